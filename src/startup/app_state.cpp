@@ -1,0 +1,47 @@
+#include "startup/app_state.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+QDateTime AppState::now() const
+{
+    return clock ? clock->now() : QDateTime::currentDateTime();
+}
+
+std::string lastPathPart(const std::string& text, char separator)
+{
+    const auto at = text.find_last_of(separator);
+    return at == std::string::npos ? text : text.substr(at + 1);
+}
+
+std::string programDirOf(const std::string& executablePath)
+{
+    const std::string name = lastPathPart(executablePath, '/');
+    return executablePath.substr(0, executablePath.size() - name.size());
+}
+
+std::string currentYearText(const AppState& state)
+{
+    return state.now().date().toString(QStringLiteral("yyyy")).toStdString();
+}
+
+std::vector<std::string> listDatabases(const std::string& dataDir)
+{
+    namespace fs = std::filesystem;
+    std::vector<std::string> names;
+    std::error_code error;
+    fs::directory_iterator it(dataDir, error);
+    for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() < 4)
+            continue;
+        std::string extension = name.substr(name.size() - 4);
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (extension == ".dbx")
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}

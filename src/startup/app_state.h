@@ -1,0 +1,47 @@
+// The process-wide state of the program, one object passed by reference to the windows.
+#pragma once
+
+#include <QDate>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "storage/records.h"
+
+struct EditKey
+{
+    std::string firstName;
+    std::string lastName;
+    std::string birthDate;
+    std::string school;
+    std::string number;
+};
+
+struct AppState
+{
+    // The executable's folder with a trailing "/"; the data folder is derived from it.
+    std::string programDir;
+    std::string databaseFileName;
+    baza::DatabaseHeader header;
+    bool mayCloseLogin = false;
+    bool fullAccess = false;
+    QDate minBirthDate{1980, 1, 1};
+    QDate minReceivedDate{2007, 1, 1};
+    EditKey editKey;
+    // Windows-1250 bytes, like every stored text.
+    std::string selectedSchool;
+    const platform::Clock* clock = nullptr;
+
+    std::string dataDir() const { return programDir + "data/"; }
+    std::string databasePath() const { return dataDir() + databaseFileName; }
+    std::string schoolListPath() const { return dataDir() + "szkoly.dbp"; }
+    QDateTime now() const;
+};
+
+// The part of text after the last separator; all of it without one, empty when it ends with one.
+std::string lastPathPart(const std::string& text, char separator);
+// The folder of an executable's full path, with its trailing separator.
+std::string programDirOf(const std::string& executablePath);
+std::string currentYearText(const AppState& state);
+// Names of the entries of dataDir matching "*.dbx" (any letter case, hidden ones and folders too), ascending.
+std::vector<std::string> listDatabases(const std::string& dataDir);

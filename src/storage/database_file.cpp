@@ -1,0 +1,68 @@
+#include "database_file.h"
+
+#include <cstdio>
+
+namespace baza {
+
+namespace {
+
+// The header checks compare the length byte itself, so a damaged length never passes.
+template <std::size_t N>
+bool plainIs(const ShortText<N>& field, std::string_view text)
+{
+    return field.length == text.size() && field.stored() == text;
+}
+
+} // namespace
+
+bool createDatabaseFile(const std::string& path, std::string_view password, DatabaseHeader& header, FaultPlan* faults)
+{
+    header = DatabaseHeader{};
+    storePlain(header.magic, "korve");
+    storePlain(header.version, "100");
+    storeField(header.password, password);
+    storePlain(header.lastNumber, "0");
+
+    File file(path, faults);
+    if (!file.open(File::Mode::CreateNew))
+        return false;
+    bool ok = file.writeAt(0, &header, headerSize);
+    ok = ok && file.sync();
+    try {
+        file.close();
+    } catch (const IoError&) {
+        ok = false;
+    }
+    if (!ok)
+        std::remove(path.c_str());
+    return ok;
+}
+
+void readHeader(const std::string& path, DatabaseHeader& header, FaultPlan* faults)
+{
+    File file(path, faults);
+    DatabaseHeader read;
+    const bool opened = file.open(File::Mode::ReadWrite);
+    if (opened && !file.readAt(0, &read, headerSize)) {
+        const std::string reason = file.lastError();
+        try {
+            file.close();
+        } catch (const IoError&) {
+        }
+        throw IoError("Błąd odczytu pliku " + path + ": " + reason);
+    }
+    file.close();
+    header = read;
+}
+
+bool headerIsValid(const DatabaseHeader& header)
+{
+    return plainIs(header.version, "100") && plainIs(header.magic, "korve");
+}
+
+bool passwordMatches(const DatabaseHeader& header, std::string_view typedPassword)
+{
+    return storedEquals(header.password, scrambleText(typedPassword));
+}
+
+} // namespace baza

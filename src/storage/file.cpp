@@ -1,0 +1,163 @@
+#include "file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace baza {
+
+std::string describeError(int error)
+{
+    return std::strerror(error);
+}
+
+File::File(std::string path, FaultPlan* faults)
+    : m_path(std::move(path))
+    , m_faults(faults)
+{
+}
+
+File::~File()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool File::step()
+{
+    if (m_faults && m_faults->nextStepFails()) {
+        fail(EIO);
+        return false;
+    }
+    return true;
+}
+
+void File::fail(int error)
+{
+    m_lastError = describeError(error);
+}
+
+bool File::open(Mode mode)
+{
+    if (!step())
+        return false;
+    int flags = O_CLOEXEC;
+    switch (mode) {
+    case Mode::ReadWrite: flags |= O_RDWR; break;
+    case Mode::ReadOnly: flags |= O_RDONLY; break;
+    case Mode::CreateNew: flags |= O_RDWR | O_CREAT | O_EXCL; break;
+    case Mode::CreateTruncate: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+    }
+    m_fd = ::open(m_path.c_str(), flags, 0644);
+    if (m_fd < 0) {
+        fail(errno);
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(m_fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        ::close(m_fd);
+        m_fd = -1;
+        fail(EISDIR);
+        return false;
+    }
+    return true;
+}
+
+std::int64_t File::size()
+{
+    if (!step())
+        return -1;
+    if (m_fd < 0) {
+        fail(EBADF);
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(m_fd, &info) != 0) {
+        fail(errno);
+        return -1;
+    }
+    return info.st_size;
+}
+
+bool File::readAt(std::uint64_t offset, void* buffer, std::size_t count)
+{
+    if (!step())
+        return false;
+    if (m_fd < 0) {
+        fail(EBADF);
+        return false;
+    }
+    auto* out = static_cast<char*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t got = ::pread(m_fd, out + done, count - done, static_cast<off_t>(offset + done));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(errno);
+            return false;
+        }
+        if (got == 0) {
+            m_lastError = "Próba odczytu poza końcem pliku.";
+            return false;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+bool File::writeAt(std::uint64_t offset, const void* buffer, std::size_t count)
+{
+    if (!step())
+        return false;
+    if (m_fd < 0) {
+        fail(EBADF);
+        return false;
+    }
+    const auto* in = static_cast<const char*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t put = ::pwrite(m_fd, in + done, count - done, static_cast<off_t>(offset + done));
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(errno);
+            return false;
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+bool File::sync()
+{
+    if (!step())
+        return false;
+    if (m_fd < 0) {
+        fail(EBADF);
+        return false;
+    }
+    if (::fsync(m_fd) != 0) {
+        fail(errno);
+        return false;
+    }
+    return true;
+}
+
+void File::close()
+{
+    const bool injected = !step();
+    if (m_fd < 0)
+        throw IoError("Błąd pliku " + m_path + ": " + (m_lastError.empty() ? describeError(EBADF) : m_lastError));
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0 && !injected)
+        fail(errno);
+    else if (!injected)
+        return;
+    throw IoError("Błąd pliku " + m_path + ": " + m_lastError);
+}
+
+} // namespace baza

@@ -1,0 +1,66 @@
+// The file steps of storage over POSIX descriptors, each one countable so tests can make the Nth fail.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace baza {
+
+// Raised by a checked file step: closing a file that is not open, a failed close, a short header.
+class IoError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Test seam: counts the file steps and fails the one numbered failAt (1-based); 0 never fails.
+struct FaultPlan
+{
+    int failAt = 0;
+    int steps = 0;
+
+    bool nextStepFails()
+    {
+        ++steps;
+        return failAt > 0 && steps == failAt;
+    }
+};
+
+class File
+{
+public:
+    enum class Mode { ReadWrite, ReadOnly, CreateNew, CreateTruncate };
+
+    File(std::string path, FaultPlan* faults);
+    ~File();
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    bool open(Mode mode);
+    bool isOpen() const { return m_fd >= 0; }
+    // Size in bytes, or -1 when the step failed.
+    std::int64_t size();
+    // Reads exactly count bytes at offset; a short read is a failure.
+    bool readAt(std::uint64_t offset, void* buffer, std::size_t count);
+    bool writeAt(std::uint64_t offset, const void* buffer, std::size_t count);
+    bool sync();
+    // Raises IoError when the file is not open or the close fails.
+    void close();
+    // The operating system's description of the last failed step.
+    const std::string& lastError() const { return m_lastError; }
+
+private:
+    bool step();
+    void fail(int error);
+
+    std::string m_path;
+    FaultPlan* m_faults;
+    int m_fd = -1;
+    std::string m_lastError;
+};
+
+std::string describeError(int error);
+
+} // namespace baza

@@ -1,0 +1,146 @@
+// For every operation and every N, fails its Nth file step and checks the warning, the error raised,
+// and that the file holds either its old bytes or the whole change.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+
+#include "storage/database_file.h"
+#include "storage/record_store.h"
+#include "support/db_fixture.h"
+#include "support/recording_notices.h"
+#include "support/temp_dir.h"
+
+using namespace baza;
+using namespace testing_support;
+
+namespace {
+
+struct Outcome
+{
+    bool raised = false;
+    std::vector<std::string> warnings;
+    std::string file;
+};
+
+struct Operation
+{
+    const char* name;
+    const char* warning;
+    // Runs the operation on path; returns the file bytes that a whole change leaves.
+    std::function<void(const StoreContext&)> run;
+    std::function<std::string(const std::string& before)> changed;
+};
+
+// More than one chunk of records, so a failed read in the middle of a walk is covered too.
+std::vector<RequestRecord> sampleRecords()
+{
+    std::vector<RequestRecord> records;
+    for (int i = 0; i < 1100; ++i)
+        records.push_back(makeRecord("N" + std::to_string(i), "S", "2000-01-01", "SP", std::to_string(i)));
+    records[700] = makeRecord("ANNA", "NOWAK", "2000-05-06", "SP 1", "700");
+    return records;
+}
+
+Outcome runWithFault(const Operation& op, const std::string& path, int failAt, int* stepsUsed = nullptr)
+{
+    RecordingNotices notices;
+    FaultPlan faults{failAt};
+    Outcome outcome;
+    try {
+        op.run(StoreContext{path, notices, &faults});
+    } catch (const IoError&) {
+        outcome.raised = true;
+    }
+    if (stepsUsed)
+        *stepsUsed = faults.steps;
+    outcome.warnings = notices.warnings();
+    outcome.file = readBytes(path);
+    return outcome;
+}
+
+const RecordKey annaKey{"ANNA", "NOWAK", "2000-05-06", "SP 1"};
+
+std::vector<Operation> operations()
+{
+    const RequestRecord added = makeRecord("NOWY", "X", "2001-01-01", "SP", "99999");
+    RecordValues values = recordValues(makeRecord("ANIA", "NOWAK", "2000-05-06", "SP 2", "1"));
+    auto noHandler = [](const RequestRecord&) {};
+    return {
+        {"findDuplicate", "Blad zapisu ! ",
+         [](const StoreContext& c) { findDuplicate(c, "ANNA", "NOWAK", "2000-05-06", "SP 1", "5"); },
+         [](const std::string& b) { return b; }},
+        {"readByKey", "Blad zapisu ! ", [](const StoreContext& c) { readByKey(c, annaKey); },
+         [](const std::string& b) { return b; }},
+        {"readAll", "Blad zapisu/odczytu ! ",
+         [=](const StoreContext& c) {
+             if (!readAll(c, noHandler))
+                 throw IoError("not ok");
+         },
+         [](const std::string& b) { return b; }},
+        {"searchRecords", "Blad zapisu/odczytu ! ",
+         [=](const StoreContext& c) {
+             if (!searchRecords(c, SearchCriteria{}, noHandler))
+                 throw IoError("not ok");
+         },
+         [](const std::string& b) { return b; }},
+        {"appendRecord", "Blad zapisu/odczytu ! ",
+         [=](const StoreContext& c) {
+             DatabaseHeader header;
+             readHeader(c.path, header);
+             appendRecord(c, header, added, "99999");
+         },
+         [=](const std::string& b) {
+             std::string after = b + recordBytes(added);
+             after.replace(21, 6, std::string("\x05" "99999", 6));
+             return after;
+         }},
+        {"updateByKey", "Blad zapisu/odczytu ! ",
+         [=](const StoreContext& c) { updateByKey(c, annaKey, "700", values, [] {}); },
+         [=](const std::string& b) {
+             std::string after = b;
+             after.replace(recordOffset(700), recordSize, recordBytes(buildRecord(values, "700")));
+             return after;
+         }},
+    };
+}
+
+} // namespace
+
+TEST(FaultInjection, EveryStepOfEveryOperation)
+{
+    TempDir dir;
+    const std::string path = dir.file("2007.dbx");
+    writeDatabase(path, "pw", sampleRecords());
+    const std::string pristine = readBytes(path);
+
+    for (const Operation& op : operations()) {
+        writeBytes(path, pristine);
+        int steps = 0;
+        const Outcome clean = runWithFault(op, path, 0, &steps);
+        ASSERT_FALSE(clean.raised) << op.name;
+        ASSERT_TRUE(clean.warnings.empty()) << op.name;
+        ASSERT_EQ(clean.file, op.changed(pristine)) << op.name;
+        const int first = 1;
+        ASSERT_GE(steps, first + 3) << op.name;
+
+        for (int n = first; n <= steps; ++n) {
+            writeBytes(path, pristine);
+            const Outcome out = runWithFault(op, path, n);
+            const bool openFailed = n == first;
+            const bool closeFailed = n == steps;
+            SCOPED_TRACE(std::string(op.name) + " failing step " + std::to_string(n) + " of " + std::to_string(steps));
+            if (closeFailed) {
+                EXPECT_TRUE(out.raised);
+                EXPECT_TRUE(out.warnings.empty());
+            } else {
+                EXPECT_EQ(out.warnings, std::vector<std::string>{op.warning});
+                EXPECT_EQ(out.raised, openFailed);
+            }
+            std::set<std::string> allowed{pristine, op.changed(pristine)};
+            if (std::string(op.name) == "appendRecord") // record stored, header write failed: old number kept
+                allowed.insert(pristine + op.changed(pristine).substr(pristine.size()));
+            EXPECT_TRUE(allowed.count(out.file)) << "file size " << out.file.size();
+        }
+    }
+}

@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include "storage/database_file.h"
+#include "storage/record_store.h"
+#include "support/db_fixture.h"
+#include "support/recording_notices.h"
+#include "support/temp_dir.h"
+
+using namespace baza;
+using namespace testing_support;
+
+namespace {
+
+class RecordStore : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        path = dir.file("2007.dbx");
+        writeDatabase(path, "pw", {});
+        readHeader(path, header);
+    }
+
+    StoreContext ctx(FaultPlan* faults = nullptr) { return StoreContext{path, notices, faults}; }
+
+    std::vector<std::string> firstNamesOfAll()
+    {
+        std::vector<std::string> names;
+        readAll(ctx(), [&](const RequestRecord& r) { names.push_back(fieldText(r.firstName)); });
+        return names;
+    }
+
+    void fill(const std::vector<RequestRecord>& records) { writeDatabase(path, "pw", records); }
+
+    TempDir dir;
+    std::string path;
+    DatabaseHeader header;
+    RecordingNotices notices;
+};
+
+RecordValues valuesOf(const std::string& first, const std::string& last, const std::string& birth,
+                      const std::string& school)
+{
+    RecordValues values = recordValues(makeRecord(first, last, birth, school, "1"));
+    values.remarks = "ZMIENIONY";
+    return values;
+}
+
+} // namespace
+
+TEST_F(RecordStore, EmptyDatabase)
+{
+    const auto dup = findDuplicate(ctx(), "A", "B", "2000-01-01", "S", "1");
+    EXPECT_EQ(dup.personIndex, -1);
+    EXPECT_FALSE(dup.numberTaken);
+    EXPECT_FALSE(readByKey(ctx(), {"A", "B", "2000-01-01", "S"}).has_value());
+    EXPECT_TRUE(firstNamesOfAll().empty());
+    int found = 0;
+    EXPECT_TRUE(searchRecords(ctx(), SearchCriteria{}, [&](const RequestRecord&) { ++found; }));
+    EXPECT_EQ(found, 0);
+    EXPECT_FALSE(updateByKey(ctx(), {"A", "B", "2000-01-01", "S"}, "1", valuesOf("A", "B", "2000-01-01", "S"), {}));
+    EXPECT_EQ(readBytes(path).size(), 27u);
+    EXPECT_TRUE(notices.events.empty());
+}
+
+TEST_F(RecordStore, AppendWritesRecordThenHeaderNumber)
+{
+    const RequestRecord record = makeRecord("ANNA", "NOWAK", "2000-05-06", "SP 1", "12345");
+    ASSERT_TRUE(appendRecord(ctx(), header, record, "12345"));
+    const std::string bytes = readBytes(path);
+    ASSERT_EQ(bytes.size(), 27u + 952u);
+    EXPECT_EQ(bytes.substr(21, 6), std::string("\x05" "12345"));
+    EXPECT_EQ(bytes.substr(27), recordBytes(record));
+    EXPECT_EQ(plainText(header.lastNumber), "12345");
+    ASSERT_TRUE(appendRecord(ctx(), header, makeRecord("B", "C", "2001-01-01", "S", "57"), "57"));
+    EXPECT_EQ(readBytes(path).substr(21, 6), std::string("\x02" "57\0\0\0", 6));
+    EXPECT_EQ(readBytes(path).size(), 27u + 2 * 952u);
+    EXPECT_TRUE(notices.events.empty());
+}
+
+TEST_F(RecordStore, DuplicateFindsLastPersonAndNumberIndependently)
+{
+    fill({makeRecord("ANNA", "NOWAK", "2000-05-06", "SP 1", "1"), makeRecord("JAN", "KOS", "2001-01-01", "SP 2", "7"),
+          makeRecord("ANNA", "NOWAK", "2000-05-06", "SP 1", "3")});
+    const struct
+    {
+        const char *first, *last, *birth, *school, *number;
+        long person;
+        bool taken;
+    } cases[] = {
+        {"ANNA", "NOWAK", "2000-05-06", "SP 1", "9", 2, false}, // the later one wins
+        {"EWA", "NOWAK", "2000-05-06", "SP 1", "7", -1, true},  // another person, same number
+        {"JAN", "KOS", "2001-01-01", "SP 2", "70", 1, false},   // numbers compare as texts
+        {"anna", "NOWAK", "2000-05-06", "SP 1", "", -1, false},
+        {"JAN", "KOS", "2001-01-01", "SP 2XXXXXXXXXXXXXXXXXX", "7", -1, true},
+    };
+    for (const auto& c : cases) {
+        const auto dup = findDuplicate(ctx(), c.first, c.last, c.birth, c.school, c.number);
+        EXPECT_EQ(dup.personIndex, c.person) << c.first << " " << c.number;
+        EXPECT_EQ(dup.numberTaken, c.taken) << c.first << " " << c.number;
+    }
+    const auto later = readByKey(ctx(), {"ANNA", "NOWAK", "2000-05-06", "SP 1"});
+    ASSERT_TRUE(later.has_value());
+    EXPECT_EQ(fieldText(later->number), "3");
+}
+
+TEST_F(RecordStore, SearchCriteriaAreWholeAndExact)
+{
+    auto a = makeRecord("ANNA", "KOWALSKA", "1980-01-01", "SP 1", "123");
+    auto b = makeRecord("JAN", "KOWALSKI", "2001-02-03", "SP 2", "12");
+    auto c = makeRecord("ŁUCJA", "KOWALSKI", "2001-02-03", "SP 1", "*");
+    storeField(c.status, "Archiwum");
+    fill({a, b, c});
+    auto run = [&](const SearchCriteria& criteria) {
+        std::vector<std::string> found;
+        EXPECT_TRUE(searchRecords(ctx(), criteria, [&](const RequestRecord& r) { found.push_back(fieldText(r.firstName)); }));
+        return found;
+    };
+    using V = std::vector<std::string>;
+    SearchCriteria all;
+    EXPECT_EQ(run(all), (V{"ANNA", "JAN", "ŁUCJA"}));
+    SearchCriteria bySurname;
+    bySurname.lastName = "KOWALSKI";
+    EXPECT_EQ(run(bySurname), (V{"JAN", "ŁUCJA"}));
+    SearchCriteria byNumber;
+    byNumber.number = "12";
+    EXPECT_EQ(run(byNumber), (V{"JAN"}));
+    byNumber.number = "*";
+    EXPECT_EQ(run(byNumber), (V{"ŁUCJA"}));
+    SearchCriteria byDate;
+    byDate.birthDate = "2001-02-03";
+    byDate.school = "SP 1";
+    EXPECT_EQ(run(byDate), (V{"ŁUCJA"}));
+    SearchCriteria byStatus;
+    byStatus.status = "Poradnia";
+    EXPECT_EQ(run(byStatus), (V{"ANNA", "JAN"}));
+    SearchCriteria lower;
+    lower.firstName = "anna";
+    EXPECT_EQ(run(lower), V{});
+}
+
+TEST_F(RecordStore, UpdateRewritesEveryMatchInPlace)
+{
+    fill({makeRecord("ANNA", "NOWAK", "2000-05-06", "SP 1", "1"), makeRecord("JAN", "KOS", "2001-01-01", "SP 2", "7"),
+          makeRecord("ANNA", "NOWAK", "2000-05-06", "SP 1", "3")});
+    const std::string before = readBytes(path);
+    bool closed = false;
+    const RecordValues values = valuesOf("ANIA", "NOWAK", "2000-05-06", "SP 3");
+    EXPECT_TRUE(updateByKey(ctx(), {"ANNA", "NOWAK", "2000-05-06", "SP 1"}, "5", values, [&] { closed = true; }));
+    EXPECT_FALSE(closed);
+    const std::string after = readBytes(path);
+    ASSERT_EQ(after.size(), before.size());
+    const std::string replacement = recordBytes(buildRecord(values, "5"));
+    EXPECT_EQ(after.substr(27, 952), replacement);
+    EXPECT_EQ(after.substr(27 + 952, 952), before.substr(27 + 952, 952));
+    EXPECT_EQ(after.substr(27 + 2 * 952, 952), replacement);
+    EXPECT_EQ(after.substr(0, 27), before.substr(0, 27));
+}
+
+TEST_F(RecordStore, PartialLastRecordIsWarnedNeverUsedAndAppendStaysInLine)
+{
+    const auto a = makeRecord("ANNA", "NOWAK", "2000-05-06", "SP 1", "1");
+    fill({a});
+    writeBytes(path, readBytes(path) + recordBytes(makeRecord("ZOFIA", "X", "2000-01-01", "S", "2")).substr(0, 500));
+
+    EXPECT_EQ(firstNamesOfAll(), std::vector<std::string>{"ANNA"});
+    EXPECT_EQ(notices.warnings(), std::vector<std::string>{"Blad zapisu/odczytu ! "});
+    notices.events.clear();
+
+    EXPECT_EQ(findDuplicate(ctx(), "ZOFIA", "X", "2000-01-01", "S", "2").numberTaken, false);
+    EXPECT_EQ(notices.warnings(), std::vector<std::string>{"Blad zapisu ! "});
+    notices.events.clear();
+
+    const auto b = makeRecord("JAN", "KOS", "2001-01-01", "SP 2", "7");
+    ASSERT_TRUE(appendRecord(ctx(), header, b, "7"));
+    const std::string bytes = readBytes(path);
+    ASSERT_EQ(bytes.size(), 27u + 2 * 952u);
+    EXPECT_EQ(bytes.substr(27 + 952), recordBytes(b));
+    EXPECT_EQ(firstNamesOfAll(), (std::vector<std::string>{"ANNA", "JAN"}));
+}
+
+TEST_F(RecordStore, DeletedFileWarnsThenRaisesAsEachOperationSays)
+{
+    std::remove(path.c_str());
+    const RecordKey key{"A", "B", "2000-01-01", "S"};
+
+    EXPECT_THROW(findDuplicate(ctx(), "A", "B", "2000-01-01", "S", "1"), IoError);
+    EXPECT_EQ(notices.warnings(), std::vector<std::string>{"Blad zapisu ! "});
+    notices.events.clear();
+
+    EXPECT_THROW(readByKey(ctx(), key), IoError);
+    EXPECT_EQ(notices.warnings(), std::vector<std::string>{"Blad zapisu ! "});
+    notices.events.clear();
+
+    EXPECT_THROW(appendRecord(ctx(), header, makeRecord("A", "B", "2000-01-01", "S", "1"), "1"), IoError);
+    EXPECT_EQ(notices.warnings(), std::vector<std::string>{"Blad zapisu/odczytu ! "});
+    EXPECT_FALSE(fileExists(path));
+    notices.events.clear();
+
+    int handed = 0;
+    EXPECT_FALSE(readAll(ctx(), [&](const RequestRecord&) { ++handed; }));
+    EXPECT_FALSE(searchRecords(ctx(), SearchCriteria{}, [&](const RequestRecord&) { ++handed; }));
+    EXPECT_EQ(handed, 0);
+    EXPECT_EQ(notices.warnings(), (std::vector<std::string>{"Blad zapisu/odczytu ! ", "Blad zapisu/odczytu ! "}));
+    notices.events.clear();
+
+    bool closed = false;
+    EXPECT_THROW(updateByKey(ctx(), key, "1", valuesOf("A", "B", "2000-01-01", "S"), [&] {
+        closed = true;
+        EXPECT_EQ(notices.warnings().size(), 1u) << "the window closes after the warning";
+    }), IoError);
+    EXPECT_TRUE(closed);
+}
+
+TEST_F(RecordStore, ReadAllCatchesAHandlerErrorAndKeepsWhatWasHanded)
+{
+    fill({makeRecord("A", "1", "2000-01-01", "S", "1"), makeRecord("B", "2", "2000-01-01", "S", "2"),
+          makeRecord("C", "3", "2000-01-01", "S", "3")});
+    std::vector<std::string> names;
+    EXPECT_FALSE(readAll(ctx(), [&](const RequestRecord& r) {
+        names.push_back(fieldText(r.firstName));
+        if (names.size() == 2)
+            throw std::runtime_error("handler failed");
+    }));
+    EXPECT_EQ(names, (std::vector<std::string>{"A", "B"}));
+    EXPECT_TRUE(notices.events.empty());
+}
+
+TEST_F(RecordStore, DamagedLengthBytesNeverReachPastAField)
+{
+    auto record = makeRecord("ANNA", "NOWAK", "2000-05-06", "SP 1", "1");
+    record.firstName.length = 255;
+    record.number.length = 200;
+    fill({record});
+    const auto names = firstNamesOfAll();
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names[0].size(), 20u);
+}
+
+TEST(RecordStoreFull, AFullFileTakesNoMoreAndEveryRecordIsWalked)
+{
+    TempDir dir;
+    const std::string path = dir.file("full.dbx");
+    const RequestRecord filler = makeRecord("A", "B", "2000-01-01", "S", "1");
+    {
+        writeDatabase(path, "", {});
+        std::string body;
+        body.reserve(maxRecords * recordSize);
+        for (std::size_t i = 0; i < maxRecords; ++i)
+            body += recordBytes(filler);
+        writeBytes(path, readBytes(path) + body);
+    }
+    RecordingNotices notices;
+    StoreContext ctx{path, notices, nullptr};
+    DatabaseHeader header;
+    readHeader(path, header);
+    std::size_t count = 0;
+    EXPECT_TRUE(readAll(ctx, [&](const RequestRecord&) { ++count; }));
+    EXPECT_EQ(count, maxRecords);
+    const auto sizeBefore = readBytes(path).size();
+    EXPECT_FALSE(appendRecord(ctx, header, filler, "2"));
+    EXPECT_EQ(notices.warnings(),
+              std::vector<std::string>{"Baza jest pełna: nie można dodać więcej wniosków. Utwórz nową bazę !"});
+    EXPECT_EQ(readBytes(path).size(), sizeBefore);
+    EXPECT_EQ(plainText(header.lastNumber), "0");
+}

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "storage/school_list.h"
+#include "storage/short_text.h"
+#include "support/recording_notices.h"
+#include "support/temp_dir.h"
+
+using namespace baza;
+using namespace testing_support;
+
+namespace {
+
+std::string line(const std::string& name)
+{
+    return scrambleText(name) + "\r\n";
+}
+
+} // namespace
+
+TEST(SchoolList, SaveWritesScrambledCrLfLinesAndLoadReadsThemBack)
+{
+    TempDir dir;
+    RecordingNotices notices;
+    const std::string path = dir.file("szkoly.dbp");
+    const std::vector<std::string> names{"SP 1", "Gimnazjum \xA3\xF3\x64\xBC"}; // Łódź in Windows-1250
+    ASSERT_TRUE(saveSchools(path, names, notices));
+    EXPECT_EQ(readBytes(path), line(names[0]) + line(names[1]));
+    const SchoolLoad load = loadSchools(path, notices);
+    EXPECT_TRUE(load.ok);
+    EXPECT_EQ(load.names, names);
+    EXPECT_EQ(notices.events, (std::vector<std::string>{"showBusy", "hideBusy", "showBusy", "hideBusy"}));
+    EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"szkoly.dbp"});
+
+    ASSERT_TRUE(saveSchools(path, {}, notices));
+    EXPECT_EQ(readBytes(path), "");
+    EXPECT_TRUE(loadSchools(path, notices).names.empty());
+}
+
+TEST(SchoolList, ReadingRules)
+{
+    const std::string a = scrambleText("AAA"), b = scrambleText("BBB");
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"empty file", "", {}},
+        {"last line without line end", a + "\r\n" + b, {"AAA", "BBB"}},
+        {"empty line between names", a + "\r\n\r\n" + b + "\r\n", {"AAA", "", "BBB"}},
+        {"lone LF is part of the name", a + "\n" + b + "\r\n", {scrambleText(a + "\n" + b)}},
+        {"character 26 after a line end", a + "\r\n\x1A" + b + "\r\n", {"AAA"}},
+        {"character 26 inside a line", a + "\r\n" + b + "\x1A" + a + "\r\n", {"AAA", "BBB"}},
+        {"CR without LF", a + "\r" + b, {"AAA", "BBB"}},
+        {"CR LF LF", a + "\r\n\n" + b, {"AAA", scrambleText("\n" + b)}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parseSchoolList(c.bytes), c.names) << c.what;
+}
+
+TEST(SchoolList, LoadOfAMissingFileWarnsAfterHidingBusyThenRaises)
+{
+    TempDir dir;
+    RecordingNotices notices;
+    EXPECT_THROW(loadSchools(dir.file("szkoly.dbp"), notices), IoError);
+    EXPECT_EQ(notices.events,
+              (std::vector<std::string>{"showBusy", "hideBusy", "warning:Blad zapisu/odczytu ! ", "hideBusy"}));
+}
+
+TEST(SchoolList, AFailedSaveKeepsTheOldFileWholeAndLeavesNoStrayFile)
+{
+    TempDir dir;
+    const std::string path = dir.file("szkoly.dbp");
+    RecordingNotices setup;
+    ASSERT_TRUE(saveSchools(path, {"STARA 1", "STARA 2"}, setup));
+    const std::string old = readBytes(path);
+
+    FaultPlan count;
+    ASSERT_TRUE(saveSchools(path, {"STARA 1", "STARA 2"}, setup, &count));
+    ASSERT_EQ(count.steps, 5); // open, write, sync, close, rename
+
+    for (int n = 1; n <= count.steps; ++n) {
+        SCOPED_TRACE("failing step " + std::to_string(n));
+        RecordingNotices notices;
+        FaultPlan faults{n};
+        bool raised = false;
+        bool result = true;
+        try {
+            result = saveSchools(path, {"NOWA"}, notices, &faults);
+        } catch (const IoError&) {
+            raised = true;
+        }
+        EXPECT_EQ(readBytes(path), old);
+        EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"szkoly.dbp"});
+        const bool closeStep = n == 4;
+        EXPECT_EQ(raised, n == 1 || closeStep);
+        if (!raised) {
+            EXPECT_FALSE(result);
+        }
+        if (closeStep)
+            EXPECT_EQ(notices.events, (std::vector<std::string>{"showBusy", "hideBusy"}));
+        else
+            EXPECT_EQ(notices.events, (std::vector<std::string>{"showBusy", "hideBusy",
+                                                                "warning:Blad zapisu/odczytu ! ", "hideBusy"}));
+    }
+}
+
+TEST(SchoolList, ReadOnlyFolderOrMissingFolder)
+{
+    TempDir dir;
+    RecordingNotices notices;
+    EXPECT_THROW(saveSchools(dir.file("none/szkoly.dbp"), {"A"}, notices), IoError);
+    EXPECT_EQ(notices.warnings(), std::vector<std::string>{"Blad zapisu/odczytu ! "});
+
+    const std::string folder = dir.file("ro");
+    ::mkdir(folder.c_str(), 0755);
+    RecordingNotices first;
+    ASSERT_TRUE(saveSchools(folder + "/szkoly.dbp", {"A"}, first));
+    ::chmod(folder.c_str(), 0555);
+    if (::access(folder.c_str(), W_OK) == 0)
+        GTEST_SKIP() << "running as a user who may write anywhere";
+    RecordingNotices notices2;
+    EXPECT_THROW(saveSchools(folder + "/szkoly.dbp", {"B"}, notices2), IoError);
+    EXPECT_EQ(readBytes(folder + "/szkoly.dbp"), line("A"));
+}
