@@ -19,6 +19,8 @@ struct EditKey
 
 struct AppState
 {
+    // Full path of the running executable, given by the entry; programDir is computed from it.
+    std::string executablePath;
     // The executable's folder with a trailing "/"; the data folder is derived from it.
     std::string programDir;
     std::string databaseFileName;

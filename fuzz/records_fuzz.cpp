@@ -1,0 +1,8 @@
+// libFuzzer entry: the record walks over a fuzzed database file.
+#include "fuzz_checks.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const fuzzing::Target& target = fuzzing::target("records");
+    return fuzzing::runOrTrap(target, data, size);
+}

@@ -1,0 +1,17 @@
+// Conversion between stored Windows-1250 bytes and Qt strings, at the windows' edge only.
+#pragma once
+
+#include <QString>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+QString fromStored(std::string_view bytes);
+// Characters that Windows-1250 cannot hold are left out, never stored as "?".
+std::string toStored(const QString& text);
+bool isStorable(QChar c);
+// The text without the characters that Windows-1250 cannot hold, and optionally without control characters.
+QString storableOnly(const QString& text, bool dropControls);
+
+} // namespace platform

@@ -1,0 +1,102 @@
+#include "register/list_page.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "platform/controls.h"
+#include "platform/text_codec.h"
+#include "register/tform1.h"
+#include "storage/record_store.h"
+
+namespace {
+
+platform::ReportRow rowOf(const baza::RequestRecord& record)
+{
+    using platform::fromStored;
+    return {fromStored(baza::fieldText(record.firstName)), fromStored(baza::fieldText(record.lastName)),
+            fromStored(baza::fieldText(record.birthDate)), fromStored(baza::fieldText(record.school)),
+            fromStored(baza::fieldText(record.number))};
+}
+
+QWidget* strip(QWidget* parent)
+{
+    auto* widget = new QWidget(parent);
+    widget->setFixedHeight(41);
+    return widget;
+}
+
+} // namespace
+
+ListPage::ListPage(TForm1& form)
+    : m_form(form)
+{
+    setObjectName(QStringLiteral("TabSheet3"));
+
+    QWidget* top = strip(this);
+    m_base = new QLabel(top);
+    m_base->setObjectName(QStringLiteral("labelx"));
+    auto* topLayout = new QHBoxLayout(top);
+    topLayout->addWidget(m_base);
+
+    m_model = new platform::ReportModel(this);
+    m_model->setHeaders({QStringLiteral("Imię"), QStringLiteral("Nazwisko"), QStringLiteral("Data urodzenia"),
+                         QStringLiteral("Szkoła"), QStringLiteral("Numer")});
+    m_view = new platform::ReportView(QStringLiteral("ListView1"), m_model, this);
+    const int widths[] = {120, 120, 70, 80, 70};
+    for (int i = 0; i < 5; ++i)
+        m_view->setColumnWidth(i, widths[i]);
+    connect(m_view, &platform::ReportView::listClicked, this, &ListPage::ListView1Click);
+    connect(m_view, &platform::ReportView::listKeyPressed, this, &ListPage::ListView1KeyPress);
+    connect(m_view, &platform::ReportView::listDoubleClicked, this, &ListPage::ListView1DblClick);
+
+    QWidget* bottom = strip(this);
+    auto* caption = new QLabel(QStringLiteral("Wniosków na liście : "), bottom);
+    caption->setObjectName(QStringLiteral("Label24"));
+    m_count = new QLabel(bottom);
+    m_count->setObjectName(QStringLiteral("Label25"));
+    m_count->setStyleSheet(QStringLiteral("color: red;"));
+    auto* bottomLayout = new QHBoxLayout(bottom);
+    bottomLayout->addWidget(caption);
+    bottomLayout->addWidget(m_count);
+    bottomLayout->addStretch(1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(top);
+    layout->addWidget(m_view, 1);
+    layout->addWidget(bottom);
+}
+
+void ListPage::refillList()
+{
+    m_model->clear();
+    // Rows are gathered first and sorted once; rows handed over before a failure are kept and counted.
+    std::vector<platform::ReportRow> rows;
+    const bool ok = baza::readAll(m_form.store(), [&](const baza::RequestRecord& record) { rows.push_back(rowOf(record)); });
+    m_model->setRows(std::move(rows));
+    if (ok)
+        setCount(m_model->rowCount());
+}
+
+void ListPage::addListRow(const baza::RequestRecord& record)
+{
+    m_model->addRow(rowOf(record));
+}
+
+void ListPage::clearRows()
+{
+    m_model->clear();
+}
+
+void ListPage::setCount(int rows)
+{
+    m_count->setText(QString::number(rows));
+}
+
+int ListPage::rowCount() const
+{
+    return m_model->rowCount();
+}

@@ -1,0 +1,230 @@
+#include "register/school_page.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "platform/controls.h"
+#include "platform/dialogs.h"
+#include "platform/error_report.h"
+#include "platform/text_codec.h"
+#include "register/tform1.h"
+#include "startup/app_state.h"
+#include "storage/school_list.h"
+
+SchoolPage::SchoolPage(TForm1& form)
+    : m_form(form)
+    , m_collator(QLocale())
+{
+    setObjectName(QStringLiteral("TabSheet2"));
+    m_collator.setCaseSensitivity(Qt::CaseInsensitive);
+
+    auto* newGroup = new QGroupBox(QStringLiteral("Nowa szkoła"), this);
+    newGroup->setObjectName(QStringLiteral("GroupBox2"));
+    m_newName = new platform::EditBox(QStringLiteral("Edit7"), 20, false, newGroup);
+    m_add = new QPushButton(QStringLiteral("Dodaj"), newGroup);
+    m_add->setObjectName(QStringLiteral("BitBtn1"));
+    m_add->setEnabled(false);
+    auto* newLayout = new QHBoxLayout(newGroup);
+    newLayout->addWidget(new QLabel(QStringLiteral("Nazwa placówki : "), newGroup));
+    newLayout->addWidget(m_newName, 1);
+    newLayout->addWidget(m_add);
+
+    auto* listGroup = new QGroupBox(QStringLiteral("Lista szkół"), this);
+    listGroup->setObjectName(QStringLiteral("GroupBox3"));
+    m_list = new QListWidget(listGroup);
+    m_list->setObjectName(QStringLiteral("ListBox1"));
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+
+    auto* changeGroup = new QGroupBox(QStringLiteral("Zmień wpis"), listGroup);
+    changeGroup->setObjectName(QStringLiteral("GroupBox4"));
+    m_changeName = new platform::EditBox(QStringLiteral("Edit8"), 20, false, changeGroup);
+    m_changeName->setEnabled(false);
+    m_change = new QPushButton(QStringLiteral("Zmień"), changeGroup);
+    m_change->setObjectName(QStringLiteral("Button7"));
+    m_change->setEnabled(false);
+    auto* changeLayout = new QVBoxLayout(changeGroup);
+    changeLayout->addWidget(new QLabel(QStringLiteral("Szkoła"), changeGroup));
+    changeLayout->addWidget(m_changeName);
+    changeLayout->addWidget(m_change);
+
+    m_remove = new QPushButton(QStringLiteral("Usuń szkołę"), listGroup);
+    m_remove->setObjectName(QStringLiteral("Button8"));
+    m_remove->setEnabled(false);
+    m_clear = new QPushButton(QStringLiteral("Wyczyść listę"), listGroup);
+    m_clear->setObjectName(QStringLiteral("Button9"));
+    m_clear->setStyleSheet(QStringLiteral("QPushButton { color: red; font-weight: bold; }"));
+
+    auto* side = new QVBoxLayout;
+    side->addWidget(changeGroup);
+    side->addWidget(m_remove);
+    side->addStretch(1);
+    side->addWidget(m_clear);
+    auto* listLayout = new QHBoxLayout(listGroup);
+    listLayout->addWidget(m_list, 1);
+    listLayout->addLayout(side);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(newGroup);
+    layout->addWidget(listGroup, 1);
+
+    connect(m_newName, &QLineEdit::textChanged, this, &SchoolPage::Edit7Change);
+    connect(m_newName, &QLineEdit::returnPressed, this, [this] {
+        if (!m_newName->text().isEmpty())
+            BitBtn1Click();
+    });
+    connect(m_add, &QPushButton::clicked, this, &SchoolPage::BitBtn1Click);
+    connect(m_list, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!m_updating)
+            ListBox1Click();
+    });
+    connect(m_changeName, &QLineEdit::textChanged, this, &SchoolPage::Edit8Change);
+    connect(m_change, &QPushButton::clicked, this, &SchoolPage::Button7Click);
+    connect(m_remove, &QPushButton::clicked, this, &SchoolPage::Button8Click);
+    connect(m_clear, &QPushButton::clicked, this, &SchoolPage::Button9Click);
+}
+
+QStringList SchoolPage::schools() const
+{
+    QStringList names;
+    for (int i = 0; i < m_list->count(); ++i)
+        names.append(m_list->item(i)->text());
+    return names;
+}
+
+void SchoolPage::setSchools(const QStringList& names)
+{
+    m_updating = true;
+    m_list->clear();
+    for (const QString& name : names)
+        insertSorted(name);
+    m_updating = false;
+}
+
+int SchoolPage::indexOf(const QString& name) const
+{
+    for (int i = 0; i < m_list->count(); ++i)
+        if (m_collator.compare(m_list->item(i)->text(), name) == 0)
+            return i;
+    return -1;
+}
+
+void SchoolPage::insertSorted(const QString& name)
+{
+    int at = 0;
+    while (at < m_list->count() && m_collator.compare(m_list->item(at)->text(), name) <= 0)
+        ++at;
+    m_list->insertItem(at, name);
+}
+
+void SchoolPage::save()
+{
+    std::vector<std::string> names;
+    for (const QString& name : schools())
+        names.push_back(platform::toStored(name));
+    if (!baza::saveSchools(m_form.state().schoolListPath(), names, m_form.notices(), m_form.faultPlan())) {
+        m_form.dialogs().information(QStringLiteral("Wystapił bład przy zapisywaniu listy szkół!"));
+        m_form.close();
+    }
+}
+
+void SchoolPage::Edit7Change()
+{
+    m_add->setEnabled(!m_newName->text().isEmpty());
+}
+
+void SchoolPage::BitBtn1Click()
+{
+    platform::reportErrors(m_form.dialogs(), [this] {
+        m_add->setEnabled(false);
+        const QString name = m_newName->text();
+        if (indexOf(name) < 0) {
+            m_updating = true;
+            insertSorted(name);
+            m_updating = false;
+            save();
+            m_newName->clear();
+        } else {
+            m_form.dialogs().information(QStringLiteral("Szkoła  \"") + name
+                                         + QStringLiteral("\"  już znajduje się na liście!"));
+        }
+        m_add->setEnabled(!m_newName->text().isEmpty());
+    });
+}
+
+void SchoolPage::ListBox1Click()
+{
+    const QList<QListWidgetItem*> selected = m_list->selectedItems();
+    if (selected.isEmpty())
+        return;
+    m_changeName->setText(selected.first()->text());
+    m_form.state().selectedSchool = platform::toStored(selected.first()->text());
+    m_remove->setEnabled(true);
+    m_changeName->setEnabled(true);
+}
+
+void SchoolPage::Edit8Change()
+{
+    const QString name = m_changeName->text();
+    m_change->setEnabled(!name.isEmpty() && indexOf(name) < 0);
+}
+
+void SchoolPage::Button7Click()
+{
+    platform::reportErrors(m_form.dialogs(), [this] {
+        const QString name = m_changeName->text();
+        if (indexOf(name) >= 0)
+            return;
+        if (!m_form.dialogs().question(
+                QStringLiteral("UWAGA!!!\nSzkoła o tej nazwie może być przypisana do wniosku, jesli ją zmienisz, nie "
+                               "będziesz mógł(mogła) tego wniosku wyszukać po nazwie szkoły!!!\nZapisać zmiany ?")))
+            return;
+        m_updating = true;
+        const int old = indexOf(platform::fromStored(m_form.state().selectedSchool));
+        if (old >= 0)
+            delete m_list->takeItem(old);
+        insertSorted(name);
+        m_list->clearSelection();
+        m_updating = false;
+        m_change->setEnabled(false);
+        save();
+        m_remove->setEnabled(false);
+        m_changeName->setEnabled(false);
+    });
+}
+
+void SchoolPage::Button8Click()
+{
+    platform::reportErrors(m_form.dialogs(), [this] {
+        if (!m_form.dialogs().question(QStringLiteral("Usunąć szkołę z listy ?")))
+            return;
+        m_updating = true;
+        const QList<QListWidgetItem*> selected = m_list->selectedItems();
+        if (!selected.isEmpty())
+            delete m_list->takeItem(m_list->row(selected.first()));
+        m_list->clearSelection();
+        m_updating = false;
+        save();
+        m_remove->setEnabled(false);
+        m_changeName->clear();
+        m_changeName->setEnabled(false);
+        m_change->setEnabled(false);
+    });
+}
+
+void SchoolPage::Button9Click()
+{
+    platform::reportErrors(m_form.dialogs(), [this] {
+        if (!m_form.dialogs().question(QStringLiteral("Chcesz wyczyścić listę szkół?")))
+            return;
+        m_updating = true;
+        m_list->clear();
+        m_updating = false;
+        save();
+    });
+}

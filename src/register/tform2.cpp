@@ -1,0 +1,71 @@
+#include "register/tform2.h"
+
+#include <QGroupBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TForm2::TForm2(QWidget* registerWindow, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint)
+    , m_registerWindow(registerWindow)
+{
+    setObjectName(QStringLiteral("TForm2"));
+    setWindowTitle(QStringLiteral("Błąd w formularzu!"));
+    setFixedSize(380, 240);
+
+    auto* group = new QGroupBox(QStringLiteral("Pola do poprawienia w formularzu"), this);
+    m_memo = new QPlainTextEdit(group);
+    m_memo->setObjectName(QStringLiteral("Memo1"));
+    m_memo->setReadOnly(true);
+    m_memo->setFrameShape(QFrame::NoFrame);
+    m_memo->setStyleSheet(QStringLiteral("QPlainTextEdit { background: palette(window); color: red; }"));
+    auto* groupLayout = new QVBoxLayout(group);
+    groupLayout->addWidget(m_memo);
+
+    m_close = new QPushButton(QStringLiteral("Zamknij"), this);
+    m_close->setObjectName(QStringLiteral("BitBtn1"));
+    m_close->setDefault(true);
+    m_close->setAutoDefault(true);
+    connect(m_close, &QPushButton::clicked, this, &TForm2::BitBtn1Click);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(group);
+    layout->addWidget(m_close, 0, Qt::AlignHCenter);
+}
+
+void TForm2::addFormError(const QString& line)
+{
+    m_memo->appendPlainText(line);
+}
+
+void TForm2::showFormErrors()
+{
+    show();
+    raise();
+    activateWindow();
+    m_close->setFocus();
+}
+
+QStringList TForm2::lines() const
+{
+    const QString text = m_memo->toPlainText();
+    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+}
+
+void TForm2::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    m_registerWindow->setEnabled(false);
+}
+
+void TForm2::hideEvent(QHideEvent* event)
+{
+    QDialog::hideEvent(event);
+    m_memo->clear();
+    m_registerWindow->setEnabled(true);
+}
+
+void TForm2::BitBtn1Click()
+{
+    close();
+}

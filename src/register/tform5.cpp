@@ -1,0 +1,27 @@
+#include "register/tform5.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+
+TForm5::TForm5(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("TForm5"));
+    setWindowTitle(QStringLiteral("Ładuję, czekaj..."));
+    setFixedSize(260, 1);
+    setModal(false);
+}
+
+void TForm5::showBusy()
+{
+    show();
+    raise();
+    repaint();
+    // The work that follows keeps the event loop busy, so the window must reach the screen now.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TForm5::hideBusy()
+{
+    hide();
+}

@@ -1,0 +1,15 @@
+// The busy window: only a title bar saying the program is working.
+#pragma once
+
+#include <QDialog>
+
+class TForm5 : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TForm5(QWidget* parent = nullptr);
+
+    // Shows the window and has it painted before the caller's work starts; shows do not nest.
+    void showBusy();
+    void hideBusy();
+};

@@ -1,0 +1,33 @@
+#include "support/windows_fixture.h"
+
+#include <sys/stat.h>
+
+#include "storage/database_file.h"
+
+namespace testing_support {
+
+RegisterWindows::RegisterWindows(bool withDataFolder)
+{
+    if (withDataFolder)
+        ::mkdir((dir.path() + "data").c_str(), 0755);
+    state.clock = &clock;
+    state.executablePath = dir.path() + "korvel";
+    form1 = std::make_unique<TForm1>(state, dialogs);
+    form2 = std::make_unique<TForm2>(form1.get());
+    form5 = std::make_unique<TForm5>();
+    form1->setAuxiliaryWindows(*form2, *form5);
+}
+
+RegisterWindows::~RegisterWindows()
+{
+    form2->hide();
+    form5->hide();
+}
+
+void RegisterWindows::useDatabase(const std::string& name)
+{
+    state.databaseFileName = name;
+    baza::readHeader(state.databasePath(), state.header);
+}
+
+} // namespace testing_support
