@@ -129,7 +129,8 @@ void writeSchoolSeeds(const std::string& root, const std::string& work)
     writeSeed(root, "schools", "empty.dbp", schoolList(path, {}));
     writeSeed(root, "schools", "crlf-lines.dbp",
               schoolList(path, {"Gimnazjum \xA3\xF3" "d\x9F", "LO 3", "SP 1", "Zesp\xF3\xB3 Szk\xF3\xB3"}));
-    writeSeed(root, "schools", "lone-lf.dbp", stored("SP 1") + "\n" + stored("SP 2") + "\r\n" + stored("SP 3") + "\r\n");
+    writeSeed(root, "schools", "lone-lf.dbp",
+              stored("SP 1") + "\n" + stored("SP 2") + "\r\n" + stored("SP 3") + "\r\n");
     writeSeed(root, "schools", "char-26-inside-a-line.dbp",
               stored("SP 1") + "\r\n" + stored("SP 2") + "\x1A" + stored("SP 3") + "\r\n");
     writeSeed(root, "schools", "char-26-after-a-line-end.dbp", stored("SP 1") + "\r\n\x1A" + stored("SP 2"));
