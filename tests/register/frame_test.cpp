@@ -1,0 +1,147 @@
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "platform/controls.h"
+#include "support/windows_fixture.h"
+
+using namespace testing_support;
+
+namespace {
+
+QToolButton* sideButton(TForm1& form, int number)
+{
+    return form.findChild<QToolButton*>(QStringLiteral("SpeedButton%1").arg(number));
+}
+
+void clickTab(TForm1& form, int index)
+{
+    auto* pages = form.findChild<platform::PageControl*>(QStringLiteral("PageControl1"));
+    QTabBar* bar = pages->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+}
+
+} // namespace
+
+TEST(RegisterFrame, StartState)
+{
+    RegisterWindows w;
+    TForm1& form = *w.form1;
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Korvel  v1.0.1"));
+    EXPECT_EQ(form.size(), QSize(688, 463));
+    EXPECT_EQ(form.activePage(), TForm1::AddTab);
+    EXPECT_TRUE(sideButton(form, 1)->isChecked());
+    const QString captions[] = {"Dodaj wniosek", "Dodaj/usuń szkołę", "Pokaż wnioski", "Szukanie wniosków",
+                                "Pokaż/zmień wniosek"};
+    const QString tabs[] = {"Dodaj wniosek", "Dodaj szkołę", "Lista wniosków", "Szukanie wniosków",
+                            "Pokaż/zmień wniosek"};
+    auto* pages = form.findChild<platform::PageControl*>(QStringLiteral("PageControl1"));
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(sideButton(form, i + 1)->text(), captions[i]);
+        EXPECT_EQ(pages->tabText(i), tabs[i]);
+        EXPECT_EQ(pages->widget(i)->objectName(), QStringLiteral("TabSheet%1").arg(i + 1));
+    }
+    EXPECT_EQ(form.findChild<QLabel*>("labelx")->text(), "");
+    EXPECT_EQ(form.findChild<QLabel*>("Label25")->text(), "");
+    EXPECT_EQ(form.findChild<QLabel*>("xxx")->text(), "xxx");
+    EXPECT_EQ(form.findChild<QLabel*>("Label24")->text(), QStringLiteral("Wniosków na liście : "));
+    for (int n : {1, 2, 3, 5})
+        EXPECT_NE(form.groupBox(n), nullptr) << n;
+    EXPECT_EQ(w.state.programDir, w.dir.path());
+    EXPECT_FALSE(w.state.mayCloseLogin);
+}
+
+TEST(RegisterFrame, SideButtonsOnlyChangePagesTabsAlsoPressTheirButton)
+{
+    RegisterWindows w;
+    TForm1& form = *w.form1;
+    form.show();
+    QSignalSpy userChanges(&form, &TForm1::pageChangedByUser);
+
+    QTest::mouseClick(sideButton(form, 4), Qt::LeftButton);
+    EXPECT_EQ(form.activePage(), TForm1::SearchTab);
+    EXPECT_TRUE(sideButton(form, 4)->isChecked());
+    EXPECT_FALSE(sideButton(form, 1)->isChecked());
+    EXPECT_EQ(userChanges.count(), 0);
+
+    clickTab(form, TForm1::ListTab);
+    EXPECT_EQ(form.activePage(), TForm1::ListTab);
+    EXPECT_EQ(form.pressedSideButton(), TForm1::ListTab);
+    ASSERT_EQ(userChanges.count(), 1);
+    EXPECT_EQ(userChanges.at(0).at(0).toInt(), TForm1::ListTab);
+
+    // A page made active by the program leaves the pressed side button as it was.
+    form.setActivePage(TForm1::ShowTab);
+    EXPECT_EQ(form.activePage(), TForm1::ShowTab);
+    EXPECT_EQ(form.pressedSideButton(), TForm1::ListTab);
+    EXPECT_EQ(userChanges.count(), 1);
+}
+
+TEST(RegisterFrame, GuestModeHidesTheDataPagesAndShowsSearch)
+{
+    RegisterWindows w;
+    TForm1& form = *w.form1;
+    form.show();
+    form.enterGuestMode();
+    for (int n : {1, 2, 3, 5}) {
+        EXPECT_FALSE(form.groupBox(n)->isEnabled()) << n;
+        EXPECT_FALSE(form.groupBox(n)->isVisible()) << n;
+    }
+    EXPECT_EQ(form.activePage(), TForm1::SearchTab);
+    EXPECT_EQ(form.pressedSideButton(), TForm1::AddTab);
+}
+
+TEST(RegisterFrame, FinishClosesTheWindow)
+{
+    RegisterWindows w;
+    w.form1->show();
+    QSignalSpy closed(w.form1.get(), &TForm1::closed);
+    QTest::mouseClick(w.form1->findChild<QPushButton*>("Button3"), Qt::LeftButton);
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_FALSE(w.form1->isVisible());
+}
+
+TEST(FormErrors, EachShowingStartsFromAnEmptyListAndDisablesTheRegister)
+{
+    RegisterWindows w;
+    TForm1& form = *w.form1;
+    form.show();
+    form.addFormError("pierwszy");
+    form.addFormError("drugi");
+    form.showFormErrors();
+    EXPECT_TRUE(w.form2->isVisible());
+    EXPECT_FALSE(form.isEnabled());
+    EXPECT_EQ(w.form2->lines(), (QStringList{"pierwszy", "drugi"}));
+    EXPECT_EQ(w.form2->windowTitle(), QStringLiteral("Błąd w formularzu!"));
+
+    QTest::mouseClick(w.form2->findChild<QPushButton*>("BitBtn1"), Qt::LeftButton);
+    EXPECT_FALSE(w.form2->isVisible());
+    EXPECT_TRUE(form.isEnabled());
+    EXPECT_TRUE(w.form2->lines().isEmpty());
+
+    form.addFormError("trzeci");
+    form.showFormErrors();
+    EXPECT_EQ(w.form2->lines(), QStringList{"trzeci"});
+    // The system's close (here Escape) clears and enables as the button does.
+    QTest::keyClick(w.form2.get(), Qt::Key_Escape);
+    EXPECT_FALSE(w.form2->isVisible());
+    EXPECT_TRUE(form.isEnabled());
+    EXPECT_TRUE(w.form2->lines().isEmpty());
+}
+
+TEST(BusyWindow, ShowsAreNotCounted)
+{
+    RegisterWindows w;
+    EXPECT_EQ(w.form5->windowTitle(), QStringLiteral("Ładuję, czekaj..."));
+    w.form1->showBusy();
+    w.form1->showBusy();
+    EXPECT_TRUE(w.form5->isVisible());
+    w.form1->hideBusy();
+    EXPECT_FALSE(w.form5->isVisible());
+}

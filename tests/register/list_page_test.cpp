@@ -1,0 +1,121 @@
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "platform/controls.h"
+#include "platform/text_codec.h"
+#include "register/list_page.h"
+#include "support/db_fixture.h"
+#include "support/windows_fixture.h"
+
+using namespace testing_support;
+
+namespace {
+
+std::string cp1250(const QString& text)
+{
+    return platform::toStored(text);
+}
+
+QStringList column(const ListPage& page, int c)
+{
+    QStringList texts;
+    for (int r = 0; r < page.rowCount(); ++r)
+        texts.append(page.model()->row(r)[static_cast<std::size_t>(c)]);
+    return texts;
+}
+
+} // namespace
+
+TEST(ListPage, EmptyDatabaseGivesNoRowsAndCountZero)
+{
+    RegisterWindows w;
+    writeDatabase(w.dataDir() + "2007.dbx", "", {});
+    w.useDatabase("2007.dbx");
+    w.form1->listPage().refillList();
+    EXPECT_EQ(w.form1->listPage().rowCount(), 0);
+    EXPECT_EQ(w.form1->listPage().countLabel()->text(), "0");
+}
+
+TEST(ListPage, RowsFollowPolishOrderOfFirstNamesAndKeepTheirColumns)
+{
+    RegisterWindows w;
+    writeDatabase(w.dataDir() + "2007.dbx", "",
+                  {makeRecord("ZOFIA", "Z", "2000-01-04", "SP 4", "4"), makeRecord("ADAM", "A", "2000-01-01", "SP 1", "1"),
+                   makeRecord(cp1250("ŁUCJA"), cp1250("Ł"), "2000-01-02", "SP 2", "2"),
+                   makeRecord("MAREK", "M", "2000-01-03", "SP 3", "3"), makeRecord("LUCYNA", "L", "2000-01-05", "SP 5", "5"),
+                   makeRecord("ADAM", "B", "2000-01-06", "SP 6", "6")});
+    w.useDatabase("2007.dbx");
+    ListPage& page = w.form1->listPage();
+    page.refillList();
+    EXPECT_EQ(column(page, 0), (QStringList{"ADAM", "ADAM", "LUCYNA", "ŁUCJA", "MAREK", "ZOFIA"}));
+    EXPECT_EQ(column(page, 1), (QStringList{"A", "B", "L", "Ł", "M", "Z"}));
+    EXPECT_EQ(column(page, 2).at(3), "2000-01-02");
+    EXPECT_EQ(column(page, 3).at(3), "SP 2");
+    EXPECT_EQ(column(page, 4), (QStringList{"1", "6", "5", "2", "3", "4"}));
+    EXPECT_EQ(page.countLabel()->text(), "6");
+
+    // A row added later takes its place by first name, not at the end; the count is the caller's.
+    page.addListRow(makeRecord("BARBARA", "X", "2001-01-01", "SP", "9"));
+    EXPECT_EQ(column(page, 0).at(2), "BARBARA");
+    EXPECT_EQ(page.countLabel()->text(), "6");
+}
+
+TEST(ListPage, HeadersDoNotSortAndDeletedFileKeepsTheCount)
+{
+    RegisterWindows w;
+    writeDatabase(w.dataDir() + "2007.dbx", "",
+                  {makeRecord("ZOFIA", "Z", "2000-01-04", "SP", "4"), makeRecord("ADAM", "A", "2000-01-01", "SP", "1")});
+    w.useDatabase("2007.dbx");
+    ListPage& page = w.form1->listPage();
+    w.form1->show();
+    w.form1->setActivePage(TForm1::ListTab);
+    page.refillList();
+    auto* header = page.view()->header();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionPosition(1) + 5, 5));
+    EXPECT_EQ(column(page, 0), (QStringList{"ADAM", "ZOFIA"}));
+
+    std::remove((w.dataDir() + "2007.dbx").c_str());
+    page.refillList();
+    EXPECT_EQ(page.rowCount(), 0);
+    EXPECT_EQ(page.countLabel()->text(), "2");
+    EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{{"warning", "Blad zapisu/odczytu ! "}}));
+}
+
+TEST(ListPage, ClicksKeysAndDoubleClicksRaiseTheirEvents)
+{
+    RegisterWindows w;
+    writeDatabase(w.dataDir() + "2007.dbx", "",
+                  {makeRecord("ADAM", "A", "2000-01-01", "SP", "1"), makeRecord("EWA", "E", "2000-01-01", "SP", "2")});
+    w.useDatabase("2007.dbx");
+    ListPage& page = w.form1->listPage();
+    w.form1->show();
+    w.form1->setActivePage(TForm1::ListTab);
+    page.refillList();
+    QSignalSpy clicks(&page, &ListPage::ListView1Click);
+    QSignalSpy keys(&page, &ListPage::ListView1KeyPress);
+    QSignalSpy doubles(&page, &ListPage::ListView1DblClick);
+    auto* view = page.view();
+    const QPoint second = view->visualRect(page.model()->index(1, 1)).center();
+
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, second);
+    EXPECT_EQ(clicks.count(), 1);
+    EXPECT_EQ(view->currentRow(), 1);
+
+    QTest::keyClick(view, Qt::Key_Up);
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(clicks.count(), 1);
+    EXPECT_EQ(keys.count(), 0);
+    QTest::keyClick(view, Qt::Key_A);
+    EXPECT_EQ(keys.count(), 1);
+
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, second);
+    EXPECT_EQ(doubles.count(), 1);
+
+    page.refillList();
+    EXPECT_EQ(view->currentRow(), -1);
+    EXPECT_FALSE(view->selectionModel()->hasSelection());
+}

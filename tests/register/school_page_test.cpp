@@ -1,0 +1,222 @@
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "register/school_page.h"
+#include "storage/school_list.h"
+#include "support/recording_notices.h"
+#include "support/typing.h"
+#include "support/windows_fixture.h"
+
+using namespace testing_support;
+
+namespace {
+
+class SchoolPageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        w.form1->show();
+        w.form1->setActivePage(TForm1::SchoolTab);
+        page = &w.form1->schoolPage();
+        newName = page->findChild<QLineEdit*>("Edit7");
+        add = page->findChild<QPushButton*>("BitBtn1");
+        list = page->findChild<QListWidget*>("ListBox1");
+        changeName = page->findChild<QLineEdit*>("Edit8");
+        change = page->findChild<QPushButton*>("Button7");
+        remove = page->findChild<QPushButton*>("Button8");
+        clear = page->findChild<QPushButton*>("Button9");
+    }
+
+    void addSchool(const QString& name)
+    {
+        newName->setFocus();
+        typeText(newName, name);
+        QTest::mouseClick(add, Qt::LeftButton);
+    }
+
+    void select(const QString& name)
+    {
+        const auto found = list->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+    }
+
+    QStringList fileNames()
+    {
+        RecordingNotices notices;
+        QStringList names;
+        for (const auto& name : baza::loadSchools(w.state.schoolListPath(), notices).names)
+            names.append(QString::fromLatin1(name.c_str()));
+        return names;
+    }
+
+    RegisterWindows w;
+    SchoolPage* page = nullptr;
+    QLineEdit* newName = nullptr;
+    QPushButton* add = nullptr;
+    QListWidget* list = nullptr;
+    QLineEdit* changeName = nullptr;
+    QPushButton* change = nullptr;
+    QPushButton* remove = nullptr;
+    QPushButton* clear = nullptr;
+};
+
+} // namespace
+
+TEST_F(SchoolPageTest, StartStateAndTheAddButtonFollowsTheNameBox)
+{
+    EXPECT_FALSE(add->isEnabled());
+    EXPECT_FALSE(changeName->isEnabled());
+    EXPECT_FALSE(change->isEnabled());
+    EXPECT_FALSE(remove->isEnabled());
+    EXPECT_TRUE(clear->isEnabled());
+    newName->setFocus();
+    QTest::keyClick(newName, Qt::Key_A);
+    EXPECT_TRUE(add->isEnabled());
+    QTest::keyClick(newName, Qt::Key_Backspace);
+    EXPECT_FALSE(add->isEnabled());
+    // Enter in an empty box does nothing.
+    QTest::keyClick(newName, Qt::Key_Return);
+    EXPECT_EQ(list->count(), 0);
+    EXPECT_TRUE(w.dialogs.boxes.empty());
+}
+
+TEST_F(SchoolPageTest, AddedSchoolsStandSortedInListAndFile)
+{
+    addSchool("Zespół Szkół");
+    addSchool("Liceum");
+    newName->setFocus();
+    typeText(newName, QStringLiteral("łąka"));
+    QTest::keyClick(newName, Qt::Key_Return);
+    addSchool("Akademia");
+    EXPECT_EQ(page->schools(), (QStringList{"Akademia", "Liceum", "łąka", "Zespół Szkół"}));
+    EXPECT_EQ(newName->text(), "");
+    EXPECT_FALSE(add->isEnabled());
+    RecordingNotices notices;
+    const auto stored = baza::loadSchools(w.state.schoolListPath(), notices).names;
+    ASSERT_EQ(stored.size(), 4u);
+    EXPECT_EQ(stored[2], "\xB3\xB9ka"); // łąka in Windows-1250
+    EXPECT_TRUE(w.dialogs.boxes.empty());
+}
+
+TEST_F(SchoolPageTest, DuplicateInAnotherCaseIsRefused)
+{
+    addSchool("SP 1");
+    addSchool("sp 1");
+    EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{{"information", "Szkoła  \"sp 1\"  już znajduje się na liście!"}}));
+    EXPECT_EQ(page->schools(), QStringList{"SP 1"});
+    EXPECT_EQ(newName->text(), "sp 1");
+    EXPECT_TRUE(add->isEnabled());
+    EXPECT_EQ(fileNames(), QStringList{"SP 1"});
+}
+
+TEST_F(SchoolPageTest, ControlCharactersNeverEnterAName)
+{
+    newName->setFocus();
+    newName->insert(QStringLiteral("A\nB\x1A\tC"));
+    EXPECT_EQ(newName->text(), "ABC");
+}
+
+TEST_F(SchoolPageTest, SelectingAndChangingAName)
+{
+    page->setSchools({"Beta", "Alfa", "Gamma"});
+    select("Beta");
+    EXPECT_EQ(changeName->text(), "Beta");
+    EXPECT_TRUE(changeName->isEnabled());
+    EXPECT_TRUE(remove->isEnabled());
+    EXPECT_FALSE(change->isEnabled());
+    EXPECT_EQ(w.state.selectedSchool, "Beta");
+
+    changeName->selectAll();
+    QTest::keyClicks(changeName, "Delta");
+    EXPECT_TRUE(change->isEnabled());
+    changeName->selectAll();
+    QTest::keyClicks(changeName, "gAMMA");
+    EXPECT_FALSE(change->isEnabled());
+    changeName->selectAll();
+    QTest::keyClicks(changeName, "Delta");
+
+    w.dialogs.answer(false);
+    QTest::mouseClick(change, Qt::LeftButton);
+    EXPECT_EQ(page->schools(), (QStringList{"Alfa", "Beta", "Gamma"}));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(w.state.schoolListPath())));
+    EXPECT_TRUE(change->isEnabled());
+    EXPECT_TRUE(remove->isEnabled());
+
+    w.dialogs.answer(true);
+    QTest::mouseClick(change, Qt::LeftButton);
+    ASSERT_EQ(w.dialogs.boxes.size(), 2u);
+    EXPECT_EQ(w.dialogs.boxes[1].kind, "question");
+    EXPECT_TRUE(w.dialogs.boxes[1].text.startsWith("UWAGA!!!\nSzkoła o tej nazwie może być przypisana do wniosku"));
+    EXPECT_TRUE(w.dialogs.boxes[1].text.endsWith("szkoły!!!\nZapisać zmiany ?"));
+    EXPECT_EQ(page->schools(), (QStringList{"Alfa", "Delta", "Gamma"}));
+    EXPECT_EQ(fileNames(), (QStringList{"Alfa", "Delta", "Gamma"}));
+    EXPECT_FALSE(change->isEnabled());
+    EXPECT_FALSE(remove->isEnabled());
+    EXPECT_FALSE(changeName->isEnabled());
+    EXPECT_EQ(changeName->text(), "Delta");
+}
+
+TEST_F(SchoolPageTest, RemovingAndEmptying)
+{
+    page->setSchools({"Alfa", "Beta", "Gamma"});
+    select("Beta");
+    w.dialogs.answer(true);
+    QTest::mouseClick(remove, Qt::LeftButton);
+    EXPECT_EQ(w.dialogs.texts(), QStringList{"Usunąć szkołę z listy ?"});
+    EXPECT_EQ(page->schools(), (QStringList{"Alfa", "Gamma"}));
+    EXPECT_EQ(fileNames(), (QStringList{"Alfa", "Gamma"}));
+    EXPECT_EQ(changeName->text(), "");
+    EXPECT_FALSE(changeName->isEnabled());
+    EXPECT_FALSE(remove->isEnabled());
+    EXPECT_FALSE(change->isEnabled());
+
+    select("Gamma");
+    w.dialogs.answer(true);
+    QTest::mouseClick(clear, Qt::LeftButton);
+    EXPECT_EQ(w.dialogs.texts().last(), "Chcesz wyczyścić listę szkół?");
+    EXPECT_TRUE(page->schools().isEmpty());
+    EXPECT_TRUE(fileNames().isEmpty());
+    EXPECT_EQ(changeName->text(), "Gamma");
+    EXPECT_TRUE(remove->isEnabled());
+
+    // Removing now finds nothing selected and saves the empty list again.
+    w.dialogs.answer(true);
+    QTest::mouseClick(remove, Qt::LeftButton);
+    EXPECT_TRUE(fileNames().isEmpty());
+    EXPECT_FALSE(remove->isEnabled());
+}
+
+TEST_F(SchoolPageTest, AFailedSaveEndsTheProgram)
+{
+    QSignalSpy closed(w.form1.get(), &TForm1::closed);
+    baza::FaultPlan faults{2}; // the write of the new file
+    w.form1->setFaultPlan(&faults);
+    addSchool("SP 1");
+    EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{{"warning", "Blad zapisu/odczytu ! "},
+                                                 {"information", "Wystapił bład przy zapisywaniu listy szkół!"}}));
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(w.state.schoolListPath())));
+}
+
+TEST_F(SchoolPageTest, ASaveThatCannotCreateTheFileShowsTheErrorAndGoesOn)
+{
+    QSignalSpy closed(w.form1.get(), &TForm1::closed);
+    QDir(QString::fromStdString(w.dataDir())).removeRecursively();
+    addSchool("SP 1");
+    ASSERT_EQ(w.dialogs.boxes.size(), 2u);
+    EXPECT_EQ(w.dialogs.boxes[0], (Box{"warning", "Blad zapisu/odczytu ! "}));
+    EXPECT_EQ(w.dialogs.boxes[1].kind, "error");
+    EXPECT_EQ(closed.count(), 0);
+    // The steps after the save did not run: the name stays and the button stays disabled.
+    EXPECT_EQ(page->schools(), QStringList{"SP 1"});
+    EXPECT_EQ(newName->text(), "SP 1");
+    EXPECT_FALSE(add->isEnabled());
+}
