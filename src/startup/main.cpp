@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "platform/dialogs.h"
+#include "platform/look.h"
 #include "register/tform1.h"
 #include "register/tform2.h"
 #include "register/tform5.h"
@@ -9,6 +10,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    platform::applyProgramLook(app);
     AppState state;
     state.executablePath = QCoreApplication::applicationFilePath().toStdString();
     platform::MessageBoxDialogs dialogs;
