@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -72,6 +73,12 @@ TForm1::TForm1(AppState& state, platform::Dialogs& dialogs, QWidget* parent)
     m_pages->addTab(m_listPage, QStringLiteral("Lista wniosków"));
     m_pages->addTab(m_searchPage, QStringLiteral("Szukanie wniosków"));
     m_pages->addTab(m_showPage, QStringLiteral("Pokaż/zmień wniosek"));
+    // Five tabs share about 500 pixels: keep them narrow so none hides behind scroll arrows.
+    m_pages->tabBar()->setStyleSheet(QStringLiteral(
+        "QTabBar::tab { padding: 3px 2px; border: 1px solid #a0a0a0; border-bottom: none; background: #e4e4e4;"
+        " margin-top: 2px; }"
+        "QTabBar::tab:selected { background: #ffffff; margin-top: 0px; }"));
+    m_pages->tabBar()->setExpanding(false);
     m_pages->setActivePage(AddTab);
     m_sideButtons[0]->setChecked(true);
     connect(m_pages, &platform::PageControl::userChanged, this, &TForm1::PageControl1Change);
