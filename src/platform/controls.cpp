@@ -8,6 +8,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <algorithm>
+#include <utility>
 
 #include "platform/text_codec.h"
 
@@ -146,6 +147,11 @@ QString DatePicker::dateText() const
     return date().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
+bool DatePicker::focusNextPrevChild(bool next)
+{
+    return QWidget::focusNextPrevChild(next);
+}
+
 ReportModel::ReportModel(QObject* parent)
     : QAbstractTableModel(parent)
     , m_collator(QLocale())
@@ -187,6 +193,46 @@ void ReportModel::setRows(std::vector<ReportRow> rows)
         m_rows.push_back(std::move(rows[i]));
         m_keys.push_back(std::move(keys[i]));
     }
+    endResetModel();
+}
+
+void ReportModel::addRows(std::vector<ReportRow> rows)
+{
+    if (m_rows.empty()) {
+        setRows(std::move(rows));
+        return;
+    }
+    std::vector<std::size_t> order(rows.size());
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        order[i] = i;
+        keys.push_back(m_collator.sortKey(rows[i][0]));
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return keys[a].compare(keys[b]) < 0; });
+    std::vector<ReportRow> mergedRows;
+    std::vector<QCollatorSortKey> mergedKeys;
+    mergedRows.reserve(m_rows.size() + rows.size());
+    mergedKeys.reserve(m_rows.size() + rows.size());
+    std::size_t old = 0;
+    for (const std::size_t i : order) {
+        // Rows already listed come first among equal first names: they were added earlier.
+        while (old < m_rows.size() && m_keys[old].compare(keys[i]) <= 0) {
+            mergedRows.push_back(std::move(m_rows[old]));
+            mergedKeys.push_back(std::move(m_keys[old]));
+            ++old;
+        }
+        mergedRows.push_back(std::move(rows[i]));
+        mergedKeys.push_back(std::move(keys[i]));
+    }
+    for (; old < m_rows.size(); ++old) {
+        mergedRows.push_back(std::move(m_rows[old]));
+        mergedKeys.push_back(std::move(m_keys[old]));
+    }
+    beginResetModel();
+    m_rows = std::move(mergedRows);
+    m_keys = std::move(mergedKeys);
     endResetModel();
 }
 
@@ -267,15 +313,18 @@ void ReportView::makeCurrent(int row)
 void ReportView::mouseReleaseEvent(QMouseEvent* event)
 {
     QTreeView::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton)
+    const bool endsDoubleClick = std::exchange(m_releaseEndsDoubleClick, false);
+    if (event->button() == Qt::LeftButton && !endsDoubleClick)
         emit listClicked();
 }
 
 void ReportView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     QTreeView::mouseDoubleClickEvent(event);
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton) {
+        m_releaseEndsDoubleClick = true;
         emit listDoubleClicked();
+    }
 }
 
 void ReportView::keyPressEvent(QKeyEvent* event)

@@ -79,6 +79,10 @@ public:
     DatePicker(const QString& name, QWidget* parent);
     // "yyyy-mm-dd", as dates are stored.
     QString dateText() const;
+
+protected:
+    // Tab leaves the picker as it leaves any other box; the arrow keys move between day, month and year.
+    bool focusNextPrevChild(bool next) override;
 };
 
 using ReportRow = std::array<QString, 5>;
@@ -96,6 +100,8 @@ public:
     // One sort and one model reset for a whole list.
     void setRows(std::vector<ReportRow> rows);
     void addRow(const ReportRow& row);
+    // Adds many rows with one sort and one reset; the order is the same as adding them one by one.
+    void addRows(std::vector<ReportRow> rows);
     const ReportRow& row(int index) const { return m_rows[static_cast<std::size_t>(index)]; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -134,6 +140,8 @@ protected:
 
 private:
     ReportModel* m_model;
+    // The release that ends a double click is no click of its own.
+    bool m_releaseEndsDoubleClick = false;
 };
 
 // A page control whose userChanged runs only when the user changes the page, not when the program does.

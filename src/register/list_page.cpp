@@ -86,6 +86,15 @@ void ListPage::addListRow(const baza::RequestRecord& record)
     m_model->addRow(rowOf(record));
 }
 
+void ListPage::addListRows(const std::vector<baza::RequestRecord>& records)
+{
+    std::vector<platform::ReportRow> rows;
+    rows.reserve(records.size());
+    for (const baza::RequestRecord& record : records)
+        rows.push_back(rowOf(record));
+    m_model->addRows(std::move(rows));
+}
+
 void ListPage::clearRows()
 {
     m_model->clear();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QWidget>
+#include <vector>
 
 #include "storage/records.h"
 
@@ -23,6 +24,8 @@ public:
     void refillList();
     // Adds one row in its sorted place; the count label is the caller's.
     void addListRow(const baza::RequestRecord& record);
+    // The same as addListRow for each record in turn, with one sort for all of them.
+    void addListRows(const std::vector<baza::RequestRecord>& records);
     void clearRows();
     void setCount(int rows);
     int rowCount() const;

@@ -78,6 +78,14 @@ TEST(ReportModel, WholeListAndSingleRowsGiveTheSameOrder)
     }
     EXPECT_EQ(order, (QStringList{"ADAM6", "ADAM8", "ĄDAM7", "LUCYNA5", "ŁUCJA4", "SARA3", "ŚWIATOSŁAW2", "ZOFIA1",
                                   "ŻANETA0"}));
+
+    // A batch added to rows already listed lands where single additions would have put it.
+    ReportModel batch(nullptr);
+    batch.setRows({rows.begin(), rows.begin() + 4});
+    batch.addRows({rows.begin() + 4, rows.end()});
+    ASSERT_EQ(batch.rowCount(), single.rowCount());
+    for (int i = 0; i < batch.rowCount(); ++i)
+        EXPECT_EQ(batch.row(i), single.row(i)) << i;
 }
 
 TEST(PageControl, OnlyTheUsersChangesAreReported)
