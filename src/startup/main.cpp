@@ -3,9 +3,8 @@
 #include "platform/dialogs.h"
 #include "platform/look.h"
 #include "register/tform1.h"
-#include "register/tform2.h"
-#include "register/tform5.h"
 #include "startup/app_state.h"
+#include "startup/program.h"
 
 int main(int argc, char** argv)
 {
@@ -14,11 +13,8 @@ int main(int argc, char** argv)
     AppState state;
     state.executablePath = QCoreApplication::applicationFilePath().toStdString();
     platform::MessageBoxDialogs dialogs;
-    TForm1 form1(state, dialogs);
-    TForm2 form2(&form1);
-    TForm5 form5;
-    form1.setAuxiliaryWindows(form2, form5);
-    QObject::connect(&form1, &TForm1::closed, &app, &QCoreApplication::quit);
-    form1.show();
+    Program program(state, dialogs);
+    // exit, not quit: quit first asks every window to close, and the login window refuses until a login.
+    QObject::connect(&program.form1(), &TForm1::closed, &app, [] { QCoreApplication::exit(0); });
     return app.exec();
 }

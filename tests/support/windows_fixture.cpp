@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include "startup/tform3.h"
+#include "startup/tform4.h"
 #include "storage/database_file.h"
 
 namespace testing_support {
@@ -28,6 +30,19 @@ void RegisterWindows::useDatabase(const std::string& name)
 {
     state.databaseFileName = name;
     baza::readHeader(state.databasePath(), state.header);
+}
+
+StartupWindows::StartupWindows(bool withDataFolder)
+{
+    if (withDataFolder)
+        ::mkdir((dir.path() + "data").c_str(), 0755);
+    state.clock = &clock;
+    state.executablePath = dir.path() + "korvel";
+}
+
+void StartupWindows::start()
+{
+    program = std::make_unique<Program>(state, dialogs);
 }
 
 } // namespace testing_support

@@ -10,6 +10,7 @@
 #include "register/tform2.h"
 #include "register/tform5.h"
 #include "startup/app_state.h"
+#include "startup/program.h"
 #include "support/recording_dialogs.h"
 #include "support/temp_dir.h"
 
@@ -39,6 +40,29 @@ struct RegisterWindows
     std::unique_ptr<TForm1> form1;
     std::unique_ptr<TForm2> form2;
     std::unique_ptr<TForm5> form5;
+};
+
+// The whole program as it starts: all five windows in their order, the login window shown on top.
+struct StartupWindows
+{
+    // Creates programDir/data unless told not to; the program itself starts with start().
+    explicit StartupWindows(bool withDataFolder = true);
+
+    // Known before the start, which is when the program works out its folder.
+    std::string dataDir() const { return dir.path() + "data/"; }
+    // Runs the start-up sequence; files the test needs at start-up must be written before.
+    void start();
+
+    TForm1& form1() { return program->form1(); }
+    TForm3& form3() { return program->form3(); }
+    TForm4& form4() { return program->form4(); }
+    TForm5& form5() { return program->form5(); }
+
+    TempDir dir;
+    SettableClock clock;
+    AppState state;
+    RecordingDialogs dialogs;
+    std::unique_ptr<Program> program;
 };
 
 } // namespace testing_support

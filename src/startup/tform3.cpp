@@ -1,0 +1,311 @@
+#include "startup/tform3.h"
+
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/controls.h"
+#include "platform/dialogs.h"
+#include "platform/error_report.h"
+#include "platform/text_codec.h"
+#include "register/list_page.h"
+#include "register/school_page.h"
+#include "register/tform1.h"
+#include "startup/app_state.h"
+#include "startup/banner.h"
+#include "startup/link_label.h"
+#include "startup/tform4.h"
+#include "storage/database_file.h"
+#include "storage/school_list.h"
+
+namespace {
+
+constexpr std::size_t maxPathText = 255;
+
+QString contactAddress()
+{
+    return QString::fromUtf8(KORVEL_CONTACT_ADDRESS);
+}
+
+// File names and folders are the file system's bytes, not stored texts.
+QString fileSystemText(const std::string& bytes)
+{
+    return QFile::decodeName(QByteArray::fromStdString(bytes));
+}
+
+QPushButton* button(const QString& name, const QString& text, QWidget* parent)
+{
+    auto* result = new QPushButton(text, parent);
+    result->setObjectName(name);
+    return result;
+}
+
+QWidget* upperArea(QWidget* parent)
+{
+    auto* area = new QWidget(parent);
+    area->setObjectName(QStringLiteral("Panel1"));
+    area->setAutoFillBackground(true);
+    QPalette palette = area->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    palette.setColor(QPalette::WindowText, Qt::black);
+    area->setPalette(palette);
+
+    auto* version = new QLabel(QStringLiteral("Wersja : 1.0.1 z 08.02.2007r."), area);
+    version->setObjectName(QStringLiteral("versionLabel"));
+    auto* contact = new QLabel(QStringLiteral("Kontakt : "), area);
+    contact->setObjectName(QStringLiteral("contactCaption"));
+    auto* contactRow = new QHBoxLayout;
+    contactRow->setSpacing(0);
+    contactRow->addWidget(contact);
+    contactRow->addWidget(new LinkLabel(QStringLiteral("Label9"), contactAddress(), area));
+    contactRow->addStretch(1);
+
+    auto* layout = new QVBoxLayout(area);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addWidget(new Banner(area), 0, Qt::AlignHCenter);
+    layout->addSpacing(4);
+    layout->addWidget(version);
+    layout->addLayout(contactRow);
+    return area;
+}
+
+class BusyGuard
+{
+public:
+    explicit BusyGuard(TForm1& form)
+        : m_form(form)
+    {
+        m_form.showBusy();
+    }
+    ~BusyGuard() { m_form.hideBusy(); }
+    BusyGuard(const BusyGuard&) = delete;
+    BusyGuard& operator=(const BusyGuard&) = delete;
+
+private:
+    TForm1& m_form;
+};
+
+} // namespace
+
+TForm3::TForm3(AppState& state, platform::Dialogs& dialogs, TForm1& form1)
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
+    , m_state(state)
+    , m_dialogs(dialogs)
+    , m_form1(form1)
+{
+    setObjectName(QStringLiteral("TForm3"));
+    setWindowTitle(QStringLiteral("Okno powitalne"));
+    setModal(false);
+
+    auto* line = new QFrame(this);
+    line->setObjectName(QStringLiteral("Bevel1"));
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+
+    m_databases = new platform::ChoiceBox(QStringLiteral("ComboBox1"), this);
+    m_databases->setMinimumWidth(90);
+    m_password = new platform::EditBox(QStringLiteral("Edit1"), 10, false, this);
+    m_password->setEchoMode(QLineEdit::Password);
+    m_password->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+    m_password->setFixedWidth(90);
+    m_login = button(QStringLiteral("Button1"), QStringLiteral("Zaloguj"), this);
+    m_login->setDefault(true);
+    m_close = button(QStringLiteral("Button3"), QStringLiteral("Zamknij"), this);
+    m_newDatabase = button(QStringLiteral("Button2"), QStringLiteral(">"), this);
+    m_newDatabase->setFixedWidth(24);
+    m_newDatabase->setToolTip(QStringLiteral("Nowa baza"));
+
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("Baza : "), this));
+    row->addWidget(m_databases, 1);
+    row->addSpacing(6);
+    row->addWidget(new QLabel(QStringLiteral("Haslo : "), this));
+    row->addWidget(m_password);
+    row->addSpacing(6);
+    row->addWidget(m_login);
+    row->addWidget(m_close);
+    row->addWidget(m_newDatabase);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(upperArea(this));
+    layout->addWidget(line);
+    auto* rowArea = new QVBoxLayout;
+    rowArea->setContentsMargins(8, 8, 8, 8);
+    rowArea->addLayout(row);
+    layout->addLayout(rowArea);
+
+    setTabOrder(m_databases, m_password);
+    setTabOrder(m_password, m_login);
+    setTabOrder(m_login, m_close);
+    setTabOrder(m_close, m_newDatabase);
+
+    connect(m_login, &QPushButton::clicked, this, &TForm3::Button1Click);
+    connect(m_newDatabase, &QPushButton::clicked, this, &TForm3::Button2Click);
+    connect(m_close, &QPushButton::clicked, this, &TForm3::Button3Click);
+    connect(findChild<LinkLabel*>(QStringLiteral("Label9")), &LinkLabel::clicked, this, &TForm3::Label9Click);
+
+    FormCreate();
+}
+
+void TForm3::FormCreate()
+{
+    m_form1.setEnabled(false);
+}
+
+void TForm3::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // A window brought back by the window system (after being minimised) is not a new showing.
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TForm3::FormShow()
+{
+    m_databaseNames = listDatabases(m_state.dataDir());
+    QStringList shown;
+    for (const std::string& name : m_databaseNames)
+        shown.append(fileSystemText(name));
+    m_databases->replaceItems(shown);
+    m_databases->setCurrentIndex(static_cast<int>(shown.size()) - 1);
+    m_password->setFocus();
+}
+
+void TForm3::closeEvent(QCloseEvent* event)
+{
+    // QDialog's own handling would hide the window through reject() without asking.
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    FormClose();
+}
+
+void TForm3::reject()
+{
+    close();
+}
+
+bool TForm3::FormCloseQuery() const
+{
+    return m_state.mayCloseLogin;
+}
+
+void TForm3::FormClose()
+{
+    m_form1.setEnabled(true);
+}
+
+bool TForm3::zamknij(int mode)
+{
+    m_state.mayCloseLogin = false;
+    switch (mode) {
+    case 1:
+        m_state.mayCloseLogin = true;
+        return true;
+    case 2:
+        return logIn();
+    default:
+        return false;
+    }
+}
+
+bool TForm3::logIn()
+{
+    const int chosen = m_databases->currentIndex();
+    const bool listed = chosen >= 0 && static_cast<std::size_t>(chosen) < m_databaseNames.size();
+    m_state.databaseFileName = listed ? m_databaseNames[static_cast<std::size_t>(chosen)].substr(0, maxPathText) : "";
+    if (m_state.databaseFileName.empty()) {
+        m_dialogs.information(QStringLiteral("Nie istnieje żaden plik bazy. Utwórz nową bazę !"));
+        return false;
+    }
+    baza::readHeader(m_state.databasePath(), m_state.header, m_form1.faultPlan());
+    if (!baza::headerIsValid(m_state.header)) {
+        m_dialogs.error(QStringLiteral("Plik bazy jest uszkodzony !"));
+        return false;
+    }
+    if (!baza::passwordMatches(m_state.header, platform::toStored(m_password->text()))) {
+        m_state.fullAccess = false;
+        if (!m_dialogs.question(QStringLiteral("Podaleś złe hasło! Chcesz zacząć pracę jako GOŚĆ ?")))
+            return false;
+        logInAsGuest();
+        return true;
+    }
+    m_form1.lastNumberLabel()->setText(platform::fromStored(baza::plainText(m_state.header.lastNumber)));
+    loadSchoolList();
+    m_state.fullAccess = true;
+    m_state.mayCloseLogin = true;
+    m_form1.listPage().refillList();
+    m_form1.listPage().baseLabel()->setText(QStringLiteral("Baza : ") + fileSystemText(m_state.databasePath()));
+    return true;
+}
+
+void TForm3::logInAsGuest()
+{
+    // The guest keeps the chosen database for searching, but gets no school list, list or labels.
+    m_state.mayCloseLogin = true;
+    m_form1.enterGuestMode();
+}
+
+void TForm3::loadSchoolList()
+{
+    std::error_code error;
+    const std::string path = m_state.schoolListPath();
+    if (!std::filesystem::exists(path, error))
+        return;
+    const baza::SchoolLoad load = baza::loadSchools(path, m_form1.notices(), m_form1.faultPlan());
+    QStringList names;
+    for (const std::string& name : load.names)
+        names.append(platform::fromStored(name));
+    m_form1.schoolPage().setSchools(names);
+    if (!load.ok) {
+        // A partly read list must never be saved back over the file, so the program ends here.
+        m_dialogs.information(QStringLiteral("Wystapił bład przy otwieraniu listy szkół!"));
+        m_form1.close();
+    }
+}
+
+void TForm3::Button1Click()
+{
+    bool mayClose = false;
+    platform::reportErrors(m_dialogs, [this, &mayClose] {
+        // Hidden before the error report, so a failed login never leaves the busy window up.
+        BusyGuard busy(m_form1);
+        mayClose = zamknij(2);
+    });
+    if (mayClose)
+        close();
+}
+
+void TForm3::Button2Click()
+{
+    if (!zamknij(1))
+        return;
+    close();
+    if (m_form4)
+        m_form4->show();
+}
+
+void TForm3::Button3Click()
+{
+    if (zamknij(1))
+        m_form1.close();
+}
+
+void TForm3::Label9Click()
+{
+    QDesktopServices::openUrl(
+        QUrl(QStringLiteral("mailto:") + contactAddress() + QStringLiteral("?subject=Korvel - pytanie.")));
+}

@@ -1,0 +1,137 @@
+#include "startup/tform4.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/controls.h"
+#include "platform/dialogs.h"
+#include "platform/error_report.h"
+#include "platform/text_codec.h"
+#include "register/tform1.h"
+#include "startup/app_state.h"
+#include "startup/tform3.h"
+#include "storage/database_file.h"
+
+namespace {
+
+platform::EditBox* passwordBox(const QString& name, QWidget* parent)
+{
+    auto* box = new platform::EditBox(name, 10, false, parent);
+    box->setEchoMode(QLineEdit::Password);
+    box->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+    return box;
+}
+
+} // namespace
+
+TForm4::TForm4(AppState& state, platform::Dialogs& dialogs, TForm1& form1, TForm3& login)
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                           | Qt::WindowStaysOnTopHint)
+    , m_state(state)
+    , m_dialogs(dialogs)
+    , m_form1(form1)
+    , m_login(login)
+{
+    setObjectName(QStringLiteral("TForm4"));
+    setWindowTitle(QStringLiteral("Nowa baza"));
+    setModal(false);
+
+    auto* group = new QGroupBox(QStringLiteral("Tworzenie nowej bazy"), this);
+    group->setObjectName(QStringLiteral("GroupBox1"));
+    m_name = new QLineEdit(group);
+    m_name->setObjectName(QStringLiteral("Edit1"));
+    m_name->setReadOnly(true);
+    m_name->setFocusPolicy(Qt::NoFocus);
+    m_password = passwordBox(QStringLiteral("Edit2"), group);
+    m_repeat = passwordBox(QStringLiteral("Edit3"), group);
+    m_create = new QPushButton(QStringLiteral("Utwórz"), group);
+    m_create->setObjectName(QStringLiteral("Button1"));
+    m_create->setDefault(true);
+
+    auto* grid = new QGridLayout(group);
+    grid->addWidget(new QLabel(QStringLiteral("Nazwa :"), group), 0, 0);
+    grid->addWidget(m_name, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Hasło :"), group), 1, 0);
+    grid->addWidget(m_password, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Hasło re :"), group), 2, 0);
+    grid->addWidget(m_repeat, 2, 1);
+    grid->addWidget(m_create, 3, 1, Qt::AlignRight);
+    grid->setColumnMinimumWidth(1, 130);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(group);
+
+    connect(m_create, &QPushButton::clicked, this, &TForm4::Button1Click);
+}
+
+void TForm4::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TForm4::FormShow()
+{
+    if (m_login.isVisible())
+        m_login.close();
+    m_form1.setEnabled(false);
+    m_name->setText(QString::fromStdString(currentYearText(m_state)));
+    m_state.mayCloseLogin = false;
+    m_password->setFocus();
+}
+
+void TForm4::closeEvent(QCloseEvent* event)
+{
+    // QDialog's own handling would hide the window through reject() and skip FormClose.
+    event->accept();
+    FormClose();
+}
+
+void TForm4::reject()
+{
+    close();
+}
+
+void TForm4::FormClose()
+{
+    m_login.show();
+    m_login.raise();
+    m_login.activateWindow();
+}
+
+void TForm4::Button1Click()
+{
+    platform::reportErrors(m_dialogs, [this] { createDatabase(); });
+}
+
+void TForm4::createDatabase()
+{
+    const std::string year = currentYearText(m_state);
+    const std::string path = m_state.dataDir() + year + ".dbx";
+    std::error_code error;
+    // Any entry of that name counts, a broken link included.
+    if (std::filesystem::exists(std::filesystem::symlink_status(path, error))) {
+        m_dialogs.information(QStringLiteral("Baza  \"") + QString::fromStdString(year)
+                              + QStringLiteral("\".dbx  już istnieje !"));
+        close();
+        return;
+    }
+    if (m_password->text() != m_repeat->text()) {
+        m_dialogs.information(QStringLiteral("Oba pola hasła muszą się ze sobą zgadzać !"));
+        return;
+    }
+    if (!baza::createDatabaseFile(path, platform::toStored(m_password->text()), m_state.header, m_form1.faultPlan())) {
+        m_dialogs.error(QStringLiteral("Błąd przy tworzeniu bazy !"));
+        return;
+    }
+    m_dialogs.information(QStringLiteral("Utworzono nową bazę !"));
+    close();
+}

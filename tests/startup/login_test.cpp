@@ -1,0 +1,313 @@
+#include <QGroupBox>
+#include <QLabel>
+#include <QSignalSpy>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "platform/text_codec.h"
+#include "register/list_page.h"
+#include "register/school_page.h"
+#include "register/tform1.h"
+#include "register/tform5.h"
+#include "startup_helpers.h"
+#include "storage/database_file.h"
+#include "storage/school_list.h"
+#include "support/db_fixture.h"
+#include "support/recording_notices.h"
+#include "support/windows_fixture.h"
+
+using namespace testing_support;
+using namespace startup_tests;
+
+namespace {
+
+class LoginTest : public ::testing::Test
+{
+protected:
+    std::string databasePath(const std::string& name = "2007.dbx") { return w.dataDir() + name; }
+
+    // Three applications, stored in an order other than the list's.
+    void writeRegister(const std::string& name = "2007.dbx", const std::string& password = "tajne")
+    {
+        writeDatabase(databasePath(name), password,
+                      {makeRecord("ZOFIA", "NOWAK", "2000-01-01", "SP 1", "1"),
+                       makeRecord("ADAM", "KOWALSKI", "2001-02-02", "SP 2", "2"),
+                       makeRecord(platform::toStored(QStringLiteral("ŁUCJA")),
+                                 platform::toStored(QStringLiteral("WIŚNIEWSKA")), "2002-03-03", "SP 1", "3")},
+                      "42");
+    }
+
+    void writeSchools(const std::vector<std::string>& names)
+    {
+        RecordingNotices notices;
+        ASSERT_TRUE(baza::saveSchools(w.dataDir() + "szkoly.dbp", names, notices));
+    }
+
+    QStringList firstNames()
+    {
+        QStringList names;
+        const auto* model = w.form1().listPage().model();
+        for (int i = 0; i < model->rowCount(); ++i)
+            names.append(model->row(i)[0]);
+        return names;
+    }
+
+    QString baseLabel() { return w.form1().listPage().baseLabel()->text(); }
+    QString lastNumberLabel() { return w.form1().lastNumberLabel()->text(); }
+
+    // The login window still waits, and nothing on the register window has opened.
+    void expectLoginStays()
+    {
+        EXPECT_TRUE(w.form3().isVisible());
+        EXPECT_FALSE(w.form1().isEnabled());
+        EXPECT_FALSE(w.form5().isVisible());
+        EXPECT_FALSE(w.state.mayCloseLogin);
+        EXPECT_FALSE(w.state.fullAccess);
+        EXPECT_EQ(firstNames(), QStringList());
+        EXPECT_EQ(baseLabel(), "");
+    }
+
+    // A login that succeeded with the password: the register window is open with everything filled.
+    void expectFullLogin(const std::string& name = "2007.dbx")
+    {
+        EXPECT_FALSE(w.form3().isVisible());
+        EXPECT_TRUE(w.form1().isEnabled());
+        EXPECT_FALSE(w.form5().isVisible());
+        EXPECT_TRUE(w.state.mayCloseLogin);
+        EXPECT_TRUE(w.state.fullAccess);
+        EXPECT_EQ(w.state.databaseFileName, name);
+        EXPECT_EQ(firstNames(), QStringList({"ADAM", "ŁUCJA", "ZOFIA"}));
+        EXPECT_EQ(baseLabel(), QStringLiteral("Baza : ") + QString::fromStdString(w.dir.path() + "data/" + name));
+        EXPECT_EQ(lastNumberLabel(), "42");
+        EXPECT_EQ(w.form1().activePage(), TForm1::AddTab);
+        for (const int number : {1, 2, 3, 5})
+            EXPECT_FALSE(w.form1().groupBox(number)->isHidden()) << number;
+    }
+
+    StartupWindows w;
+};
+
+} // namespace
+
+TEST_F(LoginTest, WithNoDatabaseTheUserIsToldToCreateOne)
+{
+    w.start();
+    EXPECT_EQ(control<platform::ChoiceBox>(w.form3(), "ComboBox1")->currentIndex(), -1);
+    logIn(w.form3(), "tajne");
+    EXPECT_EQ(shown(w.dialogs), std::vector{box("information", "Nie istnieje żaden plik bazy. Utwórz nową bazę !")});
+    expectLoginStays();
+}
+
+TEST_F(LoginTest, RightPasswordOpensTheRegisterWithoutASchoolList)
+{
+    writeRegister();
+    w.start();
+    logIn(w.form3(), "tajne");
+    EXPECT_EQ(shown(w.dialogs), std::vector<std::string>());
+    expectFullLogin();
+    EXPECT_EQ(w.form1().schoolPage().schools(), QStringList());
+    EXPECT_EQ(w.form1().findChild<QLabel*>("Label25")->text(), "3");
+}
+
+TEST_F(LoginTest, RightPasswordLoadsTheSchoolList)
+{
+    writeRegister();
+    writeSchools({platform::toStored("SP 2"), platform::toStored("Gimnazjum w Łodzi"), platform::toStored("SP 1")});
+    w.start();
+    logIn(w.form3(), "tajne");
+    EXPECT_EQ(shown(w.dialogs), std::vector<std::string>());
+    expectFullLogin();
+    EXPECT_EQ(w.form1().schoolPage().schools(), QStringList({"Gimnazjum w Łodzi", "SP 1", "SP 2"}));
+}
+
+TEST_F(LoginTest, EnterInThePasswordBoxLogsIn)
+{
+    writeRegister();
+    w.start();
+    auto* password = control<QLineEdit>(w.form3(), "Edit1");
+    typeInto(password, "tajne");
+    QTest::keyClick(password, Qt::Key_Return);
+    expectFullLogin();
+}
+
+TEST_F(LoginTest, EmptyPasswordOfTheDatabaseAcceptsAnEmptyBox)
+{
+    writeRegister("2007.dbx", "");
+    w.start();
+    logIn(w.form3(), "");
+    expectFullLogin();
+}
+
+TEST_F(LoginTest, TheChosenDatabaseIsOpenedNotJustTheLast)
+{
+    writeRegister("2006.dbx", "stare");
+    writeDatabase(databasePath("2007.dbx"), "nowe", {});
+    w.start();
+    auto* databases = control<platform::ChoiceBox>(w.form3(), "ComboBox1");
+    EXPECT_EQ(databases->currentText(), "2007.dbx");
+    databases->setFocus();
+    QTest::keyClick(databases, Qt::Key_Up);
+    EXPECT_EQ(databases->currentText(), "2006.dbx");
+    logIn(w.form3(), "stare");
+    expectFullLogin("2006.dbx");
+}
+
+TEST_F(LoginTest, UnreadableDatabaseShowsTheReadErrorAndTheLoginStays)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(const std::string& path)> make;
+    };
+    const Case cases[] = {
+        {"file shorter than a header", [](const std::string& path) { writeBytes(path, std::string(26, 'k')); }},
+        {"empty file", [](const std::string& path) { writeBytes(path, ""); }},
+        {"folder named like a database", [](const std::string& path) { ::mkdir(path.c_str(), 0755); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartupWindows fresh;
+        c.make(fresh.dataDir() + "2007.dbx");
+        fresh.start();
+        bool busyWhileReporting = true;
+        fresh.dialogs.onBox([&](const Box&) { busyWhileReporting = fresh.form5().isVisible(); });
+
+        logIn(fresh.form3(), "tajne");
+
+        ASSERT_EQ(fresh.dialogs.boxes.size(), 1u);
+        EXPECT_EQ(fresh.dialogs.boxes[0].kind, "error");
+        EXPECT_TRUE(fresh.dialogs.boxes[0].text.contains(QString::fromStdString(fresh.dataDir() + "2007.dbx")))
+            << fresh.dialogs.boxes[0].text.toStdString();
+        EXPECT_FALSE(busyWhileReporting);
+        EXPECT_FALSE(fresh.form5().isVisible());
+        EXPECT_TRUE(fresh.form3().isVisible());
+        EXPECT_FALSE(fresh.form1().isEnabled());
+        EXPECT_FALSE(fresh.state.mayCloseLogin);
+        EXPECT_EQ(fresh.state.databaseFileName, "2007.dbx");
+    }
+}
+
+TEST_F(LoginTest, DamagedHeaderIsReported)
+{
+    // Offsets in the header: the magic's first letter, the version's first digit, the magic's length.
+    for (const std::size_t offset : {1u, 7u, 0u}) {
+        SCOPED_TRACE(offset);
+        StartupWindows fresh;
+        const std::string path = fresh.dataDir() + "2007.dbx";
+        writeDatabase(path, "tajne", {});
+        std::string bytes = readBytes(path);
+        bytes[offset] = static_cast<char>(bytes[offset] ^ 0x20);
+        writeBytes(path, bytes);
+        fresh.start();
+
+        logIn(fresh.form3(), "tajne");
+
+        EXPECT_EQ(shown(fresh.dialogs), std::vector{box("error", "Plik bazy jest uszkodzony !")});
+        EXPECT_TRUE(fresh.form3().isVisible());
+        EXPECT_FALSE(fresh.form5().isVisible());
+        EXPECT_FALSE(fresh.state.mayCloseLogin);
+    }
+}
+
+TEST_F(LoginTest, WrongPasswordAnsweredNoKeepsTheLoginThenTheRightOneWorks)
+{
+    writeRegister();
+    w.start();
+    const QString question = QStringLiteral("Podaleś złe hasło! Chcesz zacząć pracę jako GOŚĆ ?");
+    // A different word, a difference in letter case only, a prefix and an empty box are all wrong.
+    for (const QString& wrong : {QStringLiteral("zle"), QStringLiteral("TAJNE"), QStringLiteral("tajn"), QString()}) {
+        SCOPED_TRACE(wrong.toStdString());
+        w.dialogs.clear();
+        w.dialogs.answer(false);
+        logIn(w.form3(), wrong);
+        EXPECT_EQ(shown(w.dialogs), std::vector{box("question", question)});
+        expectLoginStays();
+        // The password box is not cleared.
+        EXPECT_EQ(control<QLineEdit>(w.form3(), "Edit1")->text(), wrong);
+        EXPECT_EQ(lastNumberLabel(), "xxx");
+    }
+    w.dialogs.clear();
+    logIn(w.form3(), "tajne");
+    EXPECT_EQ(shown(w.dialogs), std::vector<std::string>());
+    expectFullLogin();
+}
+
+TEST_F(LoginTest, WrongPasswordAnsweredYesOpensTheRegisterForAGuest)
+{
+    writeRegister();
+    writeSchools({"SP 1"});
+    w.start();
+    bool busyDuringQuestion = false;
+    w.dialogs.onBox([&](const Box&) { busyDuringQuestion = w.form5().isVisible(); });
+    w.dialogs.answer(true);
+
+    logIn(w.form3(), "zle");
+
+    EXPECT_EQ(shown(w.dialogs),
+              std::vector{box("question", QStringLiteral("Podaleś złe hasło! Chcesz zacząć pracę jako GOŚĆ ?"))});
+    EXPECT_TRUE(busyDuringQuestion);
+    EXPECT_FALSE(w.form5().isVisible());
+    EXPECT_FALSE(w.form3().isVisible());
+    EXPECT_TRUE(w.form1().isEnabled());
+    EXPECT_TRUE(w.state.mayCloseLogin);
+    EXPECT_FALSE(w.state.fullAccess);
+    EXPECT_EQ(w.state.databaseFileName, "2007.dbx");
+    EXPECT_EQ(w.form1().activePage(), TForm1::SearchTab);
+    EXPECT_EQ(w.form1().pressedSideButton(), TForm1::AddTab);
+    for (const int number : {1, 2, 3, 5}) {
+        EXPECT_TRUE(w.form1().groupBox(number)->isHidden()) << number;
+        EXPECT_FALSE(w.form1().groupBox(number)->isEnabled()) << number;
+    }
+    EXPECT_EQ(firstNames(), QStringList());
+    EXPECT_EQ(baseLabel(), "");
+    EXPECT_EQ(lastNumberLabel(), "xxx");
+    EXPECT_EQ(w.form1().schoolPage().schools(), QStringList());
+}
+
+TEST_F(LoginTest, SchoolListThatFailsToReadEndsTheProgramAfterTheLogin)
+{
+    writeRegister();
+    writeSchools({"SP 1", "SP 2"});
+    // The file steps of the header read come first; the school list's open succeeds and its next step fails.
+    baza::FaultPlan counting;
+    baza::DatabaseHeader header;
+    baza::readHeader(databasePath(), header, &counting);
+    baza::FaultPlan faults{counting.steps + 2};
+    w.start();
+    w.form1().setFaultPlan(&faults);
+    QSignalSpy closed(&w.form1(), &TForm1::closed);
+
+    logIn(w.form3(), "tajne");
+
+    EXPECT_EQ(shown(w.dialogs), (std::vector{box("warning", "Blad zapisu/odczytu ! "),
+                                             box("information", "Wystapił bład przy otwieraniu listy szkół!")}));
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_FALSE(w.form1().isVisible());
+    EXPECT_FALSE(w.form3().isVisible());
+    EXPECT_FALSE(w.form5().isVisible());
+    // The rest of the login still ran before the program ends.
+    EXPECT_TRUE(w.state.fullAccess);
+    EXPECT_EQ(firstNames(), QStringList({"ADAM", "ŁUCJA", "ZOFIA"}));
+    EXPECT_EQ(baseLabel(), QStringLiteral("Baza : ") + QString::fromStdString(databasePath()));
+}
+
+TEST_F(LoginTest, SchoolListThatCannotBeOpenedEndsTheLoginStep)
+{
+    writeRegister();
+    // A folder in the list file's place cannot be opened as a file.
+    ::mkdir((w.dataDir() + "szkoly.dbp").c_str(), 0755);
+    w.start();
+    QSignalSpy closed(&w.form1(), &TForm1::closed);
+
+    logIn(w.form3(), "tajne");
+
+    ASSERT_EQ(w.dialogs.boxes.size(), 2u);
+    EXPECT_EQ(shown(w.dialogs)[0], box("warning", "Blad zapisu/odczytu ! "));
+    EXPECT_EQ(w.dialogs.boxes[1].kind, "error");
+    EXPECT_TRUE(w.dialogs.boxes[1].text.contains("szkoly.dbp")) << w.dialogs.boxes[1].text.toStdString();
+    EXPECT_EQ(closed.count(), 0);
+    EXPECT_TRUE(w.form1().isVisible());
+    expectLoginStays();
+    EXPECT_EQ(lastNumberLabel(), "42");
+}

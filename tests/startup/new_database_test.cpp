@@ -1,0 +1,195 @@
+#include <QGroupBox>
+#include <QLabel>
+#include <QStyle>
+#include <gtest/gtest.h>
+
+#include "register/tform1.h"
+#include "startup_helpers.h"
+#include "support/db_fixture.h"
+#include "support/windows_fixture.h"
+
+using namespace testing_support;
+using namespace startup_tests;
+
+namespace {
+
+class NewDatabaseTest : public ::testing::Test
+{
+protected:
+    // The year of the clock, not of the machine, names the file.
+    void SetUp() override { w.clock.value = QDateTime(QDate(2009, 6, 1), QTime(8, 0)); }
+
+    void openNewDatabaseWindow()
+    {
+        if (!w.program)
+            w.start();
+        QTest::mouseClick(control<QPushButton>(w.form3(), "Button2"), Qt::LeftButton);
+    }
+
+    void typePasswords(const QString& password, const QString& repeat)
+    {
+        typeInto(control<QLineEdit>(w.form4(), "Edit2"), password);
+        typeInto(control<QLineEdit>(w.form4(), "Edit3"), repeat);
+    }
+
+    void create() { QTest::mouseClick(control<QPushButton>(w.form4(), "Button1"), Qt::LeftButton); }
+
+    QStringList listed() { return control<platform::ChoiceBox>(w.form3(), "ComboBox1")->items(); }
+    QString preselected() { return control<platform::ChoiceBox>(w.form3(), "ComboBox1")->currentText(); }
+
+    // Back on the login window, with the register window still waiting for a login.
+    void expectBackAtLogin()
+    {
+        EXPECT_FALSE(w.form4().isVisible());
+        EXPECT_TRUE(w.form3().isVisible());
+        EXPECT_FALSE(w.form1().isEnabled());
+        EXPECT_FALSE(w.state.mayCloseLogin);
+    }
+
+    std::string newPath() { return w.dataDir() + "2009.dbx"; }
+
+    StartupWindows w;
+};
+
+} // namespace
+
+TEST_F(NewDatabaseTest, ArrowButtonSwapsTheLoginForTheNewDatabaseWindow)
+{
+    openNewDatabaseWindow();
+
+    EXPECT_FALSE(w.form3().isVisible());
+    EXPECT_TRUE(w.form4().isVisible());
+    EXPECT_FALSE(w.form1().isEnabled());
+    EXPECT_FALSE(w.state.mayCloseLogin);
+    EXPECT_EQ(w.form4().windowTitle(), QStringLiteral("Nowa baza"));
+    EXPECT_TRUE(w.form4().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(w.form4().windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_EQ(control<QGroupBox>(w.form4(), "GroupBox1")->title(), QStringLiteral("Tworzenie nowej bazy"));
+    auto* name = control<QLineEdit>(w.form4(), "Edit1");
+    EXPECT_EQ(name->text(), "2009");
+    EXPECT_TRUE(name->isReadOnly());
+    for (const char* box : {"Edit2", "Edit3"}) {
+        auto* password = control<QLineEdit>(w.form4(), box);
+        EXPECT_EQ(password->maxLength(), 10) << box;
+        EXPECT_EQ(password->echoMode(), QLineEdit::Password) << box;
+        EXPECT_EQ(password->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, password), '*');
+    }
+    auto* button = control<QPushButton>(w.form4(), "Button1");
+    EXPECT_EQ(button->text(), QStringLiteral("Utwórz"));
+    EXPECT_TRUE(button->isDefault());
+    EXPECT_TRUE(w.dialogs.boxes.empty());
+}
+
+TEST_F(NewDatabaseTest, CreatesTheYearsDatabaseWhichTheLoginThenOffersAndOpens)
+{
+    writeDatabase(w.dataDir() + "2007.dbx", "stare", {});
+    openNewDatabaseWindow();
+    typePasswords("nowe", "nowe");
+    create();
+
+    EXPECT_EQ(shown(w.dialogs), std::vector{box("information", "Utworzono nową bazę !")});
+    EXPECT_EQ(readBytes(newPath()).size(), 27u);
+    expectBackAtLogin();
+    EXPECT_EQ(listed(), QStringList({"2007.dbx", "2009.dbx"}));
+    EXPECT_EQ(preselected(), "2009.dbx");
+
+    w.dialogs.clear();
+    logIn(w.form3(), "nowe");
+    EXPECT_EQ(shown(w.dialogs), std::vector<std::string>());
+    EXPECT_TRUE(w.state.fullAccess);
+    EXPECT_EQ(w.state.databaseFileName, "2009.dbx");
+    EXPECT_EQ(w.form1().lastNumberLabel()->text(), "0");
+    EXPECT_TRUE(w.form1().isEnabled());
+}
+
+TEST_F(NewDatabaseTest, EnterInTheRepeatBoxCreatesTheDatabase)
+{
+    openNewDatabaseWindow();
+    typePasswords("nowe", "nowe");
+    QTest::keyClick(control<QLineEdit>(w.form4(), "Edit3"), Qt::Key_Return);
+    EXPECT_EQ(shown(w.dialogs), std::vector{box("information", "Utworzono nową bazę !")});
+    EXPECT_TRUE(fileExists(newPath()));
+}
+
+TEST_F(NewDatabaseTest, BothBoxesEmptyCreateADatabaseWithAnEmptyPassword)
+{
+    openNewDatabaseWindow();
+    create();
+    EXPECT_EQ(shown(w.dialogs), std::vector{box("information", "Utworzono nową bazę !")});
+    expectBackAtLogin();
+    w.dialogs.clear();
+    logIn(w.form3(), "");
+    EXPECT_EQ(shown(w.dialogs), std::vector<std::string>());
+    EXPECT_TRUE(w.state.fullAccess);
+}
+
+TEST_F(NewDatabaseTest, ExistingYearIsReportedAndLeftAsItWas)
+{
+    writeDatabase(newPath(), "pierwsze", {makeRecord("ADAM", "NOWAK", "2000-01-01", "SP 1", "1")}, "1");
+    const std::string before = readBytes(newPath());
+    openNewDatabaseWindow();
+    typePasswords("drugie", "drugie");
+    create();
+
+    EXPECT_EQ(shown(w.dialogs), std::vector{box("information", "Baza  \"2009\".dbx  już istnieje !")});
+    EXPECT_EQ(readBytes(newPath()), before);
+    expectBackAtLogin();
+    EXPECT_EQ(preselected(), "2009.dbx");
+}
+
+TEST_F(NewDatabaseTest, DifferentPasswordsAreRefused)
+{
+    const std::pair<QString, QString> cases[] = {
+        {"nowe", "stare"}, {"nowe", "NOWE"}, {"nowe", ""}, {"", "nowe"}, {"nowe", "nowe1"}};
+    openNewDatabaseWindow();
+    for (const auto& [password, repeat] : cases) {
+        SCOPED_TRACE(password.toStdString() + " / " + repeat.toStdString());
+        w.dialogs.clear();
+        typePasswords(password, repeat);
+        create();
+        EXPECT_EQ(shown(w.dialogs), std::vector{box("information", "Oba pola hasła muszą się ze sobą zgadzać !")});
+        EXPECT_TRUE(w.form4().isVisible());
+        EXPECT_FALSE(w.form3().isVisible());
+        EXPECT_EQ(folderEntries(w.dataDir()), std::vector<std::string>());
+    }
+}
+
+TEST_F(NewDatabaseTest, MissingDataFolderIsAnErrorAndTheWindowStays)
+{
+    StartupWindows noData(false);
+    noData.clock.value = w.clock.value;
+    noData.start();
+    QTest::mouseClick(control<QPushButton>(noData.form3(), "Button2"), Qt::LeftButton);
+    typeInto(control<QLineEdit>(noData.form4(), "Edit2"), "nowe");
+    typeInto(control<QLineEdit>(noData.form4(), "Edit3"), "nowe");
+    QTest::mouseClick(control<QPushButton>(noData.form4(), "Button1"), Qt::LeftButton);
+
+    EXPECT_EQ(shown(noData.dialogs), std::vector{box("error", "Błąd przy tworzeniu bazy !")});
+    EXPECT_TRUE(noData.form4().isVisible());
+    EXPECT_FALSE(noData.form3().isVisible());
+    EXPECT_FALSE(fileExists(noData.dataDir()));
+}
+
+TEST_F(NewDatabaseTest, ClosingTheWindowReturnsToTheLoginWithoutCreating)
+{
+    writeDatabase(w.dataDir() + "2007.dbx", "stare", {});
+    openNewDatabaseWindow();
+    typePasswords("nowe", "nowe");
+
+    EXPECT_TRUE(w.form4().close());
+    EXPECT_TRUE(w.dialogs.boxes.empty());
+    EXPECT_FALSE(fileExists(newPath()));
+    expectBackAtLogin();
+    EXPECT_EQ(listed(), QStringList({"2007.dbx"}));
+
+    // Escape closes it the same way, and the password boxes keep what was typed.
+    openNewDatabaseWindow();
+    EXPECT_EQ(control<QLineEdit>(w.form4(), "Edit2")->text(), "nowe");
+    QTest::keyClick(control<QLineEdit>(w.form4(), "Edit2"), Qt::Key_Escape);
+    EXPECT_FALSE(fileExists(newPath()));
+    expectBackAtLogin();
+
+    // The login window still refuses to close after the round trip.
+    EXPECT_FALSE(w.form3().close());
+    EXPECT_TRUE(w.form3().isVisible());
+}
