@@ -1,0 +1,242 @@
+#include <QTest>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+#include "register/add_page_fixture.h"
+#include "register/tform5.h"
+
+using namespace testing_support;
+
+namespace {
+
+const QString added = QStringLiteral("Wniosek został dodany do bazy !!!");
+const QString samePerson = QStringLiteral("Ta osoba już jest zarejestrowana !");
+const QString numberTaken = QStringLiteral("Numer wniosku jest nieprawidłowy, już taki istnieje! Popraw numer.");
+
+std::vector<baza::RequestRecord> twoStored()
+{
+    return {makeRecord("JAN", "KOWALSKI", "2000-05-06", "SP 1", "12"),
+            makeRecord("ANNA", "NOWAK", "2001-01-01", "SP 2", "30")};
+}
+
+} // namespace
+
+TEST_F(AddPageTest, SaveIntoANewDatabaseStoresTheRecordAndRefillsTheList)
+{
+    useDatabase({});
+    const auto sizeBefore = fileSize();
+    Entry entry;
+    entry.firstName = QStringLiteral("ŁUCJA");
+    entry.applicant = QStringLiteral("MATKA\nOJCIEC");
+    entry.decision = QStringLiteral("Opinia");
+    entry.examReason = QStringLiteral("Trudności w nauce");
+    entry.district = QStringLiteral("Rejon 2");
+    entry.status = QStringLiteral("Archiwum");
+    fill(entry);
+
+    // The user sees the new number and no busy window while the confirmation is up.
+    QString labelAtConfirmation;
+    bool busyAtConfirmation = true;
+    w.dialogs.onBox([&](const Box&) {
+        labelAtConfirmation = lastNumber()->text();
+        busyAtConfirmation = w.form5->isVisible();
+    });
+    pressSave();
+
+    EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{{"information", added}}));
+    EXPECT_EQ(labelAtConfirmation, "57");
+    EXPECT_FALSE(busyAtConfirmation);
+    EXPECT_FALSE(w.form5->isVisible());
+    EXPECT_EQ(fileSize(), sizeBefore + 952);
+    EXPECT_EQ(headerLastNumber(), "57");
+    EXPECT_EQ(lastNumber()->text(), "57");
+
+    const auto records = storedRecords();
+    ASSERT_EQ(records.size(), 1u);
+    const baza::RecordValues& r = records[0];
+    EXPECT_EQ(r.firstName, "\xA3UCJA");
+    EXPECT_EQ(r.lastName, "KOWALSKI");
+    EXPECT_EQ(r.applicant, "MATKA\r\nOJCIEC");
+    EXPECT_EQ(r.birthDate, "2000-05-06");
+    EXPECT_EQ(r.school, "SP 1");
+    EXPECT_EQ(r.schoolClass, "IV");
+    EXPECT_EQ(r.receivedDate, "2007-03-01");
+    EXPECT_EQ(r.decision, "Opinia");
+    EXPECT_EQ(r.examReason, "Trudno\x9C" "ci w nauce");
+    EXPECT_EQ(r.status, "Archiwum");
+    EXPECT_EQ(r.district, "Rejon 2");
+    EXPECT_EQ(r.attachments, "");
+    EXPECT_EQ(r.remarks, "");
+    EXPECT_EQ(storedNumbers(), std::vector<std::string>{"57"});
+
+    ASSERT_EQ(list().rowCount(), 1);
+    EXPECT_EQ(list().model()->row(0), (platform::ReportRow{"ŁUCJA", "KOWALSKI", "2000-05-06", "SP 1", "57"}));
+    EXPECT_EQ(list().countLabel()->text(), "1");
+    EXPECT_EQ(w.form1->activePage(), TForm1::AddTab);
+    EXPECT_EQ(edit("Edit1")->text(), QStringLiteral("ŁUCJA"));
+    EXPECT_EQ(combo("ComboBox1")->currentText(), "SP 1");
+
+    // The same page saved again is the same person.
+    w.dialogs.clear();
+    pressSave();
+    EXPECT_EQ(w.dialogs.texts(), QStringList{samePerson});
+    EXPECT_EQ(fileSize(), sizeBefore + 952);
+}
+
+TEST_F(AddPageTest, SamePersonComesBeforeATakenNumberAndNumbersAreTexts)
+{
+    const struct
+    {
+        const char* what;
+        QString firstName;
+        QString school;
+        QString number;
+        QString box;
+    } cases[] = {
+        {"same person, new number", "JAN", "SP 1", "40", samePerson},
+        {"same person, taken number", "JAN", "SP 1", "30", samePerson},
+        {"another person, taken number", "PIOTR", "SP 1", "30", numberTaken},
+        {"another school is another person", "JAN", "SP 2", "13", added},
+        {"012 is not 12", "PIOTR", "SP 1", "012", added},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        useDatabase(twoStored(), "30");
+        const auto sizeBefore = fileSize();
+        Entry entry;
+        entry.firstName = c.firstName;
+        entry.school = c.school;
+        entry.number = c.number;
+        fill(entry);
+        w.dialogs.clear();
+        pressSave();
+        EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{{"information", c.box}}));
+        const bool stored = c.box == added;
+        EXPECT_EQ(fileSize(), sizeBefore + (stored ? 952 : 0));
+        EXPECT_EQ(headerLastNumber(), stored ? c.number.toStdString() : "30");
+        EXPECT_EQ(lastNumber()->text(), stored ? c.number : "30");
+        EXPECT_EQ(list().rowCount(), stored ? 3 : 2);
+        EXPECT_EQ(list().countLabel()->text(), stored ? "3" : "2");
+        EXPECT_FALSE(w.form5->isVisible());
+    }
+}
+
+TEST_F(AddPageTest, ClassIsStoredInTwoCharacters)
+{
+    const struct
+    {
+        QString typed;
+        std::string stored;
+    } cases[] = {{"iii", "II"}, {"iv", "IV"}, {"i", "I"}, {"-v", "-V"}};
+    useDatabase({});
+    int number = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        Entry entry;
+        entry.firstName = QStringLiteral("DZIECKO") + QString(QChar('A' + number));
+        entry.schoolClass = c.typed;
+        entry.number = QString::number(number++);
+        fill(entry);
+        w.dialogs.clear();
+        pressSave();
+        ASSERT_EQ(w.dialogs.texts(), QStringList{added});
+        EXPECT_EQ(storedRecords().back().schoolClass, c.stored);
+        // The box keeps what was typed.
+        EXPECT_EQ(edit("Edit3")->text(), c.typed.toUpper());
+    }
+}
+
+TEST_F(AddPageTest, SaveAfterASearchShowsTheWholeDatabaseAgain)
+{
+    for (const QString& number : {QStringLiteral("57"), QStringLiteral("30")}) {
+        SCOPED_TRACE(number.toStdString());
+        useDatabase(twoStored());
+        // What a search leaves behind: one row and its count.
+        list().clearRows();
+        list().addListRow(twoStored()[1]);
+        list().setCount(1);
+        Entry entry;
+        entry.firstName = QStringLiteral("PIOTR");
+        entry.number = number;
+        fill(entry);
+        pressSave();
+        const int expected = number == "57" ? 3 : 2;
+        EXPECT_EQ(list().rowCount(), expected);
+        EXPECT_EQ(list().countLabel()->text(), QString::number(expected));
+        EXPECT_EQ(w.form1->activePage(), TForm1::AddTab);
+    }
+}
+
+TEST_F(AddPageTest, DeletedDatabaseWarnsThenRefillsTheListThenReportsTheError)
+{
+    useDatabase(twoStored(), "30");
+    list().refillList();
+    ASSERT_EQ(list().rowCount(), 2);
+    fill(Entry{});
+    ASSERT_EQ(std::remove(w.state.databasePath().c_str()), 0);
+
+    int rowsAtError = -1;
+    w.dialogs.onBox([&](const Box& box) {
+        if (box.kind == "error")
+            rowsAtError = list().rowCount();
+    });
+    pressSave();
+
+    ASSERT_EQ(w.dialogs.boxes.size(), 3u);
+    EXPECT_EQ(w.dialogs.boxes[0], (Box{"warning", "Blad zapisu ! "}));
+    EXPECT_EQ(w.dialogs.boxes[1], (Box{"warning", "Blad zapisu/odczytu ! "}));
+    EXPECT_EQ(w.dialogs.boxes[2].kind, "error");
+    EXPECT_TRUE(w.dialogs.boxes[2].text.contains(QString::fromStdString(w.state.databasePath())));
+    EXPECT_EQ(rowsAtError, 0);
+    EXPECT_EQ(lastNumber()->text(), "30");
+    EXPECT_FALSE(w.form5->isVisible());
+    EXPECT_TRUE(w.form1->isEnabled());
+    EXPECT_EQ(edit("Edit1")->text(), "JAN");
+}
+
+// Every file step of the save fails once in turn: the page confirms exactly the saves that reached the file.
+TEST_F(AddPageTest, AFailedFileStepNeverConfirmsASave)
+{
+    baza::FaultPlan plan;
+    w.form1->setFaultPlan(&plan);
+    Entry entry;
+    entry.firstName = QStringLiteral("PIOTR");
+    useDatabase(twoStored(), "30");
+    fill(entry);
+    bool sawRefusedAppend = false;
+    bool sawFailedCheck = false;
+    for (int step = 1;; ++step) {
+        SCOPED_TRACE(step);
+        useDatabase(twoStored(), "30");
+        plan = baza::FaultPlan{step, 0};
+        w.dialogs.clear();
+        pressSave();
+        const QStringList texts = w.dialogs.texts();
+        // A confirmation is the first box: a warning of the duplicate check stops the save before it.
+        if (texts.contains(added)) {
+            EXPECT_EQ(texts.first(), added);
+            EXPECT_EQ(lastNumber()->text(), "57");
+            EXPECT_EQ(headerLastNumber(), "57");
+            EXPECT_EQ(storedNumbers(), (std::vector<std::string>{"12", "30", "57"}));
+        } else {
+            // Storage's warning, or the error report of a failed close.
+            ASSERT_FALSE(texts.isEmpty());
+            EXPECT_NE(w.dialogs.boxes.front().kind, "information");
+            EXPECT_EQ(lastNumber()->text(), "30");
+            if (w.dialogs.boxes == std::vector<Box>{{"warning", "Blad zapisu/odczytu ! "}})
+                sawRefusedAppend = true;
+            if (w.dialogs.boxes == std::vector<Box>{{"warning", "Blad zapisu ! "}})
+                sawFailedCheck = true;
+        }
+        EXPECT_FALSE(w.form5->isVisible());
+        // The run in which no step failed any more saves.
+        if (plan.steps < step) {
+            EXPECT_EQ(texts, QStringList{added});
+            break;
+        }
+        ASSERT_LT(step, 200);
+    }
+    EXPECT_TRUE(sawFailedCheck);
+    EXPECT_TRUE(sawRefusedAppend);
+    w.form1->setFaultPlan(nullptr);
+}
