@@ -41,28 +41,6 @@ private:
     TForm1& m_form;
 };
 
-// Passes storage's notices on and remembers whether a warning was shown.
-class WatchedNotices : public baza::StorageNotices
-{
-public:
-    explicit WatchedNotices(baza::StorageNotices& inner)
-        : m_inner(inner)
-    {
-    }
-    void warning(const std::string& text) override
-    {
-        m_warned = true;
-        m_inner.warning(text);
-    }
-    void showBusy() override { m_inner.showBusy(); }
-    void hideBusy() override { m_inner.hideBusy(); }
-    bool warned() const { return m_warned; }
-
-private:
-    baza::StorageNotices& m_inner;
-    bool m_warned = false;
-};
-
 std::string stored(const QString& text)
 {
     return platform::toStored(text);
@@ -279,14 +257,14 @@ void AddPage::storeRecord(const baza::RequestRecord& record)
     BusyGuard busy(m_form);
     const std::string number = stored(m_number->text());
     const baza::StoreContext store = m_form.store();
-    WatchedNotices watched(store.notices);
     const baza::DuplicateResult duplicate =
-        baza::findDuplicate({store.path, watched, store.faults}, stored(m_firstName->text()),
+        baza::findDuplicate(store, stored(m_firstName->text()),
                             stored(m_lastName->text()), stored(m_birthDate->dateText()),
                             stored(m_school->currentText()), number);
-    // A check that could not read the whole file proves nothing: appending might store the same child or
+    // A check that could not read every record proves nothing: appending might store the same child or
     // number twice, and a later change of one of two records with the same key would overwrite both.
-    if (watched.warned()) {
+    // A damaged partial record at the end is only warned about: the append writes over it.
+    if (!duplicate.complete) {
         m_form.hideBusy();
         return;
     }

@@ -12,30 +12,34 @@ constexpr std::size_t chunkRecords = 512;
 
 // Walks every whole record in file order. A trailing partial record counts as a failed read and is
 // never handed over; a chunk whose read fails is skipped, so no record is made of bytes the file did not give.
+// Returns whether every whole record was read.
 template <typename Handle>
-void walkRecords(File& file, bool& failed, Handle&& handle)
+bool walkRecords(File& file, bool& failed, Handle&& handle)
 {
     const std::int64_t size = file.size();
     if (size < 0) {
         failed = true;
-        return;
+        return false;
     }
     if (static_cast<std::uint64_t>(size) <= headerSize)
-        return;
+        return true;
     const std::uint64_t body = static_cast<std::uint64_t>(size) - headerSize;
     const std::uint64_t whole = body / recordSize;
     if (body % recordSize != 0)
         failed = true;
+    bool complete = true;
     std::vector<RequestRecord> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(chunkRecords, whole)));
     for (std::uint64_t start = 0; start < whole; start += chunkRecords) {
         const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(chunkRecords, whole - start));
         if (!file.readAt(recordOffset(start), buffer.data(), count * recordSize)) {
             failed = true;
+            complete = false;
             continue;
         }
         for (std::size_t i = 0; i < count; ++i)
             handle(start + i, buffer[i]);
     }
+    return complete;
 }
 
 struct ScrambledKey
@@ -59,15 +63,15 @@ struct ScrambledKey
 
 // Runs a read-only walk with the shared outer steps: open, walk, warning, checked close.
 template <typename Handle>
-void walkOperation(const StoreContext& ctx, const char* warningText, Handle&& handle)
+bool walkOperation(const StoreContext& ctx, const char* warningText, Handle&& handle)
 {
     File file(ctx.path, ctx.faults);
     bool failed = !file.open(File::Mode::ReadWrite);
-    if (!failed)
-        walkRecords(file, failed, handle);
+    const bool complete = !failed && walkRecords(file, failed, handle);
     if (failed)
         ctx.notices.warning(warningText);
     file.close();
+    return complete;
 }
 
 // readAll and searchRecords report every error as ok = false instead of raising it.
@@ -91,7 +95,7 @@ DuplicateResult findDuplicate(const StoreContext& ctx, std::string_view firstNam
                                      std::string(school)});
     const std::string number = scrambleText(numberText);
     DuplicateResult result;
-    walkOperation(ctx, warningWrite, [&](std::uint64_t index, const RequestRecord& record) {
+    result.complete = walkOperation(ctx, warningWrite, [&](std::uint64_t index, const RequestRecord& record) {
         if (key.matches(record))
             result.personIndex = static_cast<long>(index);
         if (storedEquals(record.number, number))

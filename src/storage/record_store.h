@@ -41,6 +41,8 @@ struct DuplicateResult
 {
     long personIndex = -1;
     bool numberTaken = false;
+    // False when some whole record could not be read, so a duplicate may have been missed.
+    bool complete = true;
 };
 
 using RecordHandler = std::function<void(const RequestRecord&)>;

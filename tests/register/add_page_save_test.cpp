@@ -240,3 +240,19 @@ TEST_F(AddPageTest, AFailedFileStepNeverConfirmsASave)
     EXPECT_TRUE(sawRefusedAppend);
     w.form1->setFaultPlan(nullptr);
 }
+
+// A damaged last record is warned about, but every whole record was checked: the save goes on and the new
+// record takes the damaged one's place, in line with the others.
+TEST_F(AddPageTest, APartialLastRecordIsWarnedAndOverwritten)
+{
+    useDatabase(twoStored(), "30");
+    const std::string path = w.state.databasePath();
+    writeBytes(path, readBytes(path) + std::string(300, 'x'));
+    Entry entry;
+    entry.firstName = QStringLiteral("PIOTR");
+    fill(entry);
+    pressSave();
+    EXPECT_EQ(w.dialogs.texts(), (QStringList{"Blad zapisu ! ", added}));
+    EXPECT_EQ(readBytes(path).size(), 27u + 3 * 952u);
+    EXPECT_EQ(storedNumbers(), (std::vector<std::string>{"12", "30", "57"}));
+}

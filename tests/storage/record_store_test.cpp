@@ -167,8 +167,12 @@ TEST_F(RecordStore, PartialLastRecordIsWarnedNeverUsedAndAppendStaysInLine)
     EXPECT_EQ(notices.warnings(), std::vector<std::string>{"Blad zapisu/odczytu ! "});
     notices.events.clear();
 
-    EXPECT_EQ(findDuplicate(ctx(), "ZOFIA", "X", "2000-01-01", "S", "2").numberTaken, false);
+    const DuplicateResult partial = findDuplicate(ctx(), "ZOFIA", "X", "2000-01-01", "S", "2");
+    EXPECT_FALSE(partial.numberTaken);
+    EXPECT_TRUE(partial.complete) << "every whole record was read";
     EXPECT_EQ(notices.warnings(), std::vector<std::string>{"Blad zapisu ! "});
+    FaultPlan readFails{3}; // open, size, read
+    EXPECT_FALSE(findDuplicate(ctx(&readFails), "ANNA", "NOWAK", "2000-05-06", "SP 1", "1").complete);
     notices.events.clear();
 
     const auto b = makeRecord("JAN", "KOS", "2001-01-01", "SP 2", "7");
