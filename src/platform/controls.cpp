@@ -310,6 +310,13 @@ void ReportView::makeCurrent(int row)
     scrollTo(m_model->index(row, 0));
 }
 
+void ReportView::mousePressEvent(QMouseEvent* event)
+{
+    // A release lost to a box opened by the double click must not swallow the next click.
+    m_releaseEndsDoubleClick = false;
+    QTreeView::mousePressEvent(event);
+}
+
 void ReportView::mouseReleaseEvent(QMouseEvent* event)
 {
     QTreeView::mouseReleaseEvent(event);

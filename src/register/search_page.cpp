@@ -1,9 +1,156 @@
 #include "register/search_page.h"
 
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "platform/controls.h"
+#include "platform/error_report.h"
+#include "platform/text_codec.h"
+#include "register/input_filters.h"
+#include "register/list_page.h"
+#include "register/school_page.h"
 #include "register/tform1.h"
+
+namespace {
+
+// The birth date that means "any date".
+const QDate anyBirthDate(1980, 1, 1);
+
+} // namespace
 
 SearchPage::SearchPage(TForm1& form)
     : m_form(form)
 {
     setObjectName(QStringLiteral("TabSheet4"));
+
+    m_lastName = new platform::EditBox(QStringLiteral("Edit10"), 20, true, this);
+    m_firstName = new platform::EditBox(QStringLiteral("Edit11"), 20, true, this);
+    m_school = new platform::ChoiceBox(QStringLiteral("ComboBox3"), this);
+    m_birthDate = new platform::DatePicker(QStringLiteral("DateTimePicker4"), this);
+    m_birthDate->setDate(anyBirthDate);
+    m_number = new platform::EditBox(QStringLiteral("Edit9"), 5, false, this);
+    m_status = new platform::ChoiceBox(QStringLiteral("ComboBox4"), this);
+    m_status->replaceItems({QStringLiteral("Poradnia"), QStringLiteral("Archiwum")});
+    m_reset = new QPushButton(QStringLiteral("Resetuj"), this);
+    m_reset->setObjectName(QStringLiteral("Button11"));
+    m_search = new QPushButton(QStringLiteral("Szukaj"), this);
+    m_search->setObjectName(QStringLiteral("Button10"));
+    layOut();
+
+    bindFilter(m_lastName, filterSearchName);
+    bindFilter(m_firstName, filterSearchName);
+    bindFilter(m_number, filterSearchNumber);
+    connect(m_search, &QPushButton::clicked, this, &SearchPage::Button10Click);
+    connect(m_reset, &QPushButton::clicked, this, &SearchPage::Button11Click);
+    connect(m_school, &platform::ChoiceBox::entered, this, &SearchPage::ComboBox3Enter);
+}
+
+void SearchPage::layOut()
+{
+    auto* panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("Panel2"));
+    panel->setFrameShape(QFrame::StyledPanel);
+    panel->setFrameShadow(QFrame::Sunken);
+
+    auto* fields = new QGridLayout;
+    fields->setHorizontalSpacing(10);
+    fields->setVerticalSpacing(12);
+    const std::pair<const char*, QWidget*> rows[] = {
+        {"Nazwisko : ", m_lastName},          {"Imię :", m_firstName},   {"Szkoła : ", m_school},
+        {"Data urodzenia : ", m_birthDate}, {"Nr wniosku :", m_number}, {"Stan : ", m_status},
+    };
+    int row = 0;
+    for (const auto& [caption, control] : rows) {
+        auto* label = new QLabel(QString::fromUtf8(caption), panel);
+        label->setBuddy(control);
+        fields->addWidget(label, row, 0, Qt::AlignRight);
+        fields->addWidget(control, row, 1);
+        ++row;
+    }
+    m_lastName->setMinimumWidth(200);
+    m_number->setMaximumWidth(80);
+    m_birthDate->setMaximumWidth(120);
+    fields->setColumnStretch(2, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_reset);
+    buttons->addWidget(m_search);
+
+    auto* panelLayout = new QVBoxLayout(panel);
+    panelLayout->setContentsMargins(24, 24, 24, 24);
+    panelLayout->addLayout(fields);
+    panelLayout->addSpacing(24);
+    panelLayout->addLayout(buttons);
+    panelLayout->addStretch(1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(panel);
+}
+
+void SearchPage::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
+        button->click();
+    else
+        m_search->click();
+}
+
+baza::SearchCriteria SearchPage::criteria() const
+{
+    using platform::toStored;
+    baza::SearchCriteria result;
+    result.lastName = toStored(m_lastName->text());
+    result.firstName = toStored(m_firstName->text());
+    result.school = m_school->currentIndex() < 0 ? std::string() : toStored(m_school->currentText());
+    result.birthDate = toStored(m_birthDate->dateText());
+    result.number = toStored(m_number->text());
+    result.status = m_status->currentIndex() < 0 ? std::string() : toStored(m_status->currentText());
+    return result;
+}
+
+void SearchPage::Button10Click()
+{
+    platform::reportErrors(m_form.dialogs(), [this] {
+        ListPage& list = m_form.listPage();
+        m_form.showBusy();
+        // A failure while rows are gathered only ends the gathering: the rows found so far are the result.
+        try {
+            list.clearRows();
+            baza::searchRecords(m_form.store(), criteria(),
+                                [&list](const baza::RequestRecord& record) { list.addListRow(record); });
+        } catch (...) {
+        }
+        m_form.hideBusy();
+        if (list.rowCount() == 0)
+            return;
+        m_form.setActivePage(TForm1::ListTab);
+        m_form.pressSideButton(TForm1::ListTab);
+        list.setCount(list.rowCount());
+    });
+}
+
+void SearchPage::Button11Click()
+{
+    m_lastName->clear();
+    m_number->clear();
+    m_firstName->clear();
+    m_school->setCurrentIndex(-1);
+    m_status->setCurrentIndex(-1);
+    m_birthDate->setDate(anyBirthDate);
+}
+
+void SearchPage::ComboBox3Enter()
+{
+    m_school->replaceItems(m_form.schoolPage().schools());
 }

@@ -1,0 +1,162 @@
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "platform/controls.h"
+#include "register/list_page.h"
+#include "register/record_pages_fixture.h"
+#include "register/school_page.h"
+#include "support/db_fixture.h"
+#include "support/typing.h"
+
+using namespace testing_support;
+
+namespace {
+
+class SearchPageTest : public RecordPagesTest
+{
+protected:
+    void SetUp() override
+    {
+        openDatabase({fullRecord("JAN", "KOWALSKI", "2001-02-03", "SP 1", "5"),
+                      fullRecord("ANNA", "KOWALSKA", "2001-02-03", "SP 1", "15", "Archiwum"),
+                      fullRecord("PIOTR", "KOWALSKI", "2002-05-06", "sp 1", "05"),
+                      fullRecord("EWA", "NOWAK", "1980-01-01", "SP 2", "7", "Archiwum")});
+        w.form1->schoolPage().setSchools({"SP 1", "sp 1", "SP 2"});
+        w.form1->setActivePage(TForm1::SearchTab);
+        w.form1->pressSideButton(TForm1::SearchTab);
+    }
+};
+
+struct SearchCase
+{
+    const char* what;
+    QString lastName;
+    QString firstName;
+    QString school;
+    QDate birthDate;
+    QString number;
+    QString status;
+    QStringList numbers; // the numbers of the rows found, in the list's order
+};
+
+} // namespace
+
+TEST_F(SearchPageTest, CriteriaAreWholeExactTextsJoinedWithAnd)
+{
+    const QDate any(1980, 1, 1);
+    const SearchCase cases[] = {
+        {"nothing filled in", "", "", "", any, "", "", {"15", "7", "5", "05"}},
+        {"surname", "KOWALSKI", "", "", any, "", "", {"5", "05"}},
+        {"first letters of a surname", "KOWAL", "", "", any, "", "", {}},
+        {"first name and surname", "KOWALSKI", "JAN", "", any, "", "", {"5"}},
+        {"asterisk is no wildcard", "KOWAL*", "", "", any, "", "", {}},
+        {"number is whole text", "", "", "", any, "5", "", {"5"}},
+        {"number asterisk", "", "", "", any, "*", "", {}},
+        {"school with its letter case", "", "", "sp 1", any, "", "", {"05"}},
+        {"school other case", "", "", "SP 1", any, "", "", {"15", "5"}},
+        {"birth date", "", "", "", QDate(2001, 2, 3), "", "", {"15", "5"}},
+        {"status", "", "", "", any, "", "Archiwum", {"15", "7"}},
+        {"status and surname", "KOWALSKA", "", "", any, "", "Poradnia", {}},
+    };
+    for (const SearchCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        click("Button11");
+        if (!c.lastName.isEmpty())
+            retype("Edit10", c.lastName);
+        if (!c.firstName.isEmpty())
+            retype("Edit11", c.firstName);
+        if (!c.school.isEmpty())
+            choose("ComboBox3", c.school);
+        if (c.birthDate != any)
+            setDate("DateTimePicker4", c.birthDate);
+        if (!c.number.isEmpty())
+            retype("Edit9", c.number);
+        if (!c.status.isEmpty())
+            choose("ComboBox4", c.status);
+        EXPECT_EQ(edit("Edit10")->text(), c.lastName);
+        EXPECT_EQ(edit("Edit9")->text(), c.number);
+        list().setCount(99);
+        w.form1->setActivePage(TForm1::SearchTab);
+        w.form1->pressSideButton(TForm1::SearchTab);
+
+        click("Button10");
+
+        EXPECT_EQ(column(4), c.numbers);
+        const bool found = !c.numbers.isEmpty();
+        EXPECT_EQ(list().countLabel()->text(), found ? QString::number(c.numbers.size()) : QStringLiteral("99"));
+        EXPECT_EQ(w.form1->activePage(), found ? TForm1::ListTab : TForm1::SearchTab);
+        EXPECT_EQ(w.form1->pressedSideButton(), found ? TForm1::ListTab : TForm1::SearchTab);
+        EXPECT_TRUE(w.dialogs.boxes.empty());
+    }
+}
+
+TEST_F(SearchPageTest, EnterInABoxSearchesAndResetLeavesTheList)
+{
+    retype("Edit10", "KOWALSKI");
+    QTest::keyClick(edit("Edit10"), Qt::Key_Return);
+    EXPECT_EQ(column(4), (QStringList{"5", "05"}));
+    EXPECT_EQ(list().countLabel()->text(), "2");
+    EXPECT_EQ(w.form1->activePage(), TForm1::ListTab);
+
+    // The criteria stay after a search, until "Resetuj".
+    w.form1->setActivePage(TForm1::SearchTab);
+    retype("Edit9", "05");
+    choose("ComboBox4", "Poradnia");
+    choose("ComboBox3", "sp 1");
+    setDate("DateTimePicker4", QDate(2002, 5, 6));
+    retype("Edit11", "PIOTR");
+    QTest::keyClick(edit("Edit11"), Qt::Key_Enter);
+    EXPECT_EQ(column(0), QStringList{"PIOTR"});
+    EXPECT_EQ(edit("Edit10")->text(), "KOWALSKI");
+
+    w.form1->setActivePage(TForm1::SearchTab);
+    click("Button11");
+    for (const char* name : {"Edit9", "Edit10", "Edit11"})
+        EXPECT_EQ(edit(name)->text(), "") << name;
+    EXPECT_EQ(control<QComboBox>("ComboBox3")->currentIndex(), -1);
+    EXPECT_EQ(control<QComboBox>("ComboBox3")->count(), 3);
+    EXPECT_EQ(control<QComboBox>("ComboBox4")->currentIndex(), -1);
+    EXPECT_EQ(control<QComboBox>("ComboBox4")->count(), 2);
+    EXPECT_EQ(picker("DateTimePicker4")->date(), QDate(1980, 1, 1));
+    EXPECT_EQ(column(0), QStringList{"PIOTR"});
+    EXPECT_EQ(list().countLabel()->text(), "1");
+    EXPECT_EQ(w.form1->activePage(), TForm1::SearchTab);
+    EXPECT_TRUE(w.dialogs.boxes.empty());
+}
+
+TEST_F(SearchPageTest, SchoolEntriesAreTakenAnewOnEveryEntryAndLoseTheChoice)
+{
+    auto* school = control<QComboBox>("ComboBox3");
+    EXPECT_EQ(school->count(), 0);
+    choose("ComboBox3", "SP 2");
+    EXPECT_EQ(static_cast<platform::ChoiceBox*>(school)->items(), (QStringList{"SP 1", "sp 1", "SP 2"}));
+
+    w.form1->schoolPage().setSchools({"SP 1", "SP 2", "ZSO"});
+    QTest::keyClick(school, Qt::Key_Tab);
+    ASSERT_NE(QApplication::focusWidget(), school);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), school);
+    EXPECT_EQ(school->currentIndex(), -1);
+    EXPECT_EQ(static_cast<platform::ChoiceBox*>(school)->items(), (QStringList{"SP 1", "SP 2", "ZSO"}));
+
+    // Nothing chosen is "any school".
+    click("Button10");
+    EXPECT_EQ(list().rowCount(), 4);
+}
+
+TEST_F(SearchPageTest, DeletedDatabaseShowsTheReadWarningOnly)
+{
+    list().setCount(4);
+    std::remove(databasePath().c_str());
+    click("Button10");
+    EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{{"warning", "Blad zapisu/odczytu ! "}}));
+    EXPECT_EQ(list().rowCount(), 0);
+    EXPECT_EQ(list().countLabel()->text(), "4");
+    EXPECT_EQ(w.form1->activePage(), TForm1::SearchTab);
+    EXPECT_FALSE(w.form5->isVisible());
+}
