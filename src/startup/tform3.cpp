@@ -68,12 +68,17 @@ QWidget* upperArea(QWidget* parent)
     contactRow->addWidget(new LinkLabel(QStringLiteral("Label9"), contactAddress(), area));
     contactRow->addStretch(1);
 
-    auto* layout = new QVBoxLayout(area);
+    // The lines start where the banner starts, whatever the width of the row of controls below.
+    auto* column = new QVBoxLayout;
+    column->addWidget(new Banner(area));
+    column->addSpacing(4);
+    column->addWidget(version);
+    column->addLayout(contactRow);
+    auto* layout = new QHBoxLayout(area);
     layout->setContentsMargins(8, 8, 8, 8);
-    layout->addWidget(new Banner(area), 0, Qt::AlignHCenter);
-    layout->addSpacing(4);
-    layout->addWidget(version);
-    layout->addLayout(contactRow);
+    layout->addStretch(1);
+    layout->addLayout(column);
+    layout->addStretch(1);
     return area;
 }
 
