@@ -211,6 +211,9 @@ bool TForm3::FormCloseQuery() const
 void TForm3::FormClose()
 {
     m_form1.setEnabled(true);
+    // The keyboard goes on in the register window, not nowhere.
+    if (m_form1.isVisible())
+        m_form1.activateWindow();
 }
 
 bool TForm3::zamknij(int mode)
@@ -299,8 +302,11 @@ void TForm3::Button2Click()
     if (!zamknij(1))
         return;
     close();
-    if (m_form4)
+    if (m_form4) {
         m_form4->show();
+        m_form4->raise();
+        m_form4->activateWindow();
+    }
 }
 
 void TForm3::Button3Click()

@@ -121,14 +121,16 @@ TEST_F(LoginTest, RightPasswordLoadsTheSchoolList)
     EXPECT_EQ(w.form1().schoolPage().schools(), QStringList({"Gimnazjum w Łodzi", "SP 1", "SP 2"}));
 }
 
-TEST_F(LoginTest, EnterInThePasswordBoxLogsIn)
+TEST_F(LoginTest, EnterInThePasswordBoxLogsInAndTheKeyboardGoesOnInTheRegister)
 {
     writeRegister();
     w.start();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.form3()));
     auto* password = control<QLineEdit>(w.form3(), "Edit1");
     typeInto(password, "tajne");
     QTest::keyClick(password, Qt::Key_Return);
     expectFullLogin();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&w.form1()));
 }
 
 TEST_F(LoginTest, EmptyPasswordOfTheDatabaseAcceptsAnEmptyBox)

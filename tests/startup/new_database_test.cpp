@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QStyle>
@@ -78,6 +79,8 @@ TEST_F(NewDatabaseTest, ArrowButtonSwapsTheLoginForTheNewDatabaseWindow)
     EXPECT_EQ(button->text(), QStringLiteral("Utwórz"));
     EXPECT_TRUE(button->isDefault());
     EXPECT_TRUE(w.dialogs.boxes.empty());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.form4()));
+    EXPECT_EQ(QApplication::focusWidget(), control<QLineEdit>(w.form4(), "Edit2"));
 }
 
 TEST_F(NewDatabaseTest, CreatesTheYearsDatabaseWhichTheLoginThenOffersAndOpens)
