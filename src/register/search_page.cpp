@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <vector>
 
 #include "platform/controls.h"
 #include "platform/error_report.h"
@@ -20,6 +21,7 @@ namespace {
 
 // The birth date that means "any date".
 const QDate anyBirthDate(1980, 1, 1);
+constexpr std::size_t batchRecords = 4096;
 
 } // namespace
 
@@ -124,11 +126,19 @@ void SearchPage::Button10Click()
     platform::reportErrors(m_form.dialogs(), [this] {
         ListPage& list = m_form.listPage();
         m_form.showBusy();
-        // A failure while rows are gathered only ends the gathering: the rows found so far are the result.
+        // Rows go in by batches: one sort per batch, not one insertion per row, for a search that finds
+        // the whole file. A failure only ends the gathering: the rows found so far are the result.
+        std::vector<baza::RequestRecord> found;
         try {
             list.clearRows();
-            baza::searchRecords(m_form.store(), criteria(),
-                                [&list](const baza::RequestRecord& record) { list.addListRow(record); });
+            baza::searchRecords(m_form.store(), criteria(), [&](const baza::RequestRecord& record) {
+                found.push_back(record);
+                if (found.size() == batchRecords) {
+                    list.addListRows(found);
+                    found.clear();
+                }
+            });
+            list.addListRows(found);
         } catch (...) {
         }
         m_form.hideBusy();

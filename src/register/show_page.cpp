@@ -132,27 +132,30 @@ void ShowPage::layOut()
         {"Stan : ", m_status},          {"Rejonizacja :", m_district},     {"Załączniki :", m_attachments},
         {"Uwagi : ", m_remarks},
     };
-    auto* fields = new QGridLayout;
-    fields->setHorizontalSpacing(6);
-    fields->setVerticalSpacing(7);
-    const auto addColumn = [&](const auto& rows, int column) {
+    // Each column is a grid of its own, so a memo in one does not stretch the rows of the other.
+    const auto column = [this](const auto& rows) {
+        auto* grid = new QGridLayout;
+        grid->setHorizontalSpacing(6);
+        grid->setVerticalSpacing(7);
         int row = 0;
         for (const auto& [caption, control] : rows) {
             auto* label = new QLabel(QString::fromUtf8(caption), m_group);
             label->setBuddy(control);
             const bool memo = qobject_cast<platform::MemoBox*>(control) != nullptr;
-            fields->addWidget(label, row, column, memo ? Qt::AlignRight | Qt::AlignTop : Qt::AlignRight);
-            fields->addWidget(control, row, column + 1);
+            grid->addWidget(label, row, 0, memo ? Qt::AlignRight | Qt::AlignTop : Qt::AlignRight);
+            grid->addWidget(control, row, 1);
             ++row;
         }
+        grid->setColumnStretch(1, 1);
+        grid->setRowStretch(row, 1);
+        return grid;
     };
-    addColumn(left, 0);
-    addColumn(right, 2);
-    fields->setColumnStretch(1, 1);
-    fields->setColumnStretch(3, 1);
-    fields->setColumnMinimumWidth(2, 0);
+    auto* fields = new QHBoxLayout;
+    fields->setSpacing(12);
+    fields->addLayout(column(left), 1);
+    fields->addLayout(column(right), 1);
     for (platform::MemoBox* memo : {m_applicant, m_district, m_attachments})
-        memo->setFixedHeight(62);
+        memo->setFixedHeight(72);
     m_schoolClass->setMaximumWidth(50);
     m_number->setMaximumWidth(70);
 

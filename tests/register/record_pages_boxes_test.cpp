@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -41,4 +42,42 @@ TEST_F(RecordPagesTest, BoxesOfTheSearchAndShowPagesFilterWhatIsTyped)
     EXPECT_EQ(number->text(), "");
     number->setText("1a2");
     EXPECT_EQ(number->text(), "12");
+}
+
+// In the fixed-size window nothing may be cut off, squeezed below its size or lie over anything else.
+TEST_F(RecordPagesTest, ControlsOfBothPagesFitWithoutOverlapping)
+{
+    const struct
+    {
+        TForm1::Page page;
+        const char* container;
+        int controls; // fields, their labels and the two buttons
+    } cases[] = {{TForm1::SearchTab, "Panel2", 14}, {TForm1::ShowTab, "GroupBox5", 30}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.container);
+        w.form1->setActivePage(c.page);
+        QApplication::processEvents();
+        auto* container = control<QWidget>(c.container);
+        ASSERT_TRUE(container->isVisible());
+        EXPECT_TRUE(w.form1->rect().contains(QRect(container->mapTo(w.form1.get(), QPoint(0, 0)), container->size())));
+        QList<QWidget*> shown;
+        for (QWidget* child : container->findChildren<QWidget*>()) {
+            if (child->isVisible() && child->parentWidget() == container)
+                shown.append(child);
+        }
+        ASSERT_EQ(shown.size(), c.controls);
+        for (QWidget* child : shown) {
+            const std::string name =
+                (child->objectName().isEmpty() ? child->property("text").toString() : child->objectName()).toStdString();
+            EXPECT_TRUE(container->rect().contains(child->geometry())) << name;
+            EXPECT_GE(child->width(), child->minimumSizeHint().width()) << name;
+            EXPECT_GE(child->height(), child->minimumSizeHint().height()) << name;
+            for (QWidget* other : shown) {
+                if (other != child) {
+                    EXPECT_FALSE(child->geometry().intersects(other->geometry()))
+                        << name << " / " << other->objectName().toStdString();
+                }
+            }
+        }
+    }
 }

@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 #include "platform/controls.h"
+#include "platform/text_codec.h"
 #include "register/list_page.h"
 #include "register/record_pages_fixture.h"
 #include "register/school_page.h"
@@ -159,4 +160,29 @@ TEST_F(SearchPageTest, DeletedDatabaseShowsTheReadWarningOnly)
     EXPECT_EQ(list().countLabel()->text(), "4");
     EXPECT_EQ(w.form1->activePage(), TForm1::SearchTab);
     EXPECT_FALSE(w.form5->isVisible());
+}
+
+using SearchPageLargeTest = RecordPagesTest;
+
+// More matches than one batch of rows: the list is the same as the full list, equal first names in file order.
+TEST_F(SearchPageLargeTest, SearchOfAWholeLargeFileListsItLikeTheFullList)
+{
+    const char* names[] = {"ZOFIA", "ADAM", "ŁUCJA", "LUCYNA", "EWA", "ŚWIATOSŁAW", "OLA"};
+    std::vector<baza::RequestRecord> records;
+    for (int i = 0; i < 9000; ++i) {
+        const std::string number = std::to_string(i);
+        records.push_back(makeRecord(platform::toStored(names[(i * 5) % 7]), "N" + number, "2001-01-01", "SP", number));
+    }
+    openDatabase(records);
+    std::vector<platform::ReportRow> full;
+    for (int r = 0; r < list().rowCount(); ++r)
+        full.push_back(list().model()->row(r));
+    ASSERT_EQ(full.size(), records.size());
+
+    w.form1->setActivePage(TForm1::SearchTab);
+    click("Button10");
+    ASSERT_EQ(list().rowCount(), static_cast<int>(full.size()));
+    for (int r = 0; r < list().rowCount(); ++r)
+        ASSERT_EQ(list().model()->row(r), full[static_cast<std::size_t>(r)]) << r;
+    EXPECT_EQ(list().countLabel()->text(), "9000");
 }
