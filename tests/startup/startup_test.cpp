@@ -93,6 +93,12 @@ TEST(Startup, LoginWindowLooksAsDesigned)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&login));
     EXPECT_EQ(QApplication::focusWidget(), password);
 
+    QStringList labels;
+    for (const QLabel* label : login.findChildren<QLabel*>())
+        labels.append(label->text());
+    EXPECT_TRUE(labels.contains(QStringLiteral("Baza : ")));
+    EXPECT_TRUE(labels.contains(QStringLiteral("Haslo : ")));
+
     const char* names[] = {"Button1", "Button3", "Button2"};
     const QString captions[] = {"Zaloguj", "Zamknij", ">"};
     for (int i = 0; i < 3; ++i)
@@ -100,10 +106,8 @@ TEST(Startup, LoginWindowLooksAsDesigned)
     EXPECT_TRUE(control<QPushButton>(login, "Button1")->isDefault());
     // Every control of the row lies inside the window and beside the previous one, none covering another.
     int right = -1;
-    for (QWidget* widget : {static_cast<QWidget*>(control<QWidget>(login, "ComboBox1")), static_cast<QWidget*>(password),
-                            static_cast<QWidget*>(control<QWidget>(login, "Button1")),
-                            static_cast<QWidget*>(control<QWidget>(login, "Button3")),
-                            static_cast<QWidget*>(control<QWidget>(login, "Button2"))}) {
+    for (const char* name : {"ComboBox1", "Edit1", "Button1", "Button3", "Button2"}) {
+        QWidget* widget = control<QWidget>(login, name);
         const QRect place(widget->mapTo(&login, QPoint(0, 0)), widget->size());
         EXPECT_TRUE(login.rect().contains(place)) << widget->objectName().toStdString();
         EXPECT_GT(place.left(), right) << widget->objectName().toStdString();
