@@ -198,6 +198,11 @@ void TForm1::Button3Click()
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    // While a dialog keeps the window disabled, the window manager's close icon must not end the program.
+    if (!isEnabled() && event->spontaneous()) {
+        event->ignore();
+        return;
+    }
     QWidget::closeEvent(event);
     if (event->isAccepted())
         emit closed();

@@ -10,6 +10,8 @@ TForm5::TForm5(QWidget* parent)
     setWindowTitle(QStringLiteral("Ładuję, czekaj..."));
     setFixedSize(260, 1);
     setModal(false);
+    // Showing it must not take the keyboard focus away from the window the user works in.
+    setAttribute(Qt::WA_ShowWithoutActivating);
 }
 
 void TForm5::showBusy()

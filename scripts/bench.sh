@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds the benchmark (optimised, no sanitizers) and prints one ratio line per workload and size, then the
+# peak memory of the program logged in to a full database and to an empty one.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+bash "$root/scripts/setup.sh"
+if [ ! -x /usr/bin/time ]; then
+    SUDO=""
+    [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+    $SUDO apt-get update
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y time
+fi
+build="$root/build-bench"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKORVEL_TESTS=OFF -DKORVEL_BENCH=ON >/dev/null
+cmake --build "$build" --target korvel_bench -j"$(nproc)"
+export QT_QPA_PLATFORM=offscreen
+"$build/bench/korvel_bench" "${1:-7}"
+for n in 65536 0; do
+    /usr/bin/time -v "$build/bench/korvel_bench" --memory "$n" 2>&1 | grep -E "^memory|Maximum resident"
+done
