@@ -1,5 +1,9 @@
 #include "fuzz_checks.h"
 
+#include "storage/database_file.h"
+#include "storage/record_store.h"
+#include "storage/school_list.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
@@ -9,12 +13,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <stdexcept>
-#include <sys/stat.h>
 #include <unistd.h>
-
-#include "storage/database_file.h"
-#include "storage/record_store.h"
-#include "storage/school_list.h"
 
 namespace fuzzing {
 
@@ -182,8 +181,8 @@ std::string warned(const char* operation, const CountingNotices& notices, const 
            + notices.m_lastWarning + "\", expected " + (expected ? "\"" + std::string(expected) + "\"" : "none");
 }
 
-// The keys and numbers the walks look for: some from records of the file itself, so that matches happen,
-// and one that cannot match.
+// The keys the walks look for: those of the file's first and last records, so that matches happen, the empty
+// key, and one that cannot match.
 std::vector<baza::RecordKey> keysFor(const Layout& layout)
 {
     std::vector<baza::RecordKey> keys{impossibleKey, baza::RecordKey{}};

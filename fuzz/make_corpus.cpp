@@ -1,5 +1,10 @@
 // Writes the seed corpus of the fuzz targets with the storage code itself: every seed is a file this program
 // makes, or such a file cut short or damaged the way a crash or a bad copy would leave it.
+#include "fuzz_checks.h"
+#include "storage/database_file.h"
+#include "storage/record_store.h"
+#include "storage/school_list.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -7,11 +12,6 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include "fuzz_checks.h"
-#include "storage/database_file.h"
-#include "storage/record_store.h"
-#include "storage/school_list.h"
 
 namespace {
 
