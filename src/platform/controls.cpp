@@ -129,8 +129,18 @@ QStringList ChoiceBox::items() const
 void ChoiceBox::focusInEvent(QFocusEvent* event)
 {
     QComboBox::focusInEvent(event);
-    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+    // Only the user moving into the box counts: Qt also gives the focus back when the window is reactivated,
+    // a popup closes or the box's page is shown again, and a choice must survive those.
+    switch (event->reason()) {
+    case Qt::MouseFocusReason:
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
         emit entered();
+        break;
+    default:
+        break;
+    }
 }
 
 DatePicker::DatePicker(const QString& name, QWidget* parent)
@@ -304,10 +314,13 @@ void ReportView::makeCurrent(int row)
         setCurrentIndex({});
         return;
     }
+    // Making a row current does not scroll the list to it.
+    const bool scrolls = hasAutoScroll();
+    setAutoScroll(false);
     setCurrentIndex(m_model->index(row, 0));
     selectionModel()->select(m_model->index(row, 0),
                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    scrollTo(m_model->index(row, 0));
+    setAutoScroll(scrolls);
 }
 
 void ReportView::mousePressEvent(QMouseEvent* event)
@@ -336,8 +349,9 @@ void ReportView::mouseDoubleClickEvent(QMouseEvent* event)
 
 void ReportView::keyPressEvent(QKeyEvent* event)
 {
+    // Delete carries the text DEL on some systems, yet types nothing.
     const QString text = event->text();
-    if (!text.isEmpty())
+    if (!text.isEmpty() && text != QStringLiteral("\x7f"))
         emit listKeyPressed(text);
     QTreeView::keyPressEvent(event);
 }

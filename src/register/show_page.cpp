@@ -43,7 +43,7 @@ QDate storedDate(const std::string& text)
 {
     const QDate date = QDate::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd"));
     if (!date.isValid())
-        throw std::runtime_error("'" + text + "' nie jest prawidłową datą.");
+        throw std::runtime_error("'" + platform::fromStored(text).toStdString() + "' nie jest prawidłową datą.");
     return date;
 }
 

@@ -1,0 +1,85 @@
+#include <QApplication>
+#include <QComboBox>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "platform/controls.h"
+#include "register/list_page.h"
+#include "register/school_page.h"
+#include "support/db_fixture.h"
+#include "support/windows_fixture.h"
+
+using namespace testing_support;
+
+namespace {
+
+void enterAndChoose(QComboBox* box, int index)
+{
+    box->setFocus(Qt::TabFocusReason);
+    box->setCurrentIndex(index);
+}
+
+} // namespace
+
+// Leaving a page and coming back gives the focus back to its school box, but that is no entering by the user.
+TEST(SchoolChoice, SurvivesPageChanges)
+{
+    RegisterWindows w;
+    TForm1& form = *w.form1;
+    form.schoolPage().setSchools({"SP 1", "SP 2"});
+    form.show();
+    QApplication::setActiveWindow(&form);
+
+    form.setActivePage(TForm1::SearchTab);
+    auto* searchSchool = form.findChild<QComboBox*>("ComboBox3");
+    enterAndChoose(searchSchool, 1);
+    QTest::mouseClick(form.findChild<QToolButton*>("SpeedButton3"), Qt::LeftButton);
+    QTest::mouseClick(form.findChild<QToolButton*>("SpeedButton4"), Qt::LeftButton);
+    EXPECT_EQ(searchSchool->currentText(), "SP 2");
+
+    form.setActivePage(TForm1::AddTab);
+    auto* addSchool = form.findChild<QComboBox*>("ComboBox1");
+    enterAndChoose(addSchool, 0);
+    auto* tabs = form.findChild<platform::PageControl*>("PageControl1")->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(TForm1::SchoolTab).center());
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(TForm1::AddTab).center());
+    EXPECT_EQ(addSchool->currentText(), "SP 1");
+
+    // Entering the box again, as the user does, still starts from a fresh list with nothing chosen.
+    addSchool->clearFocus();
+    addSchool->setFocus(Qt::BacktabFocusReason);
+    EXPECT_EQ(addSchool->currentIndex(), -1);
+}
+
+TEST(ListKeys, MakingARowCurrentDoesNotScrollAndDeleteTypesNothing)
+{
+    RegisterWindows w;
+    std::vector<baza::RequestRecord> records;
+    for (int i = 0; i < 300; ++i)
+        records.push_back(makeRecord("N" + std::to_string(1000 + i), "S", "2000-01-01", "SP", std::to_string(i)));
+    writeDatabase(w.dataDir() + "2007.dbx", "", records);
+    w.useDatabase("2007.dbx");
+    ListPage& list = w.form1->listPage();
+    w.form1->show();
+    w.form1->setActivePage(TForm1::ListTab);
+    list.refillList();
+    platform::ReportView* view = list.view();
+    // The scroll range follows the rows once the view has laid them out.
+    view->doItemsLayout();
+    QCoreApplication::processEvents();
+    ASSERT_GT(view->verticalScrollBar()->maximum(), 0);
+    view->verticalScrollBar()->setValue(0);
+    view->makeCurrent(250);
+    EXPECT_EQ(view->currentRow(), 250);
+    EXPECT_EQ(view->verticalScrollBar()->value(), 0);
+
+    QSignalSpy keys(&list, &ListPage::ListView1KeyPress);
+    QTest::sendKeyEvent(QTest::Click, view, Qt::Key_Delete, QStringLiteral("\x7f"), Qt::NoModifier);
+    EXPECT_EQ(keys.count(), 0);
+    QTest::keyClick(view, Qt::Key_B);
+    EXPECT_EQ(keys.count(), 1);
+}
