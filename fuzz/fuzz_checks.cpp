@@ -353,10 +353,11 @@ std::string checkUpdate(const std::string& path, std::string_view bytes)
         return "updateByKey changed the header";
     if (after.size() > recordsEnd && after.substr(recordsEnd) != bytes.substr(recordsEnd))
         return "updateByKey changed the partial last record";
-    if (result != (anyMatch && !layout.partial))
+    // A partial last record is only warned about: every whole record was read and rewritten where it matched.
+    if (result != anyMatch)
         return "updateByKey returned " + std::to_string(result) + " with " + (anyMatch ? "a" : "no")
                + " matching record" + (layout.partial ? " and a partial last record" : "");
-    if (failures != (layout.partial ? 1 : 0))
+    if (failures != 0)
         return "updateByKey ran its failure step " + std::to_string(failures) + " times";
     return warned("updateByKey", notices, layout.partial ? baza::warningReadWrite : nullptr);
 }

@@ -162,6 +162,9 @@ void SchoolPage::ListBox1Click()
     const QList<QListWidgetItem*> selected = m_list->selectedItems();
     if (selected.isEmpty())
         return;
+    // The box's limit is for typing: a longer name read from the file must show whole, or it would pass for a
+    // new name and a change would cut it.
+    m_changeName->setMaxLength(std::max<int>(20, static_cast<int>(selected.first()->text().size())));
     m_changeName->setText(selected.first()->text());
     m_form.state().selectedSchool = platform::toStored(selected.first()->text());
     m_remove->setEnabled(true);
@@ -212,6 +215,7 @@ void SchoolPage::Button8Click()
         save();
         m_remove->setEnabled(false);
         m_changeName->clear();
+        m_changeName->setMaxLength(20);
         m_changeName->setEnabled(false);
         m_change->setEnabled(false);
     });

@@ -3,9 +3,11 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -32,6 +34,8 @@ TForm1::TForm1(AppState& state, platform::Dialogs& dialogs, QWidget* parent)
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(QStringLiteral("Korvel  v1.0.1"));
     setFixedSize(688, 463);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("Panel1"));

@@ -15,6 +15,8 @@ std::string lastPathPart(const std::string& text, char separator)
     return at == std::string::npos ? text : text.substr(at + 1);
 }
 
+// Paths are not cut to 255 characters: a cut path would only make every file operation fail, or reach
+// another file.
 std::string programDirOf(const std::string& executablePath)
 {
     const std::string name = lastPathPart(executablePath, '/');

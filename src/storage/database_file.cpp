@@ -35,6 +35,8 @@ bool createDatabaseFile(const std::string& path, std::string_view password, Data
     }
     if (!ok)
         std::remove(path.c_str());
+    else
+        syncFolderOf(path);
     return ok;
 }
 

@@ -13,6 +13,17 @@ std::string describeError(int error)
     return std::strerror(error);
 }
 
+void syncFolderOf(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 File::File(std::string path, FaultPlan* faults)
     : m_path(std::move(path))
     , m_faults(faults)
@@ -140,6 +151,21 @@ bool File::sync()
         return false;
     }
     if (::fsync(m_fd) != 0) {
+        fail(errno);
+        return false;
+    }
+    return true;
+}
+
+bool File::truncate(std::uint64_t size)
+{
+    if (!step())
+        return false;
+    if (m_fd < 0) {
+        fail(EBADF);
+        return false;
+    }
+    if (::ftruncate(m_fd, static_cast<off_t>(size)) != 0) {
         fail(errno);
         return false;
     }

@@ -46,6 +46,8 @@ public:
     bool readAt(std::uint64_t offset, void* buffer, std::size_t count);
     bool writeAt(std::uint64_t offset, const void* buffer, std::size_t count);
     bool sync();
+    // Cuts the file back to size bytes.
+    bool truncate(std::uint64_t size);
     // Raises IoError when the file is not open or the close fails.
     void close();
     // The operating system's description of the last failed step.
@@ -62,5 +64,9 @@ private:
 };
 
 std::string describeError(int error);
+
+// Asks the system to put the folder holding path on disk, so a new or renamed entry survives a power cut.
+// Best effort: some file systems refuse to sync a folder, and the file's own data is synced already.
+void syncFolderOf(const std::string& path);
 
 } // namespace baza

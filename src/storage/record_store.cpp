@@ -126,6 +126,8 @@ bool appendRecord(const StoreContext& ctx, DatabaseHeader& header, const Request
             failed = !file.writeAt(0, &updated, headerSize);
             failed = !file.sync() || failed;
         } else if (!full) {
+            // A record written in part (a full disk) would stay behind as a partial last record.
+            file.truncate(static_cast<std::uint64_t>(size));
             failed = true;
         }
     }
@@ -188,7 +190,8 @@ bool updateByKey(const StoreContext& ctx, const RecordKey& key, std::string_view
     bool failed = !file.open(File::Mode::ReadWrite);
     bool written = false;
     if (!failed) {
-        walkRecords(file, failed, [&](std::uint64_t index, const RequestRecord& record) {
+        bool walkFailed = false;
+        const bool complete = walkRecords(file, walkFailed, [&](std::uint64_t index, const RequestRecord& record) {
             if (!scrambled.matches(record))
                 return;
             if (file.writeAt(recordOffset(index), &replacement, recordSize))
@@ -198,6 +201,11 @@ bool updateByKey(const StoreContext& ctx, const RecordKey& key, std::string_view
         });
         if (written && !file.sync())
             failed = true;
+        // A damaged partial last record is warned about, but every whole record was read and each match was
+        // rewritten: that save did not fail, and ending the program would not mend the file.
+        if (walkFailed && complete && !failed)
+            ctx.notices.warning(warningReadWrite);
+        failed = failed || !complete;
     }
     if (failed) {
         ctx.notices.warning(warningReadWrite);

@@ -1,9 +1,6 @@
 #include "school_list.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "short_text.h"
 
@@ -29,23 +26,6 @@ public:
 private:
     StorageNotices& m_notices;
 };
-
-std::string folderOf(const std::string& path)
-{
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
-}
-
-// The rename is only durable once the folder itself has reached the disk.
-bool syncFolder(const std::string& path)
-{
-    const int fd = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
 
 } // namespace
 
@@ -121,13 +101,13 @@ bool saveSchools(const std::string& path, const std::vector<std::string>& names,
         return false;
     }
     FaultPlan none;
-    if ((faults ? faults : &none)->nextStepFails() || std::rename(temporary.c_str(), path.c_str()) != 0
-        || !syncFolder(path)) {
+    if ((faults ? faults : &none)->nextStepFails() || std::rename(temporary.c_str(), path.c_str()) != 0) {
         std::remove(temporary.c_str());
         notices.hideBusy();
         notices.warning("Blad zapisu/odczytu ! ");
         return false;
     }
+    syncFolderOf(path);
     return true;
 }
 

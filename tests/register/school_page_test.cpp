@@ -220,3 +220,16 @@ TEST_F(SchoolPageTest, ASaveThatCannotCreateTheFileShowsTheErrorAndGoesOn)
     EXPECT_EQ(newName->text(), "SP 1");
     EXPECT_FALSE(add->isEnabled());
 }
+
+// A name longer than the box's typing limit (a list written elsewhere) is shown whole and counts as an entry.
+TEST_F(SchoolPageTest, ALongLoadedNameIsTakenWhole)
+{
+    page->setSchools({"SZKOLA PODSTAWOWA NR 12345", "SP 1"});
+    select("SZKOLA PODSTAWOWA NR 12345");
+    EXPECT_EQ(changeName->text(), "SZKOLA PODSTAWOWA NR 12345");
+    EXPECT_FALSE(change->isEnabled());
+    w.dialogs.answer(true);
+    QTest::mouseClick(remove, Qt::LeftButton);
+    EXPECT_EQ(page->schools(), QStringList{"SP 1"});
+    EXPECT_EQ(changeName->maxLength(), 20);
+}

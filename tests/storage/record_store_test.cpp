@@ -175,6 +175,17 @@ TEST_F(RecordStore, PartialLastRecordIsWarnedNeverUsedAndAppendStaysInLine)
     EXPECT_FALSE(findDuplicate(ctx(&readFails), "ANNA", "NOWAK", "2000-05-06", "SP 1", "1").complete);
     notices.events.clear();
 
+    // An update rewrites the whole records and warns about the partial one, but it did not fail.
+    bool closed = false;
+    RecordValues changed = recordValues(a);
+    changed.remarks = "NOWE";
+    EXPECT_TRUE(updateByKey(ctx(), {"ANNA", "NOWAK", "2000-05-06", "SP 1"}, "1", changed, [&] { closed = true; }));
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(notices.warnings(), std::vector<std::string>{"Blad zapisu/odczytu ! "});
+    EXPECT_EQ(readBytes(path).substr(27, 952), recordBytes(buildRecord(changed, "1")));
+    EXPECT_EQ(readBytes(path).size(), 27u + 952u + 500u);
+    notices.events.clear();
+
     const auto b = makeRecord("JAN", "KOS", "2001-01-01", "SP 2", "7");
     ASSERT_TRUE(appendRecord(ctx(), header, b, "7"));
     const std::string bytes = readBytes(path);
