@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/controls.h"
 #include "platform/text_codec.h"
@@ -44,9 +45,16 @@ ListPage::ListPage(TForm1& form)
     m_model->setHeaders({QStringLiteral("Imię"), QStringLiteral("Nazwisko"), QStringLiteral("Data urodzenia"),
                          QStringLiteral("Szkoła"), QStringLiteral("Numer")});
     m_view = new platform::ReportView(QStringLiteral("ListView1"), m_model, this);
-    const int widths[] = {120, 120, 70, 80, 70};
-    for (int i = 0; i < 5; ++i)
-        m_view->setColumnWidth(i, widths[i]);
+    // This font is wider than the one the list was first laid out for: the date column is never narrower than its
+    // caption, the number column (five digits at most) is as wide as its caption, first names (which are short)
+    // give up a little, and the school column takes what is left, so that no caption and no usual school name is
+    // cut, also when the scroll bar shows.
+    QHeaderView* header = m_view->header();
+    m_view->setColumnWidth(0, 100);
+    m_view->setColumnWidth(1, 120);
+    m_view->setColumnWidth(2, std::max(70, header->sectionSizeHint(2)));
+    m_view->setColumnWidth(4, header->sectionSizeHint(4));
+    header->setSectionResizeMode(3, QHeaderView::Stretch);
     connect(m_view, &platform::ReportView::listClicked, this, &ListPage::ListView1Click);
     connect(m_view, &platform::ReportView::listKeyPressed, this, &ListPage::ListView1KeyPress);
     connect(m_view, &platform::ReportView::listDoubleClicked, this, &ListPage::ListView1DblClick);
