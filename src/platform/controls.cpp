@@ -360,6 +360,16 @@ void ReportView::keyPressEvent(QKeyEvent* event)
     QTreeView::keyPressEvent(event);
 }
 
+void ReportView::focusInEvent(QFocusEvent* event)
+{
+    // Qt makes the first row current when a list without a current row takes the focus; here a list that was
+    // emptied keeps no current row until the user picks one.
+    const bool hadCurrent = currentIndex().isValid();
+    QTreeView::focusInEvent(event);
+    if (!hadCurrent && currentIndex().isValid())
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+}
+
 PageControl::PageControl(const QString& name, QWidget* parent)
     : QTabWidget(parent)
 {

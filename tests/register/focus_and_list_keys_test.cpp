@@ -83,3 +83,22 @@ TEST(ListKeys, MakingARowCurrentDoesNotScrollAndDeleteTypesNothing)
     QTest::keyClick(view, Qt::Key_B);
     EXPECT_EQ(keys.count(), 1);
 }
+
+// A list that takes the keyboard focus without a current row keeps none; Down then starts at the first row.
+TEST(ListKeys, FocusDoesNotMakeARowCurrent)
+{
+    RegisterWindows w;
+    writeDatabase(w.dataDir() + "2007.dbx", "",
+                  {makeRecord("ADAM", "A", "2000-01-01", "SP", "1"), makeRecord("EWA", "E", "2000-01-01", "SP", "2")});
+    w.useDatabase("2007.dbx");
+    ListPage& list = w.form1->listPage();
+    w.form1->show();
+    QApplication::setActiveWindow(w.form1.get());
+    w.form1->setActivePage(TForm1::ListTab);
+    list.refillList();
+    platform::ReportView* view = list.view();
+    view->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(view->currentRow(), -1);
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(view->currentRow(), 0);
+}
