@@ -58,10 +58,10 @@ AddPage::AddPage(TForm1& form)
     layOut();
     chainTabOrder();
 
-    bindFilter(m_firstName, filterName);
-    bindFilter(m_lastName, filterName);
-    bindFilter(m_schoolClass, filterClass);
-    bindFilter(m_number, filterDigits);
+    connect(m_firstName, &QLineEdit::textChanged, this, &AddPage::Edit1Change);
+    connect(m_lastName, &QLineEdit::textChanged, this, &AddPage::Edit2Change);
+    connect(m_schoolClass, &QLineEdit::textChanged, this, &AddPage::Edit3Change);
+    connect(m_number, &QLineEdit::textChanged, this, &AddPage::Edit5Change);
     connect(m_save, &QPushButton::clicked, this, &AddPage::Button4Click);
     connect(m_clear, &QPushButton::clicked, this, &AddPage::Button5Click);
     connect(m_school, &platform::ChoiceBox::entered, this, &AddPage::ComboBox1Enter);
@@ -312,4 +312,24 @@ void AddPage::Button5Click()
 void AddPage::ComboBox1Enter()
 {
     m_school->replaceItems(m_form.schoolPage().schools());
+}
+
+void AddPage::Edit1Change()
+{
+    filterName(m_firstName);
+}
+
+void AddPage::Edit2Change()
+{
+    filterName(m_lastName);
+}
+
+void AddPage::Edit3Change()
+{
+    filterClass(m_schoolClass);
+}
+
+void AddPage::Edit5Change()
+{
+    filterDigits(m_number);
 }

@@ -30,6 +30,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The change handlers of the filtered boxes.
+    void Edit1Change();
+    void Edit2Change();
+    void Edit3Change();
+    void Edit5Change();
     void Button4Click();
     void Button5Click();
     void ComboBox1Enter();

@@ -44,9 +44,9 @@ SearchPage::SearchPage(TForm1& form)
     m_search->setObjectName(QStringLiteral("Button10"));
     layOut();
 
-    bindFilter(m_lastName, filterSearchName);
-    bindFilter(m_firstName, filterSearchName);
-    bindFilter(m_number, filterSearchNumber);
+    connect(m_lastName, &QLineEdit::textChanged, this, &SearchPage::Edit10Change);
+    connect(m_firstName, &QLineEdit::textChanged, this, &SearchPage::Edit11Change);
+    connect(m_number, &QLineEdit::textChanged, this, &SearchPage::Edit9Change);
     connect(m_search, &QPushButton::clicked, this, &SearchPage::Button10Click);
     connect(m_reset, &QPushButton::clicked, this, &SearchPage::Button11Click);
     connect(m_school, &platform::ChoiceBox::entered, this, &SearchPage::ComboBox3Enter);
@@ -163,4 +163,19 @@ void SearchPage::Button11Click()
 void SearchPage::ComboBox3Enter()
 {
     m_school->replaceItems(m_form.schoolPage().schools());
+}
+
+void SearchPage::Edit10Change()
+{
+    filterSearchName(m_lastName);
+}
+
+void SearchPage::Edit11Change()
+{
+    filterSearchName(m_firstName);
+}
+
+void SearchPage::Edit9Change()
+{
+    filterSearchNumber(m_number);
 }

@@ -25,6 +25,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The change handlers of the filtered boxes.
+    void Edit10Change();
+    void Edit11Change();
+    void Edit9Change();
     void Button10Click();
     void Button11Click();
     void ComboBox3Enter();

@@ -72,10 +72,10 @@ ShowPage::ShowPage(TForm1& form)
     buildControls();
     layOut();
 
-    bindFilter(m_firstName, filterName);
-    bindFilter(m_lastName, filterName);
-    bindFilter(m_schoolClass, filterClass);
-    bindFilter(m_number, filterDigits);
+    connect(m_firstName, &QLineEdit::textChanged, this, &ShowPage::Edit12Change);
+    connect(m_lastName, &QLineEdit::textChanged, this, &ShowPage::Edit13Change);
+    connect(m_schoolClass, &QLineEdit::textChanged, this, &ShowPage::Edit14Change);
+    connect(m_number, &QLineEdit::textChanged, this, &ShowPage::Edit16Change);
     connect(m_save, &QPushButton::clicked, this, &ShowPage::Button1Click);
     connect(m_clear, &QPushButton::clicked, this, &ShowPage::Button6Click);
     ListPage& list = form.listPage();
@@ -321,4 +321,24 @@ void ShowPage::finishSave(int row)
     list.view()->makeCurrent(row);
     list.view()->setFocus();
     clearShowPage(m_form.state().minReceivedDate);
+}
+
+void ShowPage::Edit12Change()
+{
+    filterName(m_firstName);
+}
+
+void ShowPage::Edit13Change()
+{
+    filterName(m_lastName);
+}
+
+void ShowPage::Edit14Change()
+{
+    filterClass(m_schoolClass);
+}
+
+void ShowPage::Edit16Change()
+{
+    filterDigits(m_number);
 }

@@ -31,6 +31,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The change handlers of the filtered boxes.
+    void Edit12Change();
+    void Edit13Change();
+    void Edit14Change();
+    void Edit16Change();
     void ListView1DblClick();
     void ListView1Click();
     void ListView1KeyPress();
