@@ -3,13 +3,7 @@
 # peak memory of the program logged in to a full database and to an empty one.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-bash "$root/scripts/setup.sh"
-if [ ! -x /usr/bin/time ]; then
-    SUDO=""
-    [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-    $SUDO apt-get update
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y time
-fi
+bash "$root/scripts/setup.sh" time
 build="$root/build-bench"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKORVEL_TESTS=OFF -DKORVEL_BENCH=ON >/dev/null
 cmake --build "$build" --target korvel_bench -j"$(nproc)"

@@ -12,18 +12,7 @@ if ! [[ "$seconds" =~ ^[0-9]+$ && "$at_once" =~ ^[1-9][0-9]*$ ]]; then
 fi
 
 # The top-level build needs what the ordinary build needs; the fuzzers need clang and its libFuzzer runtime.
-bash "$root/scripts/setup.sh"
-missing=()
-for p in clang libclang-rt-14-dev; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-    echo "Instaluję brakujące pakiety: ${missing[*]}"
-    SUDO=""
-    [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-    $SUDO apt-get update
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y "${missing[@]}"
-fi
+bash "$root/scripts/setup.sh" clang libclang-rt-14-dev
 
 build="$root/build-fuzz"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \

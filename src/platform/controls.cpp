@@ -183,10 +183,10 @@ void ReportModel::clear()
     endResetModel();
 }
 
-void ReportModel::setRows(std::vector<ReportRow> rows)
+std::vector<std::size_t> ReportModel::sortedOrder(const std::vector<ReportRow>& rows,
+                                                  std::vector<QCollatorSortKey>& keys) const
 {
     std::vector<std::size_t> order(rows.size());
-    std::vector<QCollatorSortKey> keys;
     keys.reserve(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         order[i] = i;
@@ -194,6 +194,13 @@ void ReportModel::setRows(std::vector<ReportRow> rows)
     }
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return keys[a].compare(keys[b]) < 0; });
+    return order;
+}
+
+void ReportModel::setRows(std::vector<ReportRow> rows)
+{
+    std::vector<QCollatorSortKey> keys;
+    const std::vector<std::size_t> order = sortedOrder(rows, keys);
     beginResetModel();
     m_rows.clear();
     m_keys.clear();
@@ -212,15 +219,8 @@ void ReportModel::addRows(std::vector<ReportRow> rows)
         setRows(std::move(rows));
         return;
     }
-    std::vector<std::size_t> order(rows.size());
     std::vector<QCollatorSortKey> keys;
-    keys.reserve(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        order[i] = i;
-        keys.push_back(m_collator.sortKey(rows[i][0]));
-    }
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return keys[a].compare(keys[b]) < 0; });
+    const std::vector<std::size_t> order = sortedOrder(rows, keys);
     std::vector<ReportRow> mergedRows;
     std::vector<QCollatorSortKey> mergedKeys;
     mergedRows.reserve(m_rows.size() + rows.size());

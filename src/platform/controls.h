@@ -110,6 +110,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
+    // The rows' sort keys, and their indexes in sorted order (equal first texts keep their order).
+    std::vector<std::size_t> sortedOrder(const std::vector<ReportRow>& rows, std::vector<QCollatorSortKey>& keys) const;
+
     QCollator m_collator;
     QStringList m_headers;
     std::vector<ReportRow> m_rows;

@@ -13,6 +13,7 @@
 #include "platform/controls.h"
 #include "platform/error_report.h"
 #include "platform/text_codec.h"
+#include "register/busy_guard.h"
 #include "register/input_filters.h"
 #include "register/list_page.h"
 #include "register/school_page.h"
@@ -24,22 +25,6 @@ namespace {
 
 const QDate firstBirthDate(1980, 1, 1);
 constexpr int memoHeight = 72;
-
-// Hides the busy window however the guarded work ends.
-class BusyGuard
-{
-public:
-    explicit BusyGuard(TForm1& form)
-        : m_form(form)
-    {
-    }
-    ~BusyGuard() { m_form.hideBusy(); }
-    BusyGuard(const BusyGuard&) = delete;
-    BusyGuard& operator=(const BusyGuard&) = delete;
-
-private:
-    TForm1& m_form;
-};
 
 std::string stored(const QString& text)
 {
@@ -253,7 +238,6 @@ baza::RequestRecord AddPage::recordFromPage() const
 
 void AddPage::storeRecord(const baza::RequestRecord& record)
 {
-    m_form.showBusy();
     BusyGuard busy(m_form);
     const std::string number = stored(m_number->text());
     const baza::StoreContext store = m_form.store();
@@ -291,7 +275,6 @@ void AddPage::storeRecord(const baza::RequestRecord& record)
 
 void AddPage::refillList()
 {
-    m_form.showBusy();
     BusyGuard busy(m_form);
     m_form.listPage().refillList();
 }

@@ -12,6 +12,7 @@
 #include "register/input_filters.h"
 #include "register/list_page.h"
 #include "register/school_page.h"
+#include "register/busy_guard.h"
 #include "register/tform1.h"
 #include "startup/app_state.h"
 
@@ -269,8 +270,7 @@ ShowPage::KeyCheck ShowPage::checkKey(const baza::RecordValues& values)
     if (key.firstName == opened.firstName && key.lastName == opened.lastName && key.birthDate == opened.birthDate
         && key.school == opened.school)
         return KeyCheck::Free;
-    m_form.showBusy();
-    OnExit done([this] { m_form.hideBusy(); });
+    BusyGuard busy(m_form);
     const baza::DuplicateResult found =
         baza::findDuplicate(m_form.store(), key.firstName, key.lastName, key.birthDate, key.school, opened.number);
     if (found.personIndex >= 0)

@@ -18,6 +18,7 @@
 #include "platform/text_codec.h"
 #include "register/list_page.h"
 #include "register/school_page.h"
+#include "register/busy_guard.h"
 #include "register/tform1.h"
 #include "startup/app_state.h"
 #include "startup/banner.h"
@@ -81,22 +82,6 @@ QWidget* upperArea(QWidget* parent)
     layout->addStretch(1);
     return area;
 }
-
-class BusyGuard
-{
-public:
-    explicit BusyGuard(TForm1& form)
-        : m_form(form)
-    {
-        m_form.showBusy();
-    }
-    ~BusyGuard() { m_form.hideBusy(); }
-    BusyGuard(const BusyGuard&) = delete;
-    BusyGuard& operator=(const BusyGuard&) = delete;
-
-private:
-    TForm1& m_form;
-};
 
 } // namespace
 
