@@ -7,8 +7,7 @@ namespace baza {
 namespace {
 
 // The header checks compare the length byte itself, so a damaged length never passes.
-template <std::size_t N>
-bool plainIs(const ShortText<N>& field, std::string_view text)
+template <std::size_t N> bool plainIs(const ShortText<N>& field, std::string_view text)
 {
     return field.length == text.size() && field.stored() == text;
 }

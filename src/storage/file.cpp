@@ -1,7 +1,9 @@
 #include "file.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,7 +49,26 @@ bool File::step()
 
 void File::fail(int error)
 {
+    m_lastErrno = error;
     m_lastError = describeError(error);
+}
+
+bool isReadOnlyError(int error)
+{
+    return error == EACCES || error == EROFS || error == EPERM;
+}
+
+bool removeFile(const std::string& path)
+{
+    return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
+bool pathExists(const std::string& path)
+{
+    struct stat info
+    {
+    };
+    return ::stat(path.c_str(), &info) == 0;
 }
 
 bool File::open(Mode mode)
@@ -56,17 +77,30 @@ bool File::open(Mode mode)
         return false;
     int flags = O_CLOEXEC;
     switch (mode) {
-    case Mode::ReadWrite: flags |= O_RDWR; break;
-    case Mode::ReadOnly: flags |= O_RDONLY; break;
-    case Mode::CreateNew: flags |= O_RDWR | O_CREAT | O_EXCL; break;
-    case Mode::CreateTruncate: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+    case Mode::ReadWrite:
+        flags |= O_RDWR;
+        break;
+    case Mode::ReadOnly:
+        flags |= O_RDONLY;
+        break;
+    case Mode::CreateNew:
+        flags |= O_RDWR | O_CREAT | O_EXCL;
+        break;
+    case Mode::CreateTruncate:
+        flags |= O_RDWR | O_CREAT | O_TRUNC;
+        break;
+    case Mode::OpenOrCreate:
+        flags |= O_RDWR | O_CREAT;
+        break;
     }
     m_fd = ::open(m_path.c_str(), flags, 0644);
     if (m_fd < 0) {
         fail(errno);
         return false;
     }
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::fstat(m_fd, &info) == 0 && S_ISDIR(info.st_mode)) {
         ::close(m_fd);
         m_fd = -1;
@@ -84,7 +118,9 @@ std::int64_t File::size()
         fail(EBADF);
         return -1;
     }
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::fstat(m_fd, &info) != 0) {
         fail(errno);
         return -1;
@@ -170,6 +206,52 @@ bool File::truncate(std::uint64_t size)
         return false;
     }
     return true;
+}
+
+LockResult File::lock(LockKind kind, int timeoutMs)
+{
+    if (!step())
+        return LockResult::Failed;
+    if (m_fd < 0) {
+        fail(EBADF);
+        return LockResult::Failed;
+    }
+    struct flock request
+    {
+    };
+    request.l_type = kind == LockKind::Shared ? F_RDLCK : F_WRLCK;
+    request.l_whence = SEEK_SET;
+    request.l_start = 0;
+    request.l_len = 0; // the whole file, also what is appended later
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    // Polling instead of F_OFD_SETLKW, which cannot give up after a time.
+    auto pause = std::chrono::milliseconds(1);
+    for (;;) {
+        if (::fcntl(m_fd, F_OFD_SETLK, &request) == 0)
+            return LockResult::Held;
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EACCES) {
+            fail(errno);
+            return LockResult::Failed;
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            return LockResult::Busy;
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::milliseconds(20));
+    }
+}
+
+void File::unlock()
+{
+    if (m_fd < 0)
+        return;
+    struct flock request
+    {
+    };
+    request.l_type = F_UNLCK;
+    request.l_whence = SEEK_SET;
+    ::fcntl(m_fd, F_OFD_SETLK, &request);
 }
 
 void File::close()

@@ -20,18 +20,25 @@ struct FaultPlan
 {
     int failAt = 0;
     int steps = 0;
+    // Runs before every step with its number; crash tests end the process here to stop an operation half-way.
+    void (*beforeStep)(int step) = nullptr;
 
     bool nextStepFails()
     {
         ++steps;
+        if (beforeStep)
+            beforeStep(steps);
         return failAt > 0 && steps == failAt;
     }
 };
 
+enum class LockKind { Shared, Exclusive };
+enum class LockResult { Held, Busy, Failed };
+
 class File
 {
 public:
-    enum class Mode { ReadWrite, ReadOnly, CreateNew, CreateTruncate };
+    enum class Mode { ReadWrite, ReadOnly, CreateNew, CreateTruncate, OpenOrCreate };
 
     File(std::string path, FaultPlan* faults);
     ~File();
@@ -48,8 +55,15 @@ public:
     bool sync();
     // Cuts the file back to size bytes.
     bool truncate(std::uint64_t size);
+    // Takes an open file description lock over the whole file, waiting up to timeoutMs for another holder.
+    // The lock conflicts with every other open of the file, in this process too, and dies with the descriptor.
+    LockResult lock(LockKind kind, int timeoutMs);
+    // Gives the lock back while the file stays open.
+    void unlock();
     // Raises IoError when the file is not open or the close fails.
     void close();
+    // The errno of the last failed open, so callers can tell a read-only file from a missing one.
+    int lastErrno() const { return m_lastErrno; }
     // The operating system's description of the last failed step.
     const std::string& lastError() const { return m_lastError; }
 
@@ -61,7 +75,15 @@ private:
     FaultPlan* m_faults;
     int m_fd = -1;
     std::string m_lastError;
+    int m_lastErrno = 0;
 };
+
+// Whether an open for writing failed because the file, folder, share or medium may not be written.
+bool isReadOnlyError(int error);
+
+// Removes a file; false when it is there and cannot be removed.
+bool removeFile(const std::string& path);
+bool pathExists(const std::string& path);
 
 std::string describeError(int error);
 

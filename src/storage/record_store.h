@@ -1,6 +1,7 @@
 // The six operations on the applications of the open database. Each opens the file, walks it and closes it.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -17,6 +18,10 @@ struct StoreContext
     std::string path;
     StorageNotices& notices;
     FaultPlan* faults = nullptr;
+    // Every operation holds the file's lock while it runs; only the benchmark turns it off, to measure its cost.
+    bool locking = true;
+    // How long an operation waits for another PC to finish before it gives up.
+    int lockTimeoutMs = 3000;
 };
 
 struct RecordKey
@@ -46,10 +51,34 @@ struct DuplicateResult
 };
 
 using RecordHandler = std::function<void(const RequestRecord&)>;
+// Also hands over the record's position in the file (0 for the first record).
+using IndexedRecordHandler = std::function<void(std::uint64_t index, const RequestRecord&)>;
+
+enum class AddOutcome { Added, SamePerson, NumberTaken, NotChecked, Refused, Failed };
+
+struct AddResult
+{
+    AddOutcome outcome = AddOutcome::Failed;
+    // The file's last number after the operation (empty when the header could not be read).
+    std::string lastNumber;
+};
+
+enum class ChangeOutcome { Changed, ChangedElsewhere, Vanished, KeyTaken, Refused, Failed };
+
+enum class OpenStatus { Found, Missing, Busy };
+
+struct OpenedRecord
+{
+    OpenStatus status = OpenStatus::Missing;
+    RequestRecord record;
+    std::uint64_t index = 0;
+};
 
 inline constexpr const char* warningWrite = "Blad zapisu ! ";
 inline constexpr const char* warningReadWrite = "Blad zapisu/odczytu ! ";
 inline constexpr const char* warningFull = "Baza jest pełna: nie można dodać więcej wniosków. Utwórz nową bazę !";
+inline constexpr const char* warningBusy = "Baza jest używana na innym stanowisku. Spróbuj ponownie za chwilę.";
+inline constexpr const char* warningReadOnly = "Baza jest tylko do odczytu: nie można w niej niczego zapisać.";
 
 DuplicateResult findDuplicate(const StoreContext& ctx, std::string_view firstName, std::string_view lastName,
                               std::string_view birthDate, std::string_view school, std::string_view numberText);
@@ -61,5 +90,35 @@ bool searchRecords(const StoreContext& ctx, const SearchCriteria& criteria, cons
 // onFailure runs after the warning when a step failed (the register window closes there).
 bool updateByKey(const StoreContext& ctx, const RecordKey& key, std::string_view numberText,
                  const RecordValues& newValues, const std::function<void()>& onFailure);
+
+bool readAllIndexed(const StoreContext& ctx, const IndexedRecordHandler& handle);
+bool searchRecordsIndexed(const StoreContext& ctx, const SearchCriteria& criteria, const IndexedRecordHandler& handle);
+// One record by its position; nothing when the file has no whole record there or it cannot be read.
+std::optional<RequestRecord> readRecordAt(const StoreContext& ctx, std::uint64_t index);
+
+// The record that a list row shows: the one at hint when it still holds key, otherwise the last record with key
+// (as readByKey finds it). The caller passes as hint the position of the last row with that key, so both ways
+// give the same record. Busy when another PC holds the file; its warning has been shown then.
+OpenedRecord openRecord(const StoreContext& ctx, const RecordKey& key, std::optional<std::uint64_t> hint);
+
+// The duplicate check and the append under one exclusive lock, so two PCs can never store the same child or
+// number. The append goes where the file ends under the lock, the header written is the file's own with the new
+// number, and header takes that number. NotChecked: some record could not be read, nothing stored. Refused: the
+// file is full, read-only or in use elsewhere. Every warning has been shown; the information boxes are the caller's.
+AddResult addRecord(const StoreContext& ctx, DatabaseHeader& header, const RequestRecord& record,
+                    std::string_view numberText);
+
+// Rewrites the records with key only if the last of them is still, byte for byte, opened (what the page showed),
+// and the new values' key is no other application's; the check and the write under one exclusive lock, the
+// write whole-or-nothing through the journal. Failed: a step failed (warning shown, onFailure run).
+ChangeOutcome changeRecord(const StoreContext& ctx, const RecordKey& key, const RequestRecord& opened,
+                           std::string_view numberText, const RecordValues& newValues,
+                           const std::function<void()>& onFailure);
+
+// The header's last number as the file holds it now, under the shared lock; nothing when it cannot be read.
+std::optional<std::string> readLastNumber(const StoreContext& ctx);
+
+// Whether the database file can be opened for writing (false for a read-only file, share or medium).
+bool isWritable(const std::string& path);
 
 } // namespace baza

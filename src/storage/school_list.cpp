@@ -1,6 +1,9 @@
 #include "school_list.h"
 
+#include <atomic>
 #include <cstdio>
+#include <filesystem>
+#include <unistd.h>
 
 #include "short_text.h"
 
@@ -27,7 +30,167 @@ private:
     StorageNotices& m_notices;
 };
 
+void closeQuietly(File& file)
+{
+    try {
+        if (file.isOpen())
+            file.close();
+    } catch (const IoError&) {
+    }
+}
+
+enum class ListLockResult { Held, OpenFailed, Busy, Failed };
+
+// The list's lock file stays in the folder for good: only the lock on it means anything, and the system drops
+// that lock when its holder dies, so a crash leaves nothing to clean up.
+class ListLock
+{
+public:
+    ListLock(const std::string& listPath, FaultPlan* faults)
+        : m_file(schoolLockPath(listPath), faults)
+    {
+    }
+    // The descriptor closes with m_file, which lets the lock go; nothing is written through it.
+    ~ListLock() = default;
+    ListLock(const ListLock&) = delete;
+    ListLock& operator=(const ListLock&) = delete;
+
+    ListLockResult acquire(LockKind kind, int timeoutMs)
+    {
+        if (!m_file.open(File::Mode::OpenOrCreate)) {
+            if (kind == LockKind::Exclusive || !isReadOnlyError(m_file.lastErrno()))
+                return ListLockResult::OpenFailed;
+            // A folder that nobody may write: nobody can change the list either, so reading needs no lock.
+            if (!m_file.open(File::Mode::ReadOnly))
+                return ListLockResult::Held;
+        }
+        switch (m_file.lock(kind, timeoutMs)) {
+        case LockResult::Held:
+            return ListLockResult::Held;
+        case LockResult::Busy:
+            return ListLockResult::Busy;
+        case LockResult::Failed:
+            break;
+        }
+        return ListLockResult::Failed;
+    }
+
+    const std::string& lastError() const { return m_file.lastError(); }
+
+private:
+    File m_file;
+};
+
+std::string temporaryPath(const std::string& path)
+{
+    static std::atomic<unsigned> counter{0};
+    return path + "." + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
+}
+
+// Under the exclusive lock only this process writes a temporary list, so any other one was left by a process
+// that died while saving.
+void removeStaleTemporaries(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    const fs::path list(path);
+    const std::string prefix = list.filename().string() + ".";
+    std::error_code error;
+    for (fs::directory_iterator it(list.parent_path().empty() ? fs::path(".") : list.parent_path(), error);
+         !error && it != fs::directory_iterator(); it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() > prefix.size() + 4 && name.compare(0, prefix.size(), prefix) == 0 &&
+            name.compare(name.size() - 4, 4, ".tmp") == 0)
+            fs::remove(it->path(), error);
+    }
+}
+
+void warnAfterBusy(StorageNotices& notices, const char* text)
+{
+    notices.hideBusy();
+    notices.warning(text);
+}
+
+// Writes the list to a new file of a unique name and renames it over the old one. The caller holds the lock.
+bool writeList(const std::string& path, const std::vector<std::string>& names, StorageNotices& notices,
+               FaultPlan* faults)
+{
+    std::string bytes;
+    for (const std::string& name : names) {
+        bytes += scrambleText(name);
+        bytes += "\r\n";
+    }
+    removeStaleTemporaries(path);
+    const std::string temporary = temporaryPath(path);
+    File file(temporary, faults);
+    bool failed = !file.open(File::Mode::CreateNew);
+    failed = failed || !file.writeAt(0, bytes.data(), bytes.size());
+    failed = failed || !file.sync();
+    if (failed)
+        warnAfterBusy(notices, "Blad zapisu/odczytu ! ");
+    try {
+        file.close();
+    } catch (const IoError&) {
+        std::remove(temporary.c_str());
+        throw;
+    }
+    if (failed) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    FaultPlan none;
+    if ((faults ? faults : &none)->nextStepFails() || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        warnAfterBusy(notices, "Blad zapisu/odczytu ! ");
+        return false;
+    }
+    syncFolderOf(path);
+    return true;
+}
+
+// Takes the exclusive lock for a save; false after its warning when it cannot be had. A lock file that
+// cannot be created is a list that cannot be created: the warning, then IoError, as for the list itself.
+ListLockResult lockForSaving(ListLock& lock, const std::string& path, StorageNotices& notices, int timeoutMs)
+{
+    const ListLockResult locked = lock.acquire(LockKind::Exclusive, timeoutMs);
+    switch (locked) {
+    case ListLockResult::Held:
+        break;
+    case ListLockResult::OpenFailed:
+        warnAfterBusy(notices, "Blad zapisu/odczytu ! ");
+        throw IoError("Błąd pliku " + schoolLockPath(path) + ": " + lock.lastError());
+    case ListLockResult::Busy:
+        warnAfterBusy(notices, warningSchoolsBusy);
+        break;
+    case ListLockResult::Failed:
+        warnAfterBusy(notices, "Blad zapisu/odczytu ! ");
+        break;
+    }
+    return locked;
+}
+
+enum class ReadResult { Read, Missing, Failed };
+
+ReadResult readList(const std::string& path, FaultPlan* faults, std::vector<std::string>& names)
+{
+    File file(path, faults);
+    if (!file.open(File::Mode::ReadOnly))
+        return pathExists(path) ? ReadResult::Failed : ReadResult::Missing;
+    const std::int64_t size = file.size();
+    std::string bytes(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+    const bool read = size >= 0 && file.readAt(0, bytes.data(), bytes.size());
+    closeQuietly(file);
+    if (!read)
+        return ReadResult::Failed;
+    names = parseSchoolList(bytes);
+    return ReadResult::Read;
+}
+
 } // namespace
+
+std::string schoolLockPath(const std::string& schoolListPath)
+{
+    return schoolListPath + ".lck";
+}
 
 std::vector<std::string> parseSchoolList(std::string_view bytes)
 {
@@ -49,12 +212,26 @@ std::vector<std::string> parseSchoolList(std::string_view bytes)
     return names;
 }
 
-SchoolLoad loadSchools(const std::string& path, StorageNotices& notices, FaultPlan* faults)
+SchoolLoad loadSchools(const std::string& path, StorageNotices& notices, FaultPlan* faults, int lockTimeoutMs)
 {
     BusyScope busy(notices);
     SchoolLoad result;
+    ListLock lock(path, faults);
+    const ListLockResult locked = lock.acquire(LockKind::Shared, lockTimeoutMs);
+    if (locked == ListLockResult::Busy) {
+        warnAfterBusy(notices, warningSchoolsBusy);
+        result.ok = false;
+        result.busy = true;
+        return result;
+    }
+    if (locked == ListLockResult::Failed) {
+        warnAfterBusy(notices, "Blad zapisu/odczytu ! ");
+        result.ok = false;
+        return result;
+    }
+    // A lock file that cannot be opened fails as the list itself would: the warning, then IoError at the close.
     File file(path, faults);
-    bool failed = !file.open(File::Mode::ReadOnly);
+    bool failed = locked == ListLockResult::OpenFailed || !file.open(File::Mode::ReadOnly);
     if (!failed) {
         const std::int64_t size = file.size();
         std::string bytes(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
@@ -64,8 +241,7 @@ SchoolLoad loadSchools(const std::string& path, StorageNotices& notices, FaultPl
             result.names = parseSchoolList(bytes);
     }
     if (failed) {
-        notices.hideBusy();
-        notices.warning("Blad zapisu/odczytu ! ");
+        warnAfterBusy(notices, "Blad zapisu/odczytu ! ");
         result.ok = false;
     }
     file.close();
@@ -73,42 +249,39 @@ SchoolLoad loadSchools(const std::string& path, StorageNotices& notices, FaultPl
 }
 
 bool saveSchools(const std::string& path, const std::vector<std::string>& names, StorageNotices& notices,
-                 FaultPlan* faults)
+                 FaultPlan* faults, int lockTimeoutMs)
 {
     BusyScope busy(notices);
-    std::string bytes;
-    for (const std::string& name : names) {
-        bytes += scrambleText(name);
-        bytes += "\r\n";
+    ListLock lock(path, faults);
+    return lockForSaving(lock, path, notices, lockTimeoutMs) == ListLockResult::Held &&
+           writeList(path, names, notices, faults);
+}
+
+SchoolChange changeSchools(const std::string& path, const SchoolEdit& edit, StorageNotices& notices, FaultPlan* faults,
+                           int lockTimeoutMs)
+{
+    BusyScope busy(notices);
+    SchoolChange result;
+    ListLock lock(path, faults);
+    const ListLockResult locked = lockForSaving(lock, path, notices, lockTimeoutMs);
+    if (locked != ListLockResult::Held) {
+        result.outcome = locked == ListLockResult::Busy ? SchoolChangeOutcome::Busy : SchoolChangeOutcome::Failed;
+        return result;
     }
-    const std::string temporary = path + ".new";
-    File file(temporary, faults);
-    bool failed = !file.open(File::Mode::CreateTruncate);
-    failed = failed || !file.writeAt(0, bytes.data(), bytes.size());
-    failed = failed || !file.sync();
-    if (failed) {
-        notices.hideBusy();
-        notices.warning("Blad zapisu/odczytu ! ");
+    if (readList(path, faults, result.names) == ReadResult::Failed) {
+        warnAfterBusy(notices, "Blad zapisu/odczytu ! ");
+        return result;
     }
-    try {
-        file.close();
-    } catch (const IoError&) {
-        std::remove(temporary.c_str());
-        throw;
+    std::vector<std::string> changed = result.names;
+    if (!edit(changed)) {
+        result.outcome = SchoolChangeOutcome::NotApplied;
+        return result;
     }
-    if (failed) {
-        std::remove(temporary.c_str());
-        return false;
+    if (writeList(path, changed, notices, faults)) {
+        result.outcome = SchoolChangeOutcome::Saved;
+        result.names = std::move(changed);
     }
-    FaultPlan none;
-    if ((faults ? faults : &none)->nextStepFails() || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        notices.hideBusy();
-        notices.warning("Blad zapisu/odczytu ! ");
-        return false;
-    }
-    syncFolderOf(path);
-    return true;
+    return result;
 }
 
 } // namespace baza

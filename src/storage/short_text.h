@@ -27,8 +27,7 @@ constexpr std::uint8_t maskAt(std::size_t position)
 std::string scrambleText(std::string_view text);
 
 // One length byte followed by N character bytes; the layout is the file's, so the struct has no padding.
-template <std::size_t N>
-struct ShortText
+template <std::size_t N> struct ShortText
 {
     static_assert(N >= 1 && N <= 255);
     static constexpr std::size_t capacity = N;
@@ -42,8 +41,7 @@ struct ShortText
 };
 
 // Writes already-transformed bytes; the bytes after the text are zeroed so no earlier text survives there.
-template <std::size_t N>
-void setStored(ShortText<N>& field, std::string_view bytes)
+template <std::size_t N> void setStored(ShortText<N>& field, std::string_view bytes)
 {
     const std::size_t kept = std::min(bytes.size(), N);
     std::memset(field.chars, 0, N);
@@ -51,35 +49,30 @@ void setStored(ShortText<N>& field, std::string_view bytes)
     field.length = static_cast<std::uint8_t>(kept);
 }
 
-template <std::size_t N>
-void storeField(ShortText<N>& field, std::string_view text)
+template <std::size_t N> void storeField(ShortText<N>& field, std::string_view text)
 {
     setStored(field, scrambleText(text.substr(0, std::min(text.size(), N))));
 }
 
-template <std::size_t N>
-std::string fieldText(const ShortText<N>& field)
+template <std::size_t N> std::string fieldText(const ShortText<N>& field)
 {
     return scrambleText(field.stored());
 }
 
 // The header's magic, version and last number are stored without scrambling.
-template <std::size_t N>
-void storePlain(ShortText<N>& field, std::string_view text)
+template <std::size_t N> void storePlain(ShortText<N>& field, std::string_view text)
 {
     setStored(field, text);
 }
 
-template <std::size_t N>
-std::string plainText(const ShortText<N>& field)
+template <std::size_t N> std::string plainText(const ShortText<N>& field)
 {
     return std::string(field.stored());
 }
 
 // Exact comparison of a field with a text that has already been scrambled, so a walk scrambles its
 // criteria once instead of unscrambling every field.
-template <std::size_t N>
-bool storedEquals(const ShortText<N>& field, std::string_view scrambled)
+template <std::size_t N> bool storedEquals(const ShortText<N>& field, std::string_view scrambled)
 {
     return field.stored() == scrambled;
 }

@@ -31,7 +31,8 @@ TEST(SchoolList, SaveWritesScrambledCrLfLinesAndLoadReadsThemBack)
     EXPECT_TRUE(load.ok);
     EXPECT_EQ(load.names, names);
     EXPECT_EQ(notices.events, (std::vector<std::string>{"showBusy", "hideBusy", "showBusy", "hideBusy"}));
-    EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"szkoly.dbp"});
+    // Only the list and its lock file, which stays: the lock on it, not the file, is what counts.
+    EXPECT_EQ(folderEntries(dir.path()), (std::vector<std::string>{"szkoly.dbp", "szkoly.dbp.lck"}));
 
     ASSERT_TRUE(saveSchools(path, {}, notices));
     EXPECT_EQ(readBytes(path), "");
@@ -79,7 +80,7 @@ TEST(SchoolList, AFailedSaveKeepsTheOldFileWholeAndLeavesNoStrayFile)
 
     FaultPlan count;
     ASSERT_TRUE(saveSchools(path, {"STARA 1", "STARA 2"}, setup, &count));
-    ASSERT_EQ(count.steps, 5); // open, write, sync, close, rename
+    ASSERT_EQ(count.steps, 7); // lock file open, lock, open, write, sync, close, rename
 
     for (int n = 1; n <= count.steps; ++n) {
         SCOPED_TRACE("failing step " + std::to_string(n));
@@ -93,17 +94,17 @@ TEST(SchoolList, AFailedSaveKeepsTheOldFileWholeAndLeavesNoStrayFile)
             raised = true;
         }
         EXPECT_EQ(readBytes(path), old);
-        EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"szkoly.dbp"});
-        const bool closeStep = n == 4;
-        EXPECT_EQ(raised, n == 1 || closeStep);
+        EXPECT_EQ(folderEntries(dir.path()), (std::vector<std::string>{"szkoly.dbp", "szkoly.dbp.lck"}));
+        const bool closeStep = n == 6;
+        EXPECT_EQ(raised, n == 1 || n == 3 || closeStep);
         if (!raised) {
             EXPECT_FALSE(result);
         }
         if (closeStep)
             EXPECT_EQ(notices.events, (std::vector<std::string>{"showBusy", "hideBusy"}));
         else
-            EXPECT_EQ(notices.events, (std::vector<std::string>{"showBusy", "hideBusy",
-                                                                "warning:Blad zapisu/odczytu ! ", "hideBusy"}));
+            EXPECT_EQ(notices.events,
+                      (std::vector<std::string>{"showBusy", "hideBusy", "warning:Blad zapisu/odczytu ! ", "hideBusy"}));
     }
 }
 
