@@ -39,18 +39,26 @@ bool createDatabaseFile(const std::string& path, std::string_view password, Data
     return ok;
 }
 
-void readHeader(const std::string& path, DatabaseHeader& header, FaultPlan* faults)
+void readHeader(const std::string& path, DatabaseHeader& header, FaultPlan* faults, int lockTimeoutMs)
 {
     File file(path, faults);
     DatabaseHeader read;
-    const bool opened = file.open(File::Mode::ReadWrite);
-    if (opened && !file.readAt(0, &read, headerSize)) {
-        const std::string reason = file.lastError();
-        try {
-            file.close();
-        } catch (const IoError&) {
+    // Read-only, so a database on a read-only file, share or medium can still be logged in to.
+    const bool opened = file.open(File::Mode::ReadOnly);
+    if (opened) {
+        std::string reason;
+        const LockResult locked = file.lock(LockKind::Shared, lockTimeoutMs);
+        if (locked == LockResult::Busy)
+            reason = "Baza jest używana na innym stanowisku. Spróbuj ponownie za chwilę.";
+        else if (locked == LockResult::Failed || !file.readAt(0, &read, headerSize))
+            reason = file.lastError();
+        if (!reason.empty()) {
+            try {
+                file.close();
+            } catch (const IoError&) {
+            }
+            throw IoError("Błąd odczytu pliku " + path + ": " + reason);
         }
-        throw IoError("Błąd odczytu pliku " + path + ": " + reason);
     }
     file.close();
     header = read;

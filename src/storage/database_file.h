@@ -14,8 +14,8 @@ namespace baza {
 bool createDatabaseFile(const std::string& path, std::string_view password, DatabaseHeader& header,
                         FaultPlan* faults = nullptr);
 
-// Reads the first 27 bytes of the file into header; raises IoError on any failure.
-void readHeader(const std::string& path, DatabaseHeader& header, FaultPlan* faults = nullptr);
+// Reads the first 27 bytes of the file into header under its shared lock; raises IoError on any failure.
+void readHeader(const std::string& path, DatabaseHeader& header, FaultPlan* faults = nullptr, int lockTimeoutMs = 3000);
 
 bool headerIsValid(const DatabaseHeader& header);
 bool passwordMatches(const DatabaseHeader& header, std::string_view typedPassword);

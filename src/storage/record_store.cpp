@@ -395,6 +395,12 @@ OpenedRecord openRecord(const StoreContext& ctx, const RecordKey& key, std::opti
     OpenedRecord result;
     File file(ctx.path, ctx.faults);
     const Opened opened = openLocked(file, ctx, Access::Read);
+    if (opened == Opened::Busy) {
+        warnRefused(ctx, opened);
+        file.close();
+        result.status = OpenStatus::Busy;
+        return result;
+    }
     if (opened == Opened::Ok && hint) {
         // The row's own position: one read instead of a walk, as long as the record there still holds the key.
         const std::int64_t size = file.size();

@@ -39,10 +39,10 @@ TEST(DatabaseFile, RecordFieldsLieAtTheirOffsets)
     {
         std::size_t offset;
         std::string text;
-    } fields[] = {{0, "ANNA"},     {21, "NOWAK"},       {42, "MATKA"},       {223, "2000-05-06"},
-                  {234, "SP 1"},   {255, "3A"},         {258, "2007-02-01"}, {269, "Powód 12345"},
-                  {370, ""},       {471, "12345"},      {478, "Poradnia"},   {489, ""},
-                  {670, ""},       {851, ""}};
+    } fields[] = {{0, "ANNA"},   {21, "NOWAK"},  {42, "MATKA"},       {223, "2000-05-06"},
+                  {234, "SP 1"}, {255, "3A"},    {258, "2007-02-01"}, {269, "Powód 12345"},
+                  {370, ""},     {471, "12345"}, {478, "Poradnia"},   {489, ""},
+                  {670, ""},     {851, ""}};
     for (const auto& f : fields) {
         EXPECT_EQ(static_cast<std::uint8_t>(bytes[f.offset]), f.text.size()) << f.offset;
         EXPECT_EQ(bytes.substr(f.offset + 1, f.text.size()), scrambleText(f.text)) << f.offset;
@@ -93,8 +93,12 @@ TEST(DatabaseFile, HeaderChecks)
         std::size_t offset;
         char value;
         const char* what;
-    } damage[] = {{8, '1', "version 110"},  {9, '1', "version 101"}, {1, 'K', "magic case"},
-                  {5, 'a', "magic letter"},   {0, 6, "magic length"}, {6, 2, "version length"},
+    } damage[] = {{8, '1', "version 110"},
+                  {9, '1', "version 101"},
+                  {1, 'K', "magic case"},
+                  {5, 'a', "magic letter"},
+                  {0, 6, "magic length"},
+                  {6, 2, "version length"},
                   {0, char(200), "magic length beyond capacity"}};
     const std::string good = readBytes(dir.file("a.dbx"));
     for (const auto& d : damage) {
@@ -124,11 +128,10 @@ TEST(DatabaseFile, ReadHeaderFailuresRaiseIoError)
 
     ASSERT_TRUE(createDatabaseFile(dir.file("ro.dbx"), "", header));
     ::chmod(dir.file("ro.dbx").c_str(), 0444);
-    if (::access(dir.file("ro.dbx").c_str(), W_OK) != 0) { // root may write anyway
-        EXPECT_THROW(readHeader(dir.file("ro.dbx"), header), IoError);
-    }
+    // A read-only database is read: it can be logged in to and searched.
+    EXPECT_NO_THROW(readHeader(dir.file("ro.dbx"), header));
 
-    for (int step = 1; step <= 3; ++step) {
+    for (int step = 1; step <= 4; ++step) { // open, lock, read, close
         FaultPlan faults{step};
         EXPECT_THROW(readHeader(dir.file("ro.dbx"), header, &faults), IoError) << step;
     }

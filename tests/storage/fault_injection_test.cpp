@@ -6,6 +6,7 @@
 #include <set>
 
 #include "storage/database_file.h"
+#include "storage/journal.h"
 #include "storage/record_store.h"
 #include "support/db_fixture.h"
 #include "support/recording_notices.h"
@@ -92,7 +93,10 @@ std::vector<Operation> operations()
          },
          [=](const std::string& b) {
              std::string after = b + recordBytes(added);
-             after.replace(21, 6, std::string("\x05" "99999", 6));
+             after.replace(21, 6,
+                           std::string("\x05"
+                                       "99999",
+                                       6));
              return after;
          }},
         {"updateByKey", "Blad zapisu/odczytu ! ",
@@ -141,6 +145,84 @@ TEST(FaultInjection, EveryStepOfEveryOperation)
             if (std::string(op.name) == "appendRecord") // record stored, header write failed: old number kept
                 allowed.insert(pristine + op.changed(pristine).substr(pristine.size()));
             EXPECT_TRUE(allowed.count(out.file)) << "file size " << out.file.size();
+        }
+    }
+}
+
+TEST(FaultInjection, AddAndChangeUnderOneLockAreWholeOrNothingAtEveryStep)
+{
+    TempDir dir;
+    const std::string path = dir.file("2007.dbx");
+    std::vector<RequestRecord> records = sampleRecords();
+    writeDatabase(path, "pw", records);
+    const std::string pristine = readBytes(path);
+    const RequestRecord added = makeRecord("NOWY", "X", "2001-01-01", "SP", "99999");
+    const RecordValues values = recordValues(makeRecord("ANIA", "NOWAK", "2000-05-06", "SP 2", "1"));
+
+    std::string addedFile = pristine + recordBytes(added);
+    addedFile.replace(21, 6,
+                      std::string("\x05"
+                                  "99999",
+                                  6));
+    std::string changedFile = pristine;
+    changedFile.replace(recordOffset(700), recordSize, recordBytes(buildRecord(values, "700")));
+
+    struct Case
+    {
+        const char* name;
+        std::function<bool(const StoreContext&)> run; // true: the operation said it stored the change
+        std::string whole;
+    };
+    const std::vector<Case> cases{
+        {"addRecord",
+         [&](const StoreContext& c) {
+             DatabaseHeader header;
+             readHeader(c.path, header);
+             return addRecord(c, header, added, "99999").outcome == AddOutcome::Added;
+         },
+         addedFile},
+        {"changeRecord",
+         [&](const StoreContext& c) {
+             return changeRecord(c, annaKey, records[700], "700", values, [] {}) == ChangeOutcome::Changed;
+         },
+         changedFile},
+    };
+    for (const Case& op : cases) {
+        writeBytes(path, pristine);
+        RecordingNotices notices;
+        FaultPlan counting;
+        ASSERT_TRUE(op.run(StoreContext{path, notices, &counting}));
+        ASSERT_TRUE(readBytes(path) == op.whole);
+        const int first = 1;
+        for (int n = first; n <= counting.steps; ++n) {
+            SCOPED_TRACE(std::string(op.name) + " failing step " + std::to_string(n) + " of " +
+                         std::to_string(counting.steps));
+            writeBytes(path, pristine);
+            RecordingNotices faultNotices;
+            FaultPlan faults{n};
+            bool stored = false;
+            bool raised = false;
+            try {
+                stored = op.run(StoreContext{path, faultNotices, &faults});
+            } catch (const IoError&) {
+                raised = true;
+            }
+            EXPECT_EQ(raised, n == first || n == counting.steps);
+            const std::string after = readBytes(path);
+            if (stored) {
+                EXPECT_TRUE(after == op.whole);
+            } else if (std::string(op.name) == "addRecord" && after.size() > pristine.size()) {
+                // The record reached the disk and the header's write or sync failed: the warning says so, and
+                // the header names the old number or the new one, never a record that is not there.
+                EXPECT_TRUE(after == pristine + op.whole.substr(pristine.size()) || after == op.whole);
+            } else if (!raised || n == first) {
+                EXPECT_TRUE(after == pristine) << "size " << after.size();
+            } else {
+                EXPECT_TRUE(after == pristine || after == op.whole);
+            }
+            EXPECT_FALSE(fileExists(journalPath(path)));
+            if (!raised)
+                EXPECT_EQ(faultNotices.warnings().size(), stored ? 0u : 1u);
         }
     }
 }

@@ -69,11 +69,14 @@ TEST_F(RecordStore, AppendWritesRecordThenHeaderNumber)
     ASSERT_TRUE(appendRecord(ctx(), header, record, "12345"));
     const std::string bytes = readBytes(path);
     ASSERT_EQ(bytes.size(), 27u + 952u);
-    EXPECT_EQ(bytes.substr(21, 6), std::string("\x05" "12345"));
+    EXPECT_EQ(bytes.substr(21, 6), std::string("\x05"
+                                               "12345"));
     EXPECT_EQ(bytes.substr(27), recordBytes(record));
     EXPECT_EQ(plainText(header.lastNumber), "12345");
     ASSERT_TRUE(appendRecord(ctx(), header, makeRecord("B", "C", "2001-01-01", "S", "57"), "57"));
-    EXPECT_EQ(readBytes(path).substr(21, 6), std::string("\x02" "57\0\0\0", 6));
+    EXPECT_EQ(readBytes(path).substr(21, 6), std::string("\x02"
+                                                         "57\0\0\0",
+                                                         6));
     EXPECT_EQ(readBytes(path).size(), 27u + 2 * 952u);
     EXPECT_TRUE(notices.events.empty());
 }
@@ -113,7 +116,8 @@ TEST_F(RecordStore, SearchCriteriaAreWholeAndExact)
     fill({a, b, c});
     auto run = [&](const SearchCriteria& criteria) {
         std::vector<std::string> found;
-        EXPECT_TRUE(searchRecords(ctx(), criteria, [&](const RequestRecord& r) { found.push_back(fieldText(r.firstName)); }));
+        EXPECT_TRUE(
+            searchRecords(ctx(), criteria, [&](const RequestRecord& r) { found.push_back(fieldText(r.firstName)); }));
         return found;
     };
     using V = std::vector<std::string>;
@@ -220,10 +224,12 @@ TEST_F(RecordStore, DeletedFileWarnsThenRaisesAsEachOperationSays)
     notices.events.clear();
 
     bool closed = false;
-    EXPECT_THROW(updateByKey(ctx(), key, "1", valuesOf("A", "B", "2000-01-01", "S"), [&] {
-        closed = true;
-        EXPECT_EQ(notices.warnings().size(), 1u) << "the window closes after the warning";
-    }), IoError);
+    EXPECT_THROW(updateByKey(ctx(), key, "1", valuesOf("A", "B", "2000-01-01", "S"),
+                             [&] {
+                                 closed = true;
+                                 EXPECT_EQ(notices.warnings().size(), 1u) << "the window closes after the warning";
+                             }),
+                 IoError);
     EXPECT_TRUE(closed);
 }
 

@@ -90,7 +90,7 @@ TEST(ShortText, ComparisonIsExact)
     {
         const char* text;
         bool equal;
-    } cases[] = {{"KOWALSKI", true}, {"KOWALSKA", false}, {"KOWALSK", false},
+    } cases[] = {{"KOWALSKI", true},  {"KOWALSKA", false},  {"KOWALSK", false},
                  {"kowalski", false}, {"KOWALSKI ", false}, {"", false}};
     for (const auto& c : cases)
         EXPECT_EQ(storedEquals(field, scrambleText(c.text)), c.equal) << c.text;

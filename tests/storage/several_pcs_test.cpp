@@ -1,0 +1,490 @@
+// Several PCs on one data folder are several processes here: each child process works on the same files as
+// the others, says what it was told was stored, and the parent counts what is there.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <csignal>
+#include <fcntl.h>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "storage/database_file.h"
+#include "storage/journal.h"
+#include "storage/record_store.h"
+#include "storage/school_list.h"
+#include "support/db_fixture.h"
+#include "support/recording_notices.h"
+#include "support/temp_dir.h"
+
+using namespace baza;
+using namespace testing_support;
+
+namespace {
+
+// Starts work in a child process, which never returns into the test runner: its exit code is work's result,
+// 99 when it raised.
+pid_t startChild(const std::function<int()>& work)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        int code = 99;
+        try {
+            code = work();
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "child: %s\n", error.what());
+        } catch (...) {
+        }
+        ::_exit(code);
+    }
+    return pid;
+}
+
+// Runs work in a child process and waits for it.
+int inChild(const std::function<int()>& work)
+{
+    const pid_t pid = startChild(work);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A line per confirmed operation, appended with one write so that lines from processes never mix.
+void confirm(const std::string& log, const std::string& line)
+{
+    const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    const std::string text = line + "\n";
+    [[maybe_unused]] const auto written = ::write(fd, text.data(), text.size());
+    ::close(fd);
+}
+
+std::vector<std::string> lines(const std::string& path)
+{
+    std::istringstream in(fileExists(path) ? readBytes(path) : std::string());
+    std::vector<std::string> result;
+    for (std::string line; std::getline(in, line);)
+        result.push_back(line);
+    return result;
+}
+
+struct Stored
+{
+    std::vector<RequestRecord> records;
+    bool ok = false;
+};
+
+Stored readStored(const std::string& path)
+{
+    RecordingNotices notices;
+    Stored stored;
+    stored.ok = readAll(StoreContext{path, notices}, [&](const RequestRecord& r) { stored.records.push_back(r); });
+    stored.ok = stored.ok && notices.warnings().empty();
+    return stored;
+}
+
+std::string personOf(const RequestRecord& r)
+{
+    return fieldText(r.firstName) + "|" + fieldText(r.lastName) + "|" + fieldText(r.birthDate) + "|" +
+           fieldText(r.school);
+}
+
+// Every application present exactly once, no person or number twice, the file whole.
+void expectConsistent(const std::string& path, const std::vector<std::string>& confirmedNumbers)
+{
+    const Stored stored = readStored(path);
+    ASSERT_TRUE(stored.ok);
+    EXPECT_EQ((readBytes(path).size() - headerSize) % recordSize, 0u);
+    std::map<std::string, int> numbers;
+    std::set<std::string> people;
+    for (const RequestRecord& r : stored.records) {
+        ++numbers[fieldText(r.number)];
+        EXPECT_TRUE(people.insert(personOf(r)).second) << "stored twice: " << personOf(r);
+    }
+    for (const auto& [number, count] : numbers)
+        EXPECT_EQ(count, 1) << "number " << number;
+    std::size_t lost = 0;
+    for (const std::string& number : confirmedNumbers)
+        lost += numbers.count(number) == 0;
+    EXPECT_EQ(lost, 0u) << "of " << confirmedNumbers.size() << " confirmed";
+    EXPECT_EQ(stored.records.size(), confirmedNumbers.size());
+}
+
+} // namespace
+
+TEST(SeveralPcs, AddingAtOnceLosesNothingAndStoresNoOneTwice)
+{
+    TempDir dir;
+    const std::string path = dir.file("2026.dbx");
+    const std::string log = dir.file("confirmed.txt");
+    DatabaseHeader header;
+    ASSERT_TRUE(createDatabaseFile(path, "tajne", header));
+
+    // Four PCs: each adds children of its own, and all four type the same 150 children, the same numbers too.
+    constexpr int pcs = 4;
+    constexpr int rounds = 300;
+    std::vector<pid_t> children;
+    for (int pc = 0; pc < pcs; ++pc) {
+        const pid_t pid = startChild([&, pc] {
+            RecordingNotices notices;
+            const StoreContext ctx{path, notices, nullptr, true, 60000};
+            DatabaseHeader mine;
+            readHeader(path, mine, nullptr, 60000);
+            for (int i = 0; i < rounds; ++i) {
+                const bool common = i % 2 == 1;
+                const int k = i / 2;
+                const std::string number = std::to_string(common ? 50000 + k : pc * 1000 + k);
+                const std::string first = common ? "WSPOLNY" : "PC" + std::to_string(pc);
+                const RequestRecord record = makeRecord(first, "N" + std::to_string(k), "2015-01-01", "SP 1", number);
+                if (addRecord(ctx, mine, record, number).outcome == AddOutcome::Added)
+                    confirm(log, number);
+            }
+            return notices.warnings().empty() ? 0 : 1;
+        });
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a PC saw a warning";
+    }
+    const std::vector<std::string> confirmed = lines(log);
+    EXPECT_EQ(confirmed.size(), std::size_t(pcs * rounds / 2 + rounds / 2)) << "each own child once, each shared once";
+    expectConsistent(path, confirmed);
+    std::printf("%d PCs, %d adds: %zu confirmed, %zu present\n", pcs, pcs * rounds, confirmed.size(),
+                readStored(path).records.size());
+    DatabaseHeader after;
+    readHeader(path, after);
+    EXPECT_EQ(plainText(after.password), plainText(header.password));
+    EXPECT_NE(std::find(confirmed.begin(), confirmed.end(), plainText(after.lastNumber)), confirmed.end());
+}
+
+TEST(SeveralPcs, AStaleChangeIsRefusedAndTheOtherPcsChangeKept)
+{
+    TempDir dir;
+    const std::string path = dir.file("2026.dbx");
+    writeDatabase(path, "pw", {makeRecord("ANNA", "NOWAK", "2015-01-01", "SP 1", "1")});
+    RecordingNotices notices;
+    const StoreContext ctx{path, notices};
+    const RecordKey key{"ANNA", "NOWAK", "2015-01-01", "SP 1"};
+    const OpenedRecord onA = openRecord(ctx, key, 0);
+    const OpenedRecord onB = openRecord(ctx, key, 0);
+    ASSERT_EQ(onA.status, OpenStatus::Found);
+
+    RecordValues byB = recordValues(onB.record);
+    byB.decision = "ZMIANA B";
+    ASSERT_EQ(changeRecord(ctx, key, onB.record, "1", byB, {}), ChangeOutcome::Changed);
+    RecordValues byA = recordValues(onA.record);
+    byA.remarks = "ZMIANA A";
+    EXPECT_EQ(changeRecord(ctx, key, onA.record, "1", byA, {}), ChangeOutcome::ChangedElsewhere);
+    EXPECT_TRUE(recordBytes(readStored(path).records.at(0)) == recordBytes(buildRecord(byB, "1")));
+
+    // Renamed on B: A's copy has vanished; and a change onto another child's key is refused.
+    RecordValues renamed = byB;
+    renamed.lastName = "KOWALSKA";
+    ASSERT_EQ(changeRecord(ctx, key, buildRecord(byB, "1"), "1", renamed, {}), ChangeOutcome::Changed);
+    EXPECT_EQ(changeRecord(ctx, key, buildRecord(byB, "1"), "1", byB, {}), ChangeOutcome::Vanished);
+    writeDatabase(path, "pw",
+                  {makeRecord("ANNA", "NOWAK", "2015-01-01", "SP 1", "1"),
+                   makeRecord("ANNA", "KOWALSKA", "2015-01-01", "SP 1", "2")});
+    RecordValues clash = recordValues(makeRecord("ANNA", "KOWALSKA", "2015-01-01", "SP 1", "1"));
+    EXPECT_EQ(changeRecord(ctx, key, makeRecord("ANNA", "NOWAK", "2015-01-01", "SP 1", "1"), "1", clash, {}),
+              ChangeOutcome::KeyTaken);
+    EXPECT_TRUE(notices.warnings().empty());
+}
+
+TEST(SeveralPcs, ALockHeldElsewhereGivesItsWarningAndChangesNothing)
+{
+    TempDir dir;
+    const std::string path = dir.file("2026.dbx");
+    writeDatabase(path, "pw", {makeRecord("ANNA", "NOWAK", "2015-01-01", "SP 1", "1")});
+    const std::string before = readBytes(path);
+    File other(path, nullptr); // another PC in the middle of a save
+    ASSERT_TRUE(other.open(File::Mode::ReadWrite));
+    ASSERT_EQ(other.lock(LockKind::Exclusive, 0), LockResult::Held);
+
+    RecordingNotices notices;
+    const StoreContext ctx{path, notices, nullptr, true, 50};
+    DatabaseHeader header;
+    const RequestRecord added = makeRecord("EWA", "X", "2015-01-01", "SP 1", "2");
+    EXPECT_EQ(addRecord(ctx, header, added, "2").outcome, AddOutcome::Refused);
+    EXPECT_FALSE(readAll(ctx, [](const RequestRecord&) {}));
+    EXPECT_EQ(openRecord(ctx, {"ANNA", "NOWAK", "2015-01-01", "SP 1"}, 0).status, OpenStatus::Busy);
+    bool closed = false;
+    EXPECT_EQ(changeRecord(ctx, {"ANNA", "NOWAK", "2015-01-01", "SP 1"},
+                           makeRecord("ANNA", "NOWAK", "2015-01-01", "SP 1", "1"), "1", recordValues(added),
+                           [&] { closed = true; }),
+              ChangeOutcome::Refused);
+    EXPECT_FALSE(closed) << "a busy database is no reason to end the program";
+    EXPECT_EQ(notices.warnings(), std::vector<std::string>(4, warningBusy));
+    EXPECT_TRUE(readBytes(path) == before);
+
+    // A reader beside another reader waits for nobody.
+    other.unlock();
+    ASSERT_EQ(other.lock(LockKind::Shared, 0), LockResult::Held);
+    EXPECT_TRUE(readAll(ctx, [](const RequestRecord&) {}));
+}
+
+TEST(SeveralPcs, SchoolListChangedFromThreePcsKeepsEveryChangeAndReadersSeeWholeLists)
+{
+    TempDir dir;
+    const std::string path = dir.file("szkoly.dbp");
+    RecordingNotices setup;
+    ASSERT_TRUE(saveSchools(path, {"STARA"}, setup));
+    constexpr int pcs = 3;
+    constexpr int perPc = 120;
+    std::vector<pid_t> children;
+    for (int pc = 0; pc < pcs; ++pc) {
+        const pid_t pid = startChild([&, pc] {
+            RecordingNotices notices;
+            int failures = 0;
+            for (int i = 0; i < perPc; ++i) {
+                const std::string name = "SP " + std::to_string(pc) + "-" + std::to_string(i);
+                const SchoolChange change = changeSchools(
+                    path,
+                    [&](std::vector<std::string>& names) {
+                        names.push_back(name);
+                        std::sort(names.begin(), names.end());
+                        return true;
+                    },
+                    notices, nullptr, 60000);
+                failures += change.outcome != SchoolChangeOutcome::Saved;
+            }
+            return failures == 0 && notices.warnings().empty() ? 0 : 1;
+        });
+        children.push_back(pid);
+    }
+    // A fourth PC logs in again and again meanwhile: never an empty or shrinking list.
+    const pid_t reader = startChild([&] {
+        std::size_t seen = 0;
+        for (int i = 0; i < 300; ++i) {
+            RecordingNotices notices;
+            const SchoolLoad load = loadSchools(path, notices, nullptr, 60000);
+            if (!load.ok || load.names.size() < std::max<std::size_t>(seen, 1))
+                return 1;
+            seen = load.names.size();
+        }
+        return 0;
+    });
+    children.push_back(reader);
+    for (pid_t pid : children) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    RecordingNotices notices;
+    const SchoolLoad load = loadSchools(path, notices);
+    EXPECT_EQ(load.names.size(), std::size_t(1 + pcs * perPc));
+    EXPECT_EQ(folderEntries(dir.path()), (std::vector<std::string>{"szkoly.dbp", "szkoly.dbp.lck"}));
+}
+
+TEST(SeveralPcs, SchoolChangeOfANameAnotherPcRemovedDoesNotApply)
+{
+    TempDir dir;
+    const std::string path = dir.file("szkoly.dbp");
+    RecordingNotices notices;
+    ASSERT_TRUE(saveSchools(path, {"SP 1", "SP 2"}, notices));
+    auto rename = [](std::vector<std::string>& names) {
+        const auto it = std::find(names.begin(), names.end(), "SP 1");
+        if (it == names.end())
+            return false;
+        *it = "SP 9";
+        return true;
+    };
+    EXPECT_EQ(changeSchools(path, rename, notices).outcome, SchoolChangeOutcome::Saved);
+    const SchoolChange again = changeSchools(path, rename, notices);
+    EXPECT_EQ(again.outcome, SchoolChangeOutcome::NotApplied);
+    EXPECT_EQ(again.names, (std::vector<std::string>{"SP 9", "SP 2"}));
+    // A temporary list left by a PC that died while saving goes at the next save.
+    writeBytes(dir.file("szkoly.dbp.4242-0.tmp"), "half");
+    EXPECT_EQ(changeSchools(
+                  path, [](std::vector<std::string>& n) { return n.push_back("SP 3"), true; }, notices)
+                  .outcome,
+              SchoolChangeOutcome::Saved);
+    EXPECT_EQ(folderEntries(dir.path()), (std::vector<std::string>{"szkoly.dbp", "szkoly.dbp.lck"}));
+    EXPECT_TRUE(notices.warnings().empty());
+}
+
+namespace {
+
+int crashAtStep = 0;
+void crashHere(int step)
+{
+    if (step == crashAtStep)
+        ::_exit(42);
+}
+
+// A record whose every free-text field carries its version, so a record mixed of two versions shows.
+RequestRecord versioned(int version)
+{
+    RequestRecord r = makeRecord("ANNA", "NOWAK", "2015-01-01", "SP 1", "1");
+    RecordValues v = recordValues(r);
+    const std::string mark = "WERSJA " + std::to_string(version);
+    v.applicant = v.decision = v.examReason = v.remarks = v.district = v.attachments = mark;
+    return buildRecord(v, "1");
+}
+
+} // namespace
+
+TEST(SeveralPcs, AChangeCutShortAtAnyStepLeavesTheRecordOldOrNew)
+{
+    TempDir dir;
+    const std::string path = dir.file("2026.dbx");
+    const RecordKey key{"ANNA", "NOWAK", "2015-01-01", "SP 1"};
+    const RequestRecord oldRecord = versioned(1);
+    const RequestRecord newRecord = versioned(2);
+    std::vector<RequestRecord> records(700, makeRecord("X", "Y", "2015-01-01", "SP 2", "7"));
+    records[650] = oldRecord;
+    writeDatabase(path, "pw", records);
+    const std::string pristine = readBytes(path);
+
+    FaultPlan counting;
+    RecordingNotices notices;
+    ASSERT_EQ(changeRecord({path, notices, &counting}, key, oldRecord, "1", recordValues(newRecord), {}),
+              ChangeOutcome::Changed);
+    const int steps = counting.steps;
+    int recovered = 0;
+    for (int n = 1; n <= steps; ++n) {
+        SCOPED_TRACE("process ended before step " + std::to_string(n) + " of " + std::to_string(steps));
+        writeBytes(path, pristine);
+        const int code = inChild([&] {
+            RecordingNotices childNotices;
+            FaultPlan faults;
+            crashAtStep = n;
+            faults.beforeStep = crashHere;
+            changeRecord({path, childNotices, &faults}, key, oldRecord, "1", recordValues(newRecord), {});
+            return 0;
+        });
+        ASSERT_EQ(code, 42);
+        recovered += fileExists(journalPath(path));
+        // The next PC to read the file puts back a change cut short.
+        const Stored stored = readStored(path);
+        ASSERT_TRUE(stored.ok);
+        ASSERT_EQ(stored.records.size(), records.size());
+        const std::string now = recordBytes(stored.records[650]);
+        EXPECT_TRUE(now == recordBytes(oldRecord) || now == recordBytes(newRecord));
+        EXPECT_FALSE(fileExists(journalPath(path)));
+        EXPECT_TRUE(readBytes(path).substr(0, recordOffset(650)) == pristine.substr(0, recordOffset(650)));
+    }
+    EXPECT_GE(recovered, 3) << "the journal was played back after crashes between its write and its removal";
+}
+
+TEST(SeveralPcs, KilledAtRandomMomentsNothingConfirmedIsLostAndNoRecordMixed)
+{
+    TempDir dir;
+    const std::string path = dir.file("2026.dbx");
+    const std::string log = dir.file("confirmed.txt");
+    writeDatabase(path, "pw", {versioned(1)});
+    std::mt19937 random(20261215);
+    int version = 1;
+    int knownVersion = 1;
+    int nextNumber = 100;
+    int kills = 0;
+    std::size_t confirmedAdds = 0;
+    std::size_t confirmedChanges = 0;
+    for (int round = 0; round < 200; ++round) {
+        const int firstVersion = version + 1;
+        const int firstNumber = nextNumber;
+        ::unlink(log.c_str());
+        const pid_t pid = startChild([&] {
+            RecordingNotices notices;
+            const StoreContext ctx{path, notices};
+            DatabaseHeader header;
+            readHeader(path, header);
+            RequestRecord current = readStored(path).records.at(0);
+            for (int i = 0;; ++i) {
+                const RequestRecord next = versioned(firstVersion + i);
+                if (changeRecord(ctx, {"ANNA", "NOWAK", "2015-01-01", "SP 1"}, current, "1", recordValues(next), {}) ==
+                    ChangeOutcome::Changed) {
+                    current = next;
+                    confirm(log, "v" + std::to_string(firstVersion + i));
+                }
+                const std::string number = std::to_string(firstNumber + i);
+                const RequestRecord added = makeRecord("DZIECKO", number, "2015-01-01", "SP 1", number);
+                if (addRecord(ctx, header, added, number).outcome == AddOutcome::Added)
+                    confirm(log, "n" + number);
+            }
+            return 0;
+        });
+        ::usleep(std::uniform_int_distribution<int>(1000, 30000)(random));
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        ++kills;
+        int lastVersion = knownVersion;
+        for (const std::string& line : lines(log)) {
+            if (line[0] == 'v')
+                lastVersion = std::stoi(line.substr(1));
+            else
+                nextNumber = std::max(nextNumber, std::stoi(line.substr(1)) + 1);
+        }
+        const Stored stored = readStored(path);
+        ASSERT_TRUE(stored.ok) << "round " << round;
+        const RecordValues anna = recordValues(stored.records.at(0));
+        ASSERT_EQ(anna.applicant, anna.remarks) << "a record mixed of two versions";
+        ASSERT_EQ(anna.applicant, anna.attachments);
+        const int storedVersion = std::stoi(anna.applicant.substr(7));
+        ASSERT_GE(storedVersion, lastVersion) << "a confirmed change was lost";
+        knownVersion = storedVersion;
+        version = firstVersion + 100000; // beyond every version the child may have tried
+        std::set<std::string> numbers;
+        for (const RequestRecord& r : stored.records)
+            ASSERT_TRUE(numbers.insert(fieldText(r.number)).second);
+        for (const std::string& line : lines(log)) {
+            if (line[0] == 'n')
+                ASSERT_TRUE(numbers.count(line.substr(1))) << "confirmed application " << line << " lost";
+            ++(line[0] == 'n' ? confirmedAdds : confirmedChanges);
+        }
+    }
+    EXPECT_EQ(kills, 200);
+    EXPECT_GT(confirmedAdds + confirmedChanges, 20u) << "the processes were killed before they stored anything";
+    std::printf("killed %d times: %zu confirmed applications and %zu confirmed changes, none lost\n", kills,
+                confirmedAdds, confirmedChanges);
+}
+
+TEST(SeveralPcs, AReadOnlyDatabaseIsReadAndRefusesEveryChangeAtOnce)
+{
+    TempDir dir;
+    const std::string path = dir.file("2025.dbx");
+    const std::string schools = dir.file("szkoly.dbp");
+    writeDatabase(path, "pw", {makeRecord("ANNA", "NOWAK", "2015-01-01", "SP 1", "1")});
+    RecordingNotices setup;
+    ASSERT_TRUE(saveSchools(schools, {"SP 1"}, setup));
+    ::chmod(path.c_str(), 0444);
+    ::chmod(dir.path().c_str(), 0555);
+    const std::string before = readBytes(path);
+    // Root may write anywhere: the check runs as an ordinary user, as an office PC does.
+    const int code = inChild([&] {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            return 10;
+        if (isWritable(path))
+            return 11;
+        RecordingNotices notices;
+        const StoreContext ctx{path, notices};
+        DatabaseHeader header;
+        readHeader(path, header);
+        std::size_t seen = 0;
+        if (!readAll(ctx, [&](const RequestRecord&) { ++seen; }) || seen != 1)
+            return 12;
+        if (openRecord(ctx, {"ANNA", "NOWAK", "2015-01-01", "SP 1"}, 0).status != OpenStatus::Found)
+            return 13;
+        if (!loadSchools(schools, notices).ok)
+            return 14;
+        const RequestRecord added = makeRecord("EWA", "X", "2015-01-01", "SP 1", "2");
+        if (addRecord(ctx, header, added, "2").outcome != AddOutcome::Refused)
+            return 15;
+        if (changeRecord(ctx, {"ANNA", "NOWAK", "2015-01-01", "SP 1"},
+                         makeRecord("ANNA", "NOWAK", "2015-01-01", "SP 1", "1"), "1", recordValues(added),
+                         {}) != ChangeOutcome::Refused)
+            return 16;
+        if (notices.warnings() != std::vector<std::string>(2, warningReadOnly))
+            return 17;
+        return 0;
+    });
+    ::chmod(dir.path().c_str(), 0755);
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(readBytes(path) == before);
+}
