@@ -27,9 +27,9 @@
 #include "platform/look.h"
 #include "platform/text_codec.h"
 #include "register/list_page.h"
-#include "register/school_page.h"
+#include "session/school_names.h"
 #include "register/tform1.h"
-#include "startup/app_state.h"
+#include "session/app_state.h"
 #include "startup/program.h"
 #include "startup/tform3.h"
 #include "storage/school_list.h"
@@ -224,7 +224,7 @@ int main(int argc, char** argv)
                      [&] {
                          truncateTo(path, records - 1, header);
                          if (school->count() == 0)
-                             static_cast<platform::ChoiceBox*>(school)->replaceItems(form.schoolPage().schools());
+                             static_cast<platform::ChoiceBox*>(school)->replaceItems(form.schools().names());
                          school->setCurrentIndex(7);
                          status->setCurrentIndex(0);
                          session.dialogs.last.clear();

@@ -1,20 +1,20 @@
 // Shows the busy window for a piece of work and hides it however the work ends, also when an error passes.
 #pragma once
 
-#include "register/tform1.h"
+#include "register/page_context.h"
 
 class BusyGuard
 {
 public:
-    explicit BusyGuard(TForm1& form)
-        : m_form(form)
+    explicit BusyGuard(PageContext& context)
+        : m_context(context)
     {
-        m_form.showBusy();
+        m_context.showBusy();
     }
-    ~BusyGuard() { m_form.hideBusy(); }
+    ~BusyGuard() { m_context.hideBusy(); }
     BusyGuard(const BusyGuard&) = delete;
     BusyGuard& operator=(const BusyGuard&) = delete;
 
 private:
-    TForm1& m_form;
+    PageContext& m_context;
 };

@@ -8,7 +8,7 @@
 
 #include "platform/controls.h"
 #include "platform/text_codec.h"
-#include "register/tform1.h"
+#include "register/page_context.h"
 #include "storage/record_store.h"
 
 namespace {
@@ -30,8 +30,8 @@ QWidget* strip(QWidget* parent)
 
 } // namespace
 
-ListPage::ListPage(TForm1& form)
-    : m_form(form)
+ListPage::ListPage(PageContext& context)
+    : m_context(context)
 {
     setObjectName(QStringLiteral("TabSheet3"));
 
@@ -83,7 +83,7 @@ void ListPage::refillList()
     m_model->clear();
     // Rows are gathered first and sorted once; rows handed over before a failure are kept and counted.
     std::vector<platform::ReportRow> rows;
-    const bool ok = baza::readAll(m_form.store(), [&](const baza::RequestRecord& record) { rows.push_back(rowOf(record)); });
+    const bool ok = baza::readAll(m_context.store(), [&](const baza::RequestRecord& record) { rows.push_back(rowOf(record)); });
     m_model->setRows(std::move(rows));
     if (ok)
         setCount(m_model->rowCount());
@@ -116,4 +116,27 @@ void ListPage::setCount(int rows)
 int ListPage::rowCount() const
 {
     return m_model->rowCount();
+}
+
+int ListPage::currentRow() const
+{
+    return m_view->currentRow();
+}
+
+void ListPage::showRow(int row)
+{
+    m_view->makeCurrent(row);
+    m_view->setFocus();
+}
+
+void ListPage::ListView1DblClick()
+{
+    if (!m_view->selectionModel()->hasSelection())
+        return;
+    int row = m_view->currentRow();
+    if (row < 0)
+        row = m_view->selectionModel()->selectedRows().value(0).row();
+    const platform::ReportRow& texts = m_model->row(row);
+    using platform::toStored;
+    emit openRequested({toStored(texts[0]), toStored(texts[1]), toStored(texts[2]), toStored(texts[3])});
 }

@@ -4,9 +4,9 @@
 #include <QWidget>
 #include <vector>
 
-#include "storage/records.h"
+#include "storage/record_store.h"
 
-class TForm1;
+class PageContext;
 class QLabel;
 
 namespace platform {
@@ -18,7 +18,7 @@ class ListPage : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ListPage(TForm1& form);
+    explicit ListPage(PageContext& context);
 
     // Empties the list and fills it from every record of the database; sets the count when the read went well.
     void refillList();
@@ -29,6 +29,10 @@ public:
     void clearRows();
     void setCount(int rows);
     int rowCount() const;
+    // The row holding the focus mark, or -1.
+    int currentRow() const;
+    // Makes the row current and gives the list the focus.
+    void showRow(int row);
 
     platform::ReportView* view() const { return m_view; }
     platform::ReportModel* model() const { return m_model; }
@@ -38,10 +42,13 @@ public:
 signals:
     void ListView1Click();
     void ListView1KeyPress(const QString& text);
-    void ListView1DblClick();
+    // The application of a row is to be opened (a double click on the row).
+    void openRequested(const baza::RecordKey& key);
 
 private:
-    TForm1& m_form;
+    void ListView1DblClick();
+
+    PageContext& m_context;
     QLabel* m_base;
     platform::ReportModel* m_model;
     platform::ReportView* m_view;

@@ -7,22 +7,23 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QSignalBlocker>
 #include <algorithm>
 
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/error_report.h"
 #include "platform/text_codec.h"
-#include "register/tform1.h"
-#include "startup/app_state.h"
+#include "register/page_context.h"
+#include "session/app_state.h"
+#include "session/school_names.h"
 #include "storage/school_list.h"
 
-SchoolPage::SchoolPage(TForm1& form)
-    : m_form(form)
-    , m_collator(QLocale())
+SchoolPage::SchoolPage(PageContext& context)
+    : m_context(context)
+    , m_schools(context.schools())
 {
     setObjectName(QStringLiteral("TabSheet2"));
-    m_collator.setCaseSensitivity(Qt::CaseInsensitive);
 
     auto* newGroup = new QGroupBox(QStringLiteral("Nowa szkoła"), this);
     newGroup->setObjectName(QStringLiteral("GroupBox2"));
@@ -79,57 +80,38 @@ SchoolPage::SchoolPage(TForm1& form)
             BitBtn1Click();
     });
     connect(m_add, &QPushButton::clicked, this, &SchoolPage::BitBtn1Click);
-    connect(m_list, &QListWidget::itemSelectionChanged, this, [this] {
-        if (!m_updating)
-            ListBox1Click();
-    });
+    connect(m_list, &QListWidget::itemSelectionChanged, this, &SchoolPage::ListBox1Click);
     connect(m_changeName, &QLineEdit::textChanged, this, &SchoolPage::Edit8Change);
     connect(m_change, &QPushButton::clicked, this, &SchoolPage::Button7Click);
     connect(m_remove, &QPushButton::clicked, this, &SchoolPage::Button8Click);
     connect(m_clear, &QPushButton::clicked, this, &SchoolPage::Button9Click);
+    connect(&m_schools, &SchoolNames::changed, this, &SchoolPage::showSchools);
+    showSchools();
 }
 
-QStringList SchoolPage::schools() const
+// Changes of the list made by the program never count as the user's choice of a name.
+void SchoolPage::showSchools()
 {
-    QStringList names;
-    for (int i = 0; i < m_list->count(); ++i)
-        names.append(m_list->item(i)->text());
-    return names;
-}
-
-void SchoolPage::setSchools(const QStringList& names)
-{
-    m_updating = true;
+    const QSignalBlocker quiet(m_list);
+    const QList<QListWidgetItem*> selected = m_list->selectedItems();
+    const QString chosen = selected.isEmpty() ? QString() : selected.first()->text();
     m_list->clear();
-    for (const QString& name : names)
-        insertSorted(name);
-    m_updating = false;
-}
-
-int SchoolPage::indexOf(const QString& name) const
-{
-    for (int i = 0; i < m_list->count(); ++i)
-        if (m_collator.compare(m_list->item(i)->text(), name) == 0)
-            return i;
-    return -1;
-}
-
-void SchoolPage::insertSorted(const QString& name)
-{
-    int at = 0;
-    while (at < m_list->count() && m_collator.compare(m_list->item(at)->text(), name) <= 0)
-        ++at;
-    m_list->insertItem(at, name);
+    m_list->addItems(m_schools.names());
+    if (selected.isEmpty())
+        return;
+    const QList<QListWidgetItem*> same = m_list->findItems(chosen, Qt::MatchExactly);
+    if (!same.isEmpty())
+        same.first()->setSelected(true);
 }
 
 void SchoolPage::save()
 {
     std::vector<std::string> names;
-    for (const QString& name : schools())
+    for (const QString& name : m_schools.names())
         names.push_back(platform::toStored(name));
-    if (!baza::saveSchools(m_form.state().schoolListPath(), names, m_form.notices(), m_form.faultPlan())) {
-        m_form.dialogs().information(QStringLiteral("Wystapił bład przy zapisywaniu listy szkół!"));
-        m_form.close();
+    if (!baza::saveSchools(m_context.state().schoolListPath(), names, m_context.notices(), m_context.faultPlan())) {
+        m_context.dialogs().information(QStringLiteral("Wystapił bład przy zapisywaniu listy szkół!"));
+        m_context.endProgram();
     }
 }
 
@@ -140,17 +122,15 @@ void SchoolPage::Edit7Change()
 
 void SchoolPage::BitBtn1Click()
 {
-    platform::reportErrors(m_form.dialogs(), [this] {
+    platform::reportErrors(m_context.dialogs(), [this] {
         m_add->setEnabled(false);
         const QString name = m_newName->text();
-        if (indexOf(name) < 0) {
-            m_updating = true;
-            insertSorted(name);
-            m_updating = false;
+        if (m_schools.indexOf(name) < 0) {
+            m_schools.insert(name);
             save();
             m_newName->clear();
         } else {
-            m_form.dialogs().information(QStringLiteral("Szkoła  \"") + name
+            m_context.dialogs().information(QStringLiteral("Szkoła  \"") + name
                                          + QStringLiteral("\"  już znajduje się na liście!"));
         }
         m_add->setEnabled(!m_newName->text().isEmpty());
@@ -166,7 +146,7 @@ void SchoolPage::ListBox1Click()
     // new name and a change would cut it.
     m_changeName->setMaxLength(std::max<int>(20, static_cast<int>(selected.first()->text().size())));
     m_changeName->setText(selected.first()->text());
-    m_form.state().selectedSchool = platform::toStored(selected.first()->text());
+    m_context.state().selectedSchool = platform::toStored(selected.first()->text());
     m_remove->setEnabled(true);
     m_changeName->setEnabled(true);
 }
@@ -174,26 +154,24 @@ void SchoolPage::ListBox1Click()
 void SchoolPage::Edit8Change()
 {
     const QString name = m_changeName->text();
-    m_change->setEnabled(!name.isEmpty() && indexOf(name) < 0);
+    m_change->setEnabled(!name.isEmpty() && m_schools.indexOf(name) < 0);
 }
 
 void SchoolPage::Button7Click()
 {
-    platform::reportErrors(m_form.dialogs(), [this] {
+    platform::reportErrors(m_context.dialogs(), [this] {
         const QString name = m_changeName->text();
-        if (indexOf(name) >= 0)
+        if (m_schools.indexOf(name) >= 0)
             return;
-        if (!m_form.dialogs().question(
+        if (!m_context.dialogs().question(
                 QStringLiteral("UWAGA!!!\nSzkoła o tej nazwie może być przypisana do wniosku, jesli ją zmienisz, nie "
                                "będziesz mógł(mogła) tego wniosku wyszukać po nazwie szkoły!!!\nZapisać zmiany ?")))
             return;
-        m_updating = true;
-        const int old = indexOf(platform::fromStored(m_form.state().selectedSchool));
-        if (old >= 0)
-            delete m_list->takeItem(old);
-        insertSorted(name);
-        m_list->clearSelection();
-        m_updating = false;
+        m_schools.replace(m_schools.indexOf(platform::fromStored(m_context.state().selectedSchool)), name);
+        {
+            const QSignalBlocker quiet(m_list);
+            m_list->clearSelection();
+        }
         m_change->setEnabled(false);
         save();
         m_remove->setEnabled(false);
@@ -203,15 +181,16 @@ void SchoolPage::Button7Click()
 
 void SchoolPage::Button8Click()
 {
-    platform::reportErrors(m_form.dialogs(), [this] {
-        if (!m_form.dialogs().question(QStringLiteral("Usunąć szkołę z listy ?")))
+    platform::reportErrors(m_context.dialogs(), [this] {
+        if (!m_context.dialogs().question(QStringLiteral("Usunąć szkołę z listy ?")))
             return;
-        m_updating = true;
         const QList<QListWidgetItem*> selected = m_list->selectedItems();
         if (!selected.isEmpty())
-            delete m_list->takeItem(m_list->row(selected.first()));
-        m_list->clearSelection();
-        m_updating = false;
+            m_schools.removeAt(m_list->row(selected.first()));
+        {
+            const QSignalBlocker quiet(m_list);
+            m_list->clearSelection();
+        }
         save();
         m_remove->setEnabled(false);
         m_changeName->clear();
@@ -223,12 +202,10 @@ void SchoolPage::Button8Click()
 
 void SchoolPage::Button9Click()
 {
-    platform::reportErrors(m_form.dialogs(), [this] {
-        if (!m_form.dialogs().question(QStringLiteral("Chcesz wyczyścić listę szkół?")))
+    platform::reportErrors(m_context.dialogs(), [this] {
+        if (!m_context.dialogs().question(QStringLiteral("Chcesz wyczyścić listę szkół?")))
             return;
-        m_updating = true;
-        m_list->clear();
-        m_updating = false;
+        m_schools.clear();
         save();
     });
 }

@@ -1,11 +1,10 @@
-// The school list page: the program's one copy of the school list, saved to its file after every change.
+// The school list page: shows and edits the program's school list, saved to its file after every change.
 #pragma once
 
-#include <QCollator>
-#include <QStringList>
 #include <QWidget>
 
-class TForm1;
+class PageContext;
+class SchoolNames;
 class QListWidget;
 class QPushButton;
 
@@ -17,12 +16,7 @@ class SchoolPage : public QWidget
 {
     Q_OBJECT
 public:
-    explicit SchoolPage(TForm1& form);
-
-    // The entries in their (sorted) order.
-    QStringList schools() const;
-    // Replaces the entries; each takes its sorted place.
-    void setSchools(const QStringList& names);
+    explicit SchoolPage(PageContext& context);
 
 private:
     void Edit7Change();
@@ -33,14 +27,13 @@ private:
     void Button8Click();
     void Button9Click();
 
-    int indexOf(const QString& name) const;
-    void insertSorted(const QString& name);
+    // Shows the list's names; the selected name stays selected.
+    void showSchools();
     // Writes the whole list; after a failure that storage reports, the program ends.
     void save();
 
-    TForm1& m_form;
-    QCollator m_collator;
-    bool m_updating = false;
+    PageContext& m_context;
+    SchoolNames& m_schools;
     platform::EditBox* m_newName;
     QPushButton* m_add;
     QListWidget* m_list;

@@ -12,10 +12,10 @@
 #include "platform/controls.h"
 #include "platform/error_report.h"
 #include "platform/text_codec.h"
+#include "register/enter_key.h"
 #include "register/input_filters.h"
-#include "register/list_page.h"
-#include "register/school_page.h"
-#include "register/tform1.h"
+#include "register/page_context.h"
+#include "session/school_names.h"
 
 namespace {
 
@@ -25,8 +25,8 @@ constexpr std::size_t batchRecords = 4096;
 
 } // namespace
 
-SearchPage::SearchPage(TForm1& form)
-    : m_form(form)
+SearchPage::SearchPage(PageContext& context)
+    : m_context(context)
 {
     setObjectName(QStringLiteral("TabSheet4"));
 
@@ -44,9 +44,9 @@ SearchPage::SearchPage(TForm1& form)
     m_search->setObjectName(QStringLiteral("Button10"));
     layOut();
 
-    connect(m_lastName, &QLineEdit::textChanged, this, &SearchPage::Edit10Change);
-    connect(m_firstName, &QLineEdit::textChanged, this, &SearchPage::Edit11Change);
-    connect(m_number, &QLineEdit::textChanged, this, &SearchPage::Edit9Change);
+    bindFilter(m_lastName, filterSearchName);
+    bindFilter(m_firstName, filterSearchName);
+    bindFilter(m_number, filterSearchNumber);
     connect(m_search, &QPushButton::clicked, this, &SearchPage::Button10Click);
     connect(m_reset, &QPushButton::clicked, this, &SearchPage::Button11Click);
     connect(m_school, &platform::ChoiceBox::entered, this, &SearchPage::ComboBox3Enter);
@@ -98,14 +98,8 @@ void SearchPage::layOut()
 
 void SearchPage::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+    if (!pressOnEnter(event, focusWidget(), m_search))
         QWidget::keyPressEvent(event);
-        return;
-    }
-    if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
-        button->click();
-    else
-        m_search->click();
 }
 
 baza::SearchCriteria SearchPage::criteria() const
@@ -123,30 +117,25 @@ baza::SearchCriteria SearchPage::criteria() const
 
 void SearchPage::Button10Click()
 {
-    platform::reportErrors(m_form.dialogs(), [this] {
-        ListPage& list = m_form.listPage();
-        m_form.showBusy();
+    platform::reportErrors(m_context.dialogs(), [this] {
+        m_context.showBusy();
         // Rows go in by batches: one sort per batch, not one insertion per row, for a search that finds
         // the whole file. A failure only ends the gathering: the rows found so far are the result.
         std::vector<baza::RequestRecord> found;
         try {
-            list.clearRows();
-            baza::searchRecords(m_form.store(), criteria(), [&](const baza::RequestRecord& record) {
+            emit searchStarted();
+            baza::searchRecords(m_context.store(), criteria(), [&](const baza::RequestRecord& record) {
                 found.push_back(record);
                 if (found.size() == batchRecords) {
-                    list.addListRows(found);
+                    emit applicationsFound(found);
                     found.clear();
                 }
             });
-            list.addListRows(found);
+            emit applicationsFound(found);
         } catch (...) {
         }
-        m_form.hideBusy();
-        if (list.rowCount() == 0)
-            return;
-        m_form.setActivePage(TForm1::ListTab);
-        m_form.pressSideButton(TForm1::ListTab);
-        list.setCount(list.rowCount());
+        m_context.hideBusy();
+        emit searchFinished();
     });
 }
 
@@ -162,20 +151,5 @@ void SearchPage::Button11Click()
 
 void SearchPage::ComboBox3Enter()
 {
-    m_school->replaceItems(m_form.schoolPage().schools());
-}
-
-void SearchPage::Edit10Change()
-{
-    filterSearchName(m_lastName);
-}
-
-void SearchPage::Edit11Change()
-{
-    filterSearchName(m_firstName);
-}
-
-void SearchPage::Edit9Change()
-{
-    filterSearchNumber(m_number);
+    m_school->replaceItems(m_context.schools().names());
 }

@@ -2,10 +2,11 @@
 #pragma once
 
 #include <QWidget>
+#include <vector>
 
 #include "storage/record_store.h"
 
-class TForm1;
+class PageContext;
 class QPushButton;
 
 namespace platform {
@@ -18,17 +19,21 @@ class SearchPage : public QWidget
 {
     Q_OBJECT
 public:
-    explicit SearchPage(TForm1& form);
+    explicit SearchPage(PageContext& context);
 
 protected:
     // Enter that no control took runs the search, or presses the button that has the focus.
     void keyPressEvent(QKeyEvent* event) override;
 
+signals:
+    // A search starts: the list drops its rows.
+    void searchStarted();
+    // Applications found, one batch of them.
+    void applicationsFound(const std::vector<baza::RequestRecord>& records);
+    // The search ended, however it ended; the busy window is hidden.
+    void searchFinished();
+
 private:
-    // The change handlers of the filtered boxes.
-    void Edit10Change();
-    void Edit11Change();
-    void Edit9Change();
     void Button10Click();
     void Button11Click();
     void ComboBox3Enter();
@@ -36,7 +41,7 @@ private:
     void layOut();
     baza::SearchCriteria criteria() const;
 
-    TForm1& m_form;
+    PageContext& m_context;
     platform::EditBox* m_lastName;
     platform::EditBox* m_firstName;
     platform::ChoiceBox* m_school;

@@ -1,149 +1,131 @@
 #include "register/show_page.h"
 
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <exception>
-#include <stdexcept>
+#include <QVBoxLayout>
 
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/error_report.h"
-#include "platform/text_codec.h"
-#include "register/input_filters.h"
-#include "register/list_page.h"
-#include "register/school_page.h"
+#include "platform/scope.h"
 #include "register/busy_guard.h"
-#include "register/tform1.h"
-#include "startup/app_state.h"
+#include "register/enter_key.h"
+#include "register/page_context.h"
+#include "register/record_form.h"
+#include "register/register_tabs.h"
+#include "session/app_state.h"
+#include "session/school_names.h"
 
 namespace {
 
-// Runs its step when the scope ends, however it ends.
-template <typename Step>
-class OnExit
-{
-public:
-    explicit OnExit(Step step)
-        : m_step(std::move(step))
-    {
-    }
-    ~OnExit() { m_step(); }
-    OnExit(const OnExit&) = delete;
-    OnExit& operator=(const OnExit&) = delete;
+using F = RecordForm;
+const RecordForm::Names fieldNames = {"Edit12", "Edit13", "me1",    "DateTimePicker3", "ComboBox5", "Edit14", "DateTimePicker5",
+                                      "ed18",   "Edit17", "Edit16", "ComboBox6",       "me2",       "me3",    "ed17"};
+const QList<F::Field> leftColumn = {F::FirstName, F::LastName, F::Applicant, F::BirthDate, F::School, F::SchoolClass,
+                                    F::ReceivedDate};
+const QList<F::Field> rightColumn = {F::Decision, F::ExamReason, F::Number,     F::Status,
+                                     F::District, F::Attachments, F::Remarks};
 
-private:
-    Step m_step;
-};
-
-QString plain(const auto& field)
+// The key and number of the opened application as the store keeps them.
+EditKey editKeyOf(const baza::RequestRecord& record)
 {
-    return platform::fromStored(baza::fieldText(field));
-}
-
-QDate storedDate(const std::string& text)
-{
-    const QDate date = QDate::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd"));
-    if (!date.isValid())
-        throw std::runtime_error("'" + platform::fromStored(text).toStdString() + "' nie jest prawidłową datą.");
-    return date;
-}
-
-// Chooses the entry equal to text whatever the letter case, or nothing.
-void chooseIgnoringCase(platform::ChoiceBox* box, const QString& text)
-{
-    box->setCurrentIndex(box->findText(text, Qt::MatchFixedString));
-}
-
-std::string cut(const std::string& text, std::size_t length)
-{
-    return text.substr(0, std::min(text.size(), length));
-}
-
-std::string choice(const platform::ChoiceBox* box)
-{
-    return box->currentIndex() < 0 ? std::string() : platform::toStored(box->currentText());
+    return EditKey{baza::fieldText(record.firstName), baza::fieldText(record.lastName),
+                   baza::fieldText(record.birthDate), baza::fieldText(record.school), baza::fieldText(record.number)};
 }
 
 } // namespace
 
-ShowPage::ShowPage(TForm1& form)
-    : m_form(form)
+ShowPage::ShowPage(PageContext& context)
+    : m_context(context)
 {
     setObjectName(QStringLiteral("TabSheet5"));
-    buildControls();
+    auto* group = new QGroupBox(QStringLiteral("Pokaż/ZmienWniosek"), this);
+    group->setObjectName(QStringLiteral("GroupBox5"));
+    m_fields = std::make_unique<RecordForm>(fieldNames, false, group);
+    m_clear = new QPushButton(QStringLiteral("Wyczyść"), group);
+    m_clear->setObjectName(QStringLiteral("Button6"));
+    m_save = new QPushButton(QStringLiteral("Zapisz zmiany"), group);
+    m_save->setObjectName(QStringLiteral("Button1"));
+    m_save->setEnabled(false);
     layOut();
 
-    connect(m_firstName, &QLineEdit::textChanged, this, &ShowPage::Edit12Change);
-    connect(m_lastName, &QLineEdit::textChanged, this, &ShowPage::Edit13Change);
-    connect(m_schoolClass, &QLineEdit::textChanged, this, &ShowPage::Edit14Change);
-    connect(m_number, &QLineEdit::textChanged, this, &ShowPage::Edit16Change);
     connect(m_save, &QPushButton::clicked, this, &ShowPage::Button1Click);
     connect(m_clear, &QPushButton::clicked, this, &ShowPage::Button6Click);
-    ListPage& list = form.listPage();
-    connect(&list, &ListPage::ListView1DblClick, this, &ShowPage::ListView1DblClick);
-    connect(&list, &ListPage::ListView1Click, this, &ShowPage::ListView1Click);
-    connect(&list, &ListPage::ListView1KeyPress, this, &ShowPage::ListView1KeyPress);
-    connect(&form, &TForm1::pageChangedByUser, this, &ShowPage::PageControl1Change);
+}
+
+ShowPage::~ShowPage() = default;
+
+void ShowPage::layOut()
+{
+    auto* group = static_cast<QGroupBox*>(m_save->parentWidget());
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_clear);
+    buttons->addWidget(m_save);
+
+    auto* strip = new QFrame(this);
+    strip->setFixedHeight(5);
+    strip->setStyleSheet(QStringLiteral("background-color: rgb(255, 62, 90);"));
+
+    auto* groupLayout = new QVBoxLayout(group);
+    groupLayout->setContentsMargins(6, 6, 6, 6);
+    groupLayout->addLayout(m_fields->layOut(leftColumn, rightColumn));
+    groupLayout->addStretch(1);
+    groupLayout->addLayout(buttons);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(group);
+    layout->addWidget(strip);
+
+    QList<QWidget*> order = m_fields->tabOrder(leftColumn, rightColumn);
+    order << m_clear << m_save;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 void ShowPage::setReceivedDate(const QDateTime& now)
 {
-    m_receivedDate->setDate(now.date());
+    static_cast<platform::DatePicker*>(m_fields->control(RecordForm::ReceivedDate))->setDate(now.date());
 }
 
 QDate ShowPage::today() const
 {
-    return m_form.state().now().date();
+    return m_context.state().now().date();
 }
 
 void ShowPage::clearShowPage(const QDate& receivedDate)
 {
-    for (platform::EditBox* box : {m_firstName, m_lastName, m_examReason, m_number, m_schoolClass, m_remarks,
-                                   m_decision})
-        box->clear();
-    for (platform::MemoBox* memo : {m_applicant, m_district, m_attachments})
-        memo->clear();
-    m_school->setCurrentIndex(-1);
-    m_status->setCurrentIndex(-1);
-    m_birthDate->setDate(m_form.state().minBirthDate);
-    m_receivedDate->setDate(receivedDate);
+    m_fields->clear(receivedDate);
     m_save->setEnabled(false);
 }
 
 void ShowPage::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+    if (!pressOnEnter(event, focusWidget(), m_save))
         QWidget::keyPressEvent(event);
-        return;
-    }
-    if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
-        button->click();
-    else if (m_save->isEnabled())
-        m_save->click();
 }
 
-void ShowPage::ListView1DblClick()
+void ShowPage::ListView1DblClick(const baza::RecordKey& key)
 {
-    platform::ReportView* view = m_form.listPage().view();
-    if (!view->selectionModel()->hasSelection() || !m_form.state().fullAccess)
+    if (!m_context.state().fullAccess)
         return;
-    int row = view->currentRow();
-    if (row < 0)
-        row = view->selectionModel()->selectedRows().value(0).row();
     bool found = true;
-    const bool opened = platform::reportErrors(m_form.dialogs(), [&] {
-        m_form.showBusy();
-        OnExit done([this] {
-            m_form.hideBusy();
-            m_form.setActivePage(TForm1::ShowTab);
+    const bool opened = platform::reportErrors(m_context.dialogs(), [&] {
+        m_context.showBusy();
+        platform::OnExit done([this] {
+            m_context.hideBusy();
+            emit showRequested();
         });
-        m_form.setActivePage(TForm1::ShowTab);
-        m_form.pressSideButton(TForm1::ShowTab);
-        clearShowPage(m_form.state().minReceivedDate);
+        emit showRequested();
+        clearShowPage(m_context.state().minReceivedDate);
         m_save->setEnabled(true);
         // A page filled only in part holds no application: saving it would wipe the fields never read.
         try {
-            found = openRow(row);
+            found = openRecord(key);
         } catch (...) {
             m_save->setEnabled(false);
             throw;
@@ -153,59 +135,35 @@ void ShowPage::ListView1DblClick()
         return;
     // The file changed since the list was filled: an empty page must never be saved over an application.
     m_save->setEnabled(false);
-    m_form.dialogs().information(QStringLiteral("Nie znaleziono wniosku w bazie. Lista zostanie odświeżona."));
-    m_form.showBusy();
-    m_form.listPage().refillList();
-    m_form.hideBusy();
+    m_context.dialogs().information(QStringLiteral("Nie znaleziono wniosku w bazie. Lista zostanie odświeżona."));
+    m_context.showBusy();
+    emit listOutdated();
+    m_context.hideBusy();
 }
 
-bool ShowPage::openRow(int row)
+bool ShowPage::openRecord(const baza::RecordKey& key)
 {
-    const platform::ReportRow& texts = m_form.listPage().model()->row(row);
-    const baza::RecordKey key{platform::toStored(texts[0]), platform::toStored(texts[1]), platform::toStored(texts[2]),
-                              platform::toStored(texts[3])};
-    const std::optional<baza::RequestRecord> record = baza::readByKey(m_form.store(), key);
+    const std::optional<baza::RequestRecord> record = baza::readByKey(m_context.store(), key);
     if (!record)
         return false;
-    fillPage(*record);
+    m_context.state().editKey = editKeyOf(*record);
+    m_fields->fill(*record, m_context.schools().names());
     return true;
-}
-
-void ShowPage::fillPage(const baza::RequestRecord& record)
-{
-    m_firstName->setText(plain(record.firstName));
-    m_form.state().editKey = EditKey{cut(baza::fieldText(record.firstName), 20), cut(baza::fieldText(record.lastName), 20),
-                                     cut(baza::fieldText(record.birthDate), 10), cut(baza::fieldText(record.school), 20),
-                                     cut(baza::fieldText(record.number), 6)};
-    m_lastName->setText(plain(record.lastName));
-    m_applicant->setStoredText(plain(record.applicant));
-    m_birthDate->setDate(storedDate(baza::fieldText(record.birthDate)));
-    m_school->replaceItems(m_form.schoolPage().schools());
-    chooseIgnoringCase(m_school, plain(record.school));
-    m_receivedDate->setDate(storedDate(baza::fieldText(record.receivedDate)));
-    m_schoolClass->setText(plain(record.schoolClass));
-    m_examReason->setText(plain(record.examReason));
-    m_number->setText(plain(record.number));
-    m_decision->setText(plain(record.decision));
-    chooseIgnoringCase(m_status, plain(record.status));
-    m_district->setStoredText(plain(record.district));
-    m_attachments->setStoredText(plain(record.attachments));
-    m_remarks->setText(plain(record.remarks));
 }
 
 void ShowPage::ListView1Click()
 {
-    clearShowPage(m_form.state().minReceivedDate);
+    clearShowPage(m_context.state().minReceivedDate);
 }
 
 void ShowPage::ListView1KeyPress()
 {
-    clearShowPage(m_form.state().minReceivedDate);
+    clearShowPage(m_context.state().minReceivedDate);
 }
 
 void ShowPage::PageControl1Change(int page)
 {
-    if (page == TForm1::AddTab || page == TForm1::SchoolTab || page == TForm1::SearchTab)
+    if (page == RegisterTabs::AddTab || page == RegisterTabs::SchoolTab || page == RegisterTabs::SearchTab)
         clearShowPage(today());
 }
 
@@ -214,65 +172,16 @@ void ShowPage::Button6Click()
     clearShowPage(today());
 }
 
-bool ShowPage::checkForm()
+ShowPage::KeyCheck ShowPage::checkKey()
 {
-    const AppState& state = m_form.state();
-    const std::pair<bool, const char*> checks[] = {
-        {m_firstName->text().isEmpty(), "Pole \"imię\" nie może być puste!"},
-        {m_lastName->text().isEmpty(), "Pole \"nazwisko\" nie może być puste!"},
-        {m_applicant->toPlainText().isEmpty(), "Pole \"wnioskodawca\" nie może być puste!"},
-        {m_school->currentText().isEmpty(), "Pole \"szkoła\" nie może być puste!"},
-        {m_schoolClass->text().isEmpty(), "Pole \"klasa\" nie może być puste!"},
-        {m_birthDate->date() < state.minBirthDate, "Data urodzenia dziecka jest nie prawidlowa!"},
-        {m_receivedDate->date() < state.minReceivedDate, "Data wpływu jest nie prawidlowa!"},
-        {m_status->currentIndex() < 0, "Pole \"stan\" nie może być puste!"},
-    };
-    bool passed = true;
-    for (const auto& [failed, line] : checks) {
-        if (!failed)
-            continue;
-        m_form.addFormError(QString::fromUtf8(line));
-        passed = false;
-    }
-    return passed;
-}
-
-baza::RecordValues ShowPage::pageValues() const
-{
-    using platform::toStored;
-    baza::RecordValues values;
-    values.firstName = toStored(m_firstName->text());
-    values.lastName = toStored(m_lastName->text());
-    values.applicant = toStored(m_applicant->storedText());
-    values.birthDate = toStored(m_birthDate->dateText());
-    values.school = choice(m_school);
-    values.schoolClass = toStored(m_schoolClass->text());
-    values.receivedDate = toStored(m_receivedDate->dateText());
-    values.examReason = toStored(m_examReason->text());
-    values.decision = toStored(m_decision->text());
-    values.status = choice(m_status);
-    values.district = toStored(m_district->storedText());
-    values.attachments = toStored(m_attachments->storedText());
-    values.remarks = toStored(m_remarks->text());
-    return values;
-}
-
-baza::RecordKey ShowPage::keyOf(const baza::RecordValues& values) const
-{
-    // As the store keeps them, so the key compares with stored keys.
-    return {cut(values.firstName, 20), cut(values.lastName, 20), cut(values.birthDate, 10), cut(values.school, 20)};
-}
-
-ShowPage::KeyCheck ShowPage::checkKey(const baza::RecordValues& values)
-{
-    const baza::RecordKey key = keyOf(values);
-    const EditKey& opened = m_form.state().editKey;
+    const baza::RecordKey key = m_fields->key();
+    const EditKey& opened = m_context.state().editKey;
     if (key.firstName == opened.firstName && key.lastName == opened.lastName && key.birthDate == opened.birthDate
         && key.school == opened.school)
         return KeyCheck::Free;
-    BusyGuard busy(m_form);
-    const baza::DuplicateResult found =
-        baza::findDuplicate(m_form.store(), key.firstName, key.lastName, key.birthDate, key.school, opened.number);
+    BusyGuard busy(m_context);
+    const baza::DuplicateResult found = baza::findDuplicate(m_context.store(), key.firstName, key.lastName,
+                                                            key.birthDate, key.school, opened.number);
     if (found.personIndex >= 0)
         return KeyCheck::Taken;
     return found.complete ? KeyCheck::Free : KeyCheck::Unknown;
@@ -280,65 +189,35 @@ ShowPage::KeyCheck ShowPage::checkKey(const baza::RecordValues& values)
 
 void ShowPage::Button1Click()
 {
-    platform::reportErrors(m_form.dialogs(), [this] {
-        const bool passed = checkForm();
-        const int row = m_form.listPage().view()->currentRow();
-        if (!passed) {
-            m_form.showFormErrors();
+    platform::reportErrors(m_context.dialogs(), [this] {
+        const QStringList failed = m_fields->failedChecks(m_context.state());
+        if (!failed.isEmpty()) {
+            for (const QString& line : failed)
+                m_context.addFormError(line);
+            m_context.showFormErrors();
             return;
         }
-        const baza::RecordValues values = pageValues();
         // Two applications under one key would both be rewritten by the next save of either.
-        const KeyCheck key = checkKey(values);
+        const KeyCheck key = checkKey();
         if (key == KeyCheck::Taken)
-            m_form.dialogs().information(QStringLiteral("Ta osoba już jest zarejestrowana !"));
+            m_context.dialogs().information(QStringLiteral("Ta osoba już jest zarejestrowana !"));
         // A check that could not read every record proves nothing; its warning has been shown.
         if (key != KeyCheck::Free)
             return;
-        if (!m_form.dialogs().question(QStringLiteral("Czy napewno chcesz zapisać zmiany we wniosku?")))
+        if (!m_context.dialogs().question(QStringLiteral("Czy napewno chcesz zapisać zmiany we wniosku?")))
             return;
-        const EditKey& opened = m_form.state().editKey;
-        m_form.showBusy();
-        std::exception_ptr failure;
-        try {
-            baza::updateByKey(m_form.store(), {opened.firstName, opened.lastName, opened.birthDate, opened.school},
-                              opened.number, values, [this] { m_form.close(); });
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        finishSave(row);
-        if (failure)
-            std::rethrow_exception(failure);
+        const baza::RecordValues values = m_fields->values();
+        const EditKey& opened = m_context.state().editKey;
+        m_context.showBusy();
+        platform::runThen(
+            [&] {
+                baza::updateByKey(m_context.store(),
+                                  {opened.firstName, opened.lastName, opened.birthDate, opened.school}, opened.number,
+                                  values, [this] { m_context.endProgram(); });
+            },
+            [this] {
+                emit changeSaved();
+                clearShowPage(m_context.state().minReceivedDate);
+            });
     });
-}
-
-void ShowPage::finishSave(int row)
-{
-    ListPage& list = m_form.listPage();
-    list.refillList();
-    m_form.hideBusy();
-    m_form.setActivePage(TForm1::ListTab);
-    list.view()->makeCurrent(row);
-    list.view()->setFocus();
-    clearShowPage(m_form.state().minReceivedDate);
-}
-
-void ShowPage::Edit12Change()
-{
-    filterName(m_firstName);
-}
-
-void ShowPage::Edit13Change()
-{
-    filterName(m_lastName);
-}
-
-void ShowPage::Edit14Change()
-{
-    filterClass(m_schoolClass);
-}
-
-void ShowPage::Edit16Change()
-{
-    filterDigits(m_number);
 }

@@ -3,77 +3,57 @@
 
 #include <QDateTime>
 #include <QWidget>
+#include <memory>
 
 #include "storage/record_store.h"
 
-class TForm1;
-class QGroupBox;
+class PageContext;
+class RecordForm;
 class QPushButton;
-
-namespace platform {
-class ChoiceBox;
-class DatePicker;
-class EditBox;
-class MemoBox;
-} // namespace platform
 
 class ShowPage : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ShowPage(TForm1& form);
+    explicit ShowPage(PageContext& context);
+    ~ShowPage() override;
     void setReceivedDate(const QDateTime& now);
     // Empties the page and closes the application it held; the date received becomes receivedDate.
     void clearShowPage(const QDate& receivedDate);
+
+    // Opens the application with this key from the list (a double click on its row).
+    void ListView1DblClick(const baza::RecordKey& key);
+    void ListView1Click();
+    void ListView1KeyPress();
+    // The user moved to another page.
+    void PageControl1Change(int page);
+
+signals:
+    // The page is to be shown: it is opening an application.
+    void showRequested();
+    // The database may hold other applications now: the list shows them again.
+    void listOutdated();
+    // A change was saved (or its save failed): the list shows the database again, at the row it had.
+    void changeSaved();
 
 protected:
     // Enter that no control took presses "Zapisz zmiany" while it is enabled, or the button with the focus.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    // The change handlers of the filtered boxes.
-    void Edit12Change();
-    void Edit13Change();
-    void Edit14Change();
-    void Edit16Change();
-    void ListView1DblClick();
-    void ListView1Click();
-    void ListView1KeyPress();
-    void PageControl1Change(int page);
     void Button1Click();
     void Button6Click();
 
-    void buildControls();
     void layOut();
-    // Opens the record on the page; false when the file no longer holds an application with the row's key.
-    bool openRow(int row);
-    void fillPage(const baza::RequestRecord& record);
-    // Adds one form-error line per failed check; true when all passed.
-    bool checkForm();
-    baza::RecordValues pageValues() const;
-    baza::RecordKey keyOf(const baza::RecordValues& values) const;
+    // Opens the record on the page; false when the file no longer holds an application with the key.
+    bool openRecord(const baza::RecordKey& key);
     enum class KeyCheck { Free, Taken, Unknown };
-    // Whether the values would give the application the key of another stored application.
-    KeyCheck checkKey(const baza::RecordValues& values);
-    void finishSave(int row);
+    // Whether the page's values would give the application the key of another stored application.
+    KeyCheck checkKey();
     QDate today() const;
 
-    TForm1& m_form;
-    QGroupBox* m_group;
-    platform::EditBox* m_firstName;
-    platform::EditBox* m_lastName;
-    platform::MemoBox* m_applicant;
-    platform::DatePicker* m_birthDate;
-    platform::ChoiceBox* m_school;
-    platform::EditBox* m_schoolClass;
-    platform::DatePicker* m_receivedDate;
-    platform::EditBox* m_decision;
-    platform::EditBox* m_examReason;
-    platform::EditBox* m_number;
-    platform::ChoiceBox* m_status;
-    platform::MemoBox* m_district;
-    platform::MemoBox* m_attachments;
-    platform::EditBox* m_remarks;
+    PageContext& m_context;
+    std::unique_ptr<RecordForm> m_fields;
     QPushButton* m_clear;
     QPushButton* m_save;
 };

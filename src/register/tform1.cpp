@@ -16,20 +16,19 @@
 #include "platform/dialogs.h"
 #include "register/add_page.h"
 #include "register/list_page.h"
+#include "register/page_context.h"
 #include "register/school_page.h"
 #include "register/search_page.h"
 #include "register/show_page.h"
-#include "register/tform2.h"
-#include "register/tform5.h"
-#include "register/window_notices.h"
-#include "startup/app_state.h"
+#include "session/app_state.h"
+#include "session/school_names.h"
 
 TForm1::TForm1(AppState& state, platform::Dialogs& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                           | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
     , m_state(state)
-    , m_dialogs(dialogs)
-    , m_notices(std::make_unique<WindowNotices>(dialogs))
+    , m_schools(new SchoolNames(this))
+    , m_context(std::make_unique<PageContext>(state, dialogs, *m_schools, *this))
 {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(QStringLiteral("Korvel  v1.0.1"));
@@ -66,12 +65,26 @@ TForm1::TForm1(AppState& state, platform::Dialogs& dialogs, QWidget* parent)
     panelLayout->addWidget(m_finish);
     connect(m_finish, &QPushButton::clicked, this, &TForm1::Button3Click);
 
+    createPages();
+    wirePages();
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(panel);
+    layout->addWidget(m_pages, 1);
+
+    FormCreate();
+}
+
+void TForm1::createPages()
+{
     m_pages = new platform::PageControl(QStringLiteral("PageControl1"), this);
-    m_addPage = new AddPage(*this);
-    m_schoolPage = new SchoolPage(*this);
-    m_listPage = new ListPage(*this);
-    m_searchPage = new SearchPage(*this);
-    m_showPage = new ShowPage(*this);
+    m_addPage = new AddPage(*m_context);
+    m_schoolPage = new SchoolPage(*m_context);
+    m_listPage = new ListPage(*m_context);
+    m_searchPage = new SearchPage(*m_context);
+    m_showPage = new ShowPage(*m_context);
     m_pages->addTab(m_addPage, QStringLiteral("Dodaj wniosek"));
     m_pages->addTab(m_schoolPage, QStringLiteral("Dodaj szkołę"));
     m_pages->addTab(m_listPage, QStringLiteral("Lista wniosków"));
@@ -86,14 +99,24 @@ TForm1::TForm1(AppState& state, platform::Dialogs& dialogs, QWidget* parent)
     m_pages->setActivePage(AddTab);
     m_sideButtons[0]->setChecked(true);
     connect(m_pages, &platform::PageControl::userChanged, this, &TForm1::PageControl1Change);
+}
 
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(panel);
-    layout->addWidget(m_pages, 1);
-
-    FormCreate();
+void TForm1::wirePages()
+{
+    connect(m_addPage, &AddPage::listOutdated, m_listPage, &ListPage::refillList);
+    connect(m_showPage, &ShowPage::listOutdated, m_listPage, &ListPage::refillList);
+    connect(m_listPage, &ListPage::ListView1Click, m_showPage, &ShowPage::ListView1Click);
+    connect(m_listPage, &ListPage::ListView1KeyPress, m_showPage, &ShowPage::ListView1KeyPress);
+    connect(m_listPage, &ListPage::openRequested, m_showPage, &ShowPage::ListView1DblClick);
+    connect(m_showPage, &ShowPage::showRequested, this, [this] {
+        setActivePage(ShowTab);
+        pressSideButton(ShowTab);
+    });
+    connect(m_showPage, &ShowPage::changeSaved, this, &TForm1::showSavedChange);
+    connect(this, &TForm1::pageChangedByUser, m_showPage, &ShowPage::PageControl1Change);
+    connect(m_searchPage, &SearchPage::searchStarted, m_listPage, &ListPage::clearRows);
+    connect(m_searchPage, &SearchPage::applicationsFound, m_listPage, &ListPage::addListRows);
+    connect(m_searchPage, &SearchPage::searchFinished, this, &TForm1::showSearchResults);
 }
 
 TForm1::~TForm1() = default;
@@ -110,38 +133,65 @@ void TForm1::FormCreate()
 
 void TForm1::setAuxiliaryWindows(TForm2& formErrors, TForm5& busy)
 {
-    m_formErrors = &formErrors;
-    m_busy = &busy;
-    static_cast<WindowNotices&>(*m_notices).setBusyWindow(&busy);
+    m_context->setAuxiliaryWindows(formErrors, busy);
 }
 
-baza::StoreContext TForm1::store()
+baza::StorageNotices& TForm1::notices()
 {
-    return baza::StoreContext{m_state.databasePath(), *m_notices, m_faults};
+    return m_context->notices();
+}
+
+void TForm1::setFaultPlan(baza::FaultPlan* faults)
+{
+    m_context->setFaultPlan(faults);
+}
+
+baza::FaultPlan* TForm1::faultPlan() const
+{
+    return m_context->faultPlan();
 }
 
 void TForm1::showBusy()
 {
-    if (m_busy)
-        m_busy->showBusy();
+    m_context->showBusy();
 }
 
 void TForm1::hideBusy()
 {
-    if (m_busy)
-        m_busy->hideBusy();
+    m_context->hideBusy();
 }
 
-void TForm1::addFormError(const QString& line)
+void TForm1::setLastNumber(const QString& number)
 {
-    if (m_formErrors)
-        m_formErrors->addFormError(line);
+    m_addPage->setLastNumber(number);
 }
 
-void TForm1::showFormErrors()
+void TForm1::setDatabaseCaption(const QString& caption)
 {
-    if (m_formErrors)
-        m_formErrors->showFormErrors();
+    m_listPage->baseLabel()->setText(caption);
+}
+
+void TForm1::refillList()
+{
+    m_listPage->refillList();
+}
+
+void TForm1::showSearchResults()
+{
+    if (m_listPage->rowCount() == 0)
+        return;
+    setActivePage(ListTab);
+    pressSideButton(ListTab);
+    m_listPage->setCount(m_listPage->rowCount());
+}
+
+void TForm1::showSavedChange()
+{
+    const int row = m_listPage->currentRow();
+    m_listPage->refillList();
+    m_context->hideBusy();
+    setActivePage(ListTab);
+    m_listPage->showRow(row);
 }
 
 void TForm1::setActivePage(Page page)
@@ -171,7 +221,7 @@ QGroupBox* TForm1::groupBox(int number) const
 
 QLabel* TForm1::lastNumberLabel() const
 {
-    return findChild<QLabel*>(QStringLiteral("xxx"));
+    return m_addPage->lastNumberLabel();
 }
 
 void TForm1::enterGuestMode()

@@ -5,10 +5,13 @@
 #include <array>
 #include <memory>
 
+#include "register/register_tabs.h"
 #include "storage/notices.h"
 #include "storage/record_store.h"
 
 struct AppState;
+class PageContext;
+class SchoolNames;
 class TForm2;
 class TForm5;
 class QButtonGroup;
@@ -27,31 +30,31 @@ class Dialogs;
 class PageControl;
 } // namespace platform
 
-class TForm1 : public QWidget
+// The frame of the pages: it owns them and wires what one page says to what another does.
+class TForm1 : public QWidget, public RegisterTabs
 {
     Q_OBJECT
 public:
-    enum Page { AddTab = 0, SchoolTab = 1, ListTab = 2, SearchTab = 3, ShowTab = 4 };
-
     TForm1(AppState& state, platform::Dialogs& dialogs, QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // The auxiliary windows are created after this one; the pages reach them through here.
+    // The auxiliary windows are created after this one; the pages reach them through their context.
     void setAuxiliaryWindows(TForm2& formErrors, TForm5& busy);
 
-    AppState& state() { return m_state; }
-    platform::Dialogs& dialogs() { return m_dialogs; }
-    baza::StorageNotices& notices() { return *m_notices; }
-    // The record store's context for the database chosen at login.
-    baza::StoreContext store();
+    PageContext& context() { return *m_context; }
+    SchoolNames& schools() { return *m_schools; }
+    baza::StorageNotices& notices();
     // Test seam for the file steps of every storage call made from the windows.
-    void setFaultPlan(baza::FaultPlan* faults) { m_faults = faults; }
-    baza::FaultPlan* faultPlan() const { return m_faults; }
-
+    void setFaultPlan(baza::FaultPlan* faults);
+    baza::FaultPlan* faultPlan() const;
     void showBusy();
     void hideBusy();
-    void addFormError(const QString& line);
-    void showFormErrors();
+
+    // What the login shows: the database's last number on the add page, its path above the list, every
+    // application in the list.
+    void setLastNumber(const QString& number);
+    void setDatabaseCaption(const QString& caption);
+    void refillList();
 
     AddPage& addPage() { return *m_addPage; }
     SchoolPage& schoolPage() { return *m_schoolPage; }
@@ -87,13 +90,16 @@ private:
     void SpeedButtonClick(Page page);
     void PageControl1Change(int index);
     void Button3Click();
+    void createPages();
+    void wirePages();
+    // After a search: the list page shows what was found, if anything.
+    void showSearchResults();
+    // After a change was saved: the list page shows the database again, at the row that was current.
+    void showSavedChange();
 
     AppState& m_state;
-    platform::Dialogs& m_dialogs;
-    std::unique_ptr<baza::StorageNotices> m_notices;
-    baza::FaultPlan* m_faults = nullptr;
-    TForm2* m_formErrors = nullptr;
-    TForm5* m_busy = nullptr;
+    SchoolNames* m_schools;
+    std::unique_ptr<PageContext> m_context;
 
     platform::PageControl* m_pages = nullptr;
     QButtonGroup* m_sideGroup = nullptr;

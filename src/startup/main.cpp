@@ -3,7 +3,7 @@
 #include "platform/dialogs.h"
 #include "platform/look.h"
 #include "register/tform1.h"
-#include "startup/app_state.h"
+#include "session/app_state.h"
 #include "startup/program.h"
 
 int main(int argc, char** argv)

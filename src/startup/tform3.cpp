@@ -16,11 +16,10 @@
 #include "platform/dialogs.h"
 #include "platform/error_report.h"
 #include "platform/text_codec.h"
-#include "register/list_page.h"
-#include "register/school_page.h"
 #include "register/busy_guard.h"
 #include "register/tform1.h"
-#include "startup/app_state.h"
+#include "session/app_state.h"
+#include "session/school_names.h"
 #include "startup/banner.h"
 #include "startup/link_label.h"
 #include "startup/tform4.h"
@@ -236,12 +235,12 @@ bool TForm3::logIn()
         logInAsGuest();
         return true;
     }
-    m_form1.lastNumberLabel()->setText(platform::fromStored(baza::plainText(m_state.header.lastNumber)));
+    m_form1.setLastNumber(platform::fromStored(baza::plainText(m_state.header.lastNumber)));
     loadSchoolList();
     m_state.fullAccess = true;
     m_state.mayCloseLogin = true;
-    m_form1.listPage().refillList();
-    m_form1.listPage().baseLabel()->setText(QStringLiteral("Baza : ") + fileSystemText(m_state.databasePath()));
+    m_form1.refillList();
+    m_form1.setDatabaseCaption(QStringLiteral("Baza : ") + fileSystemText(m_state.databasePath()));
     return true;
 }
 
@@ -262,7 +261,7 @@ void TForm3::loadSchoolList()
     QStringList names;
     for (const std::string& name : load.names)
         names.append(platform::fromStored(name));
-    m_form1.schoolPage().setSchools(names);
+    m_form1.schools().setNames(names);
     if (!load.ok) {
         // A partly read list must never be saved back over the file, so the program ends here.
         m_dialogs.information(QStringLiteral("Wystapił bład przy otwieraniu listy szkół!"));
@@ -275,7 +274,7 @@ void TForm3::Button1Click()
     bool mayClose = false;
     platform::reportErrors(m_dialogs, [this, &mayClose] {
         // Hidden before the error report, so a failed login never leaves the busy window up.
-        BusyGuard busy(m_form1);
+        BusyGuard busy(m_form1.context());
         mayClose = zamknij(2);
     });
     if (mayClose)

@@ -14,7 +14,7 @@
 #include "platform/error_report.h"
 #include "platform/text_codec.h"
 #include "register/tform1.h"
-#include "startup/app_state.h"
+#include "session/app_state.h"
 #include "startup/tform3.h"
 #include "storage/database_file.h"
 

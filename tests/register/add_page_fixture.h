@@ -59,7 +59,7 @@ protected:
         page = &w.form1->addPage();
         save = button("Button4");
         clear = button("Button5");
-        w.form1->schoolPage().setSchools({QStringLiteral("SP 1"), QStringLiteral("SP 2")});
+        w.form1->schools().setNames({QStringLiteral("SP 1"), QStringLiteral("SP 2")});
     }
 
     QLineEdit* edit(const char* name) const { return page->findChild<QLineEdit*>(name); }

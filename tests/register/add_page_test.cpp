@@ -195,7 +195,7 @@ TEST_F(AddPageTest, SchoolBoxOffersTheCurrentListAndLosesItsChoiceOnReentry)
     ASSERT_EQ(QApplication::focusWidget(), date("DateTimePicker2"));
 
     // A school added meanwhile is offered on the way back, and nothing is chosen any more.
-    w.form1->schoolPage().setSchools({"SP 1", "SP 2", "ZSO"});
+    w.form1->schools().setNames({"SP 1", "SP 2", "ZSO"});
     QTest::keyClick(date("DateTimePicker2"), Qt::Key_Tab, Qt::ShiftModifier);
     ASSERT_EQ(QApplication::focusWidget(), school);
     EXPECT_EQ(school->currentIndex(), -1);

@@ -30,7 +30,7 @@ TEST(SchoolChoice, SurvivesPageChanges)
 {
     RegisterWindows w;
     TForm1& form = *w.form1;
-    form.schoolPage().setSchools({"SP 1", "SP 2"});
+    form.schools().setNames({"SP 1", "SP 2"});
     form.show();
     QApplication::setActiveWindow(&form);
 

@@ -112,9 +112,9 @@ TEST(FormErrors, EachShowingStartsFromAnEmptyListAndDisablesTheRegister)
     RegisterWindows w;
     TForm1& form = *w.form1;
     form.show();
-    form.addFormError("pierwszy");
-    form.addFormError("drugi");
-    form.showFormErrors();
+    form.context().addFormError("pierwszy");
+    form.context().addFormError("drugi");
+    form.context().showFormErrors();
     EXPECT_TRUE(w.form2->isVisible());
     EXPECT_FALSE(form.isEnabled());
     EXPECT_EQ(w.form2->lines(), (QStringList{"pierwszy", "drugi"}));
@@ -125,8 +125,8 @@ TEST(FormErrors, EachShowingStartsFromAnEmptyListAndDisablesTheRegister)
     EXPECT_TRUE(form.isEnabled());
     EXPECT_TRUE(w.form2->lines().isEmpty());
 
-    form.addFormError("trzeci");
-    form.showFormErrors();
+    form.context().addFormError("trzeci");
+    form.context().showFormErrors();
     EXPECT_EQ(w.form2->lines(), QStringList{"trzeci"});
     // The system's close (here Escape) clears and enables as the button does.
     QTest::keyClick(w.form2.get(), Qt::Key_Escape);

@@ -97,7 +97,7 @@ TEST(ListPage, ClicksKeysAndDoubleClicksRaiseTheirEvents)
     page.refillList();
     QSignalSpy clicks(&page, &ListPage::ListView1Click);
     QSignalSpy keys(&page, &ListPage::ListView1KeyPress);
-    QSignalSpy doubles(&page, &ListPage::ListView1DblClick);
+    QSignalSpy doubles(&page, &ListPage::openRequested);
     auto* view = page.view();
     const QPoint second = view->visualRect(page.model()->index(1, 1)).center();
 
@@ -113,7 +113,14 @@ TEST(ListPage, ClicksKeysAndDoubleClicksRaiseTheirEvents)
     EXPECT_EQ(keys.count(), 1);
 
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, second);
-    EXPECT_EQ(doubles.count(), 1);
+    ASSERT_EQ(doubles.count(), 1);
+    // The key of the row that the double click left current, as stored.
+    const auto key = doubles.first().first().value<baza::RecordKey>();
+    const platform::ReportRow& current = page.model()->row(view->currentRow());
+    EXPECT_EQ(QString::fromStdString(key.firstName), current[0]);
+    EXPECT_EQ(QString::fromStdString(key.lastName), current[1]);
+    EXPECT_EQ(QString::fromStdString(key.birthDate), current[2]);
+    EXPECT_EQ(QString::fromStdString(key.school), current[3]);
 
     page.refillList();
     EXPECT_EQ(view->currentRow(), -1);

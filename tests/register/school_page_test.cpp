@@ -96,7 +96,7 @@ TEST_F(SchoolPageTest, AddedSchoolsStandSortedInListAndFile)
     typeText(newName, QStringLiteral("łąka"));
     QTest::keyClick(newName, Qt::Key_Return);
     addSchool("Akademia");
-    EXPECT_EQ(page->schools(), (QStringList{"Akademia", "Liceum", "łąka", "Zespół Szkół"}));
+    EXPECT_EQ(w.form1->schools().names(), (QStringList{"Akademia", "Liceum", "łąka", "Zespół Szkół"}));
     EXPECT_EQ(newName->text(), "");
     EXPECT_FALSE(add->isEnabled());
     RecordingNotices notices;
@@ -111,7 +111,7 @@ TEST_F(SchoolPageTest, DuplicateInAnotherCaseIsRefused)
     addSchool("SP 1");
     addSchool("sp 1");
     EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{{"information", "Szkoła  \"sp 1\"  już znajduje się na liście!"}}));
-    EXPECT_EQ(page->schools(), QStringList{"SP 1"});
+    EXPECT_EQ(w.form1->schools().names(), QStringList{"SP 1"});
     EXPECT_EQ(newName->text(), "sp 1");
     EXPECT_TRUE(add->isEnabled());
     EXPECT_EQ(fileNames(), QStringList{"SP 1"});
@@ -126,7 +126,7 @@ TEST_F(SchoolPageTest, ControlCharactersNeverEnterAName)
 
 TEST_F(SchoolPageTest, SelectingAndChangingAName)
 {
-    page->setSchools({"Beta", "Alfa", "Gamma"});
+    w.form1->schools().setNames({"Beta", "Alfa", "Gamma"});
     select("Beta");
     EXPECT_EQ(changeName->text(), "Beta");
     EXPECT_TRUE(changeName->isEnabled());
@@ -145,7 +145,7 @@ TEST_F(SchoolPageTest, SelectingAndChangingAName)
 
     w.dialogs.answer(false);
     QTest::mouseClick(change, Qt::LeftButton);
-    EXPECT_EQ(page->schools(), (QStringList{"Alfa", "Beta", "Gamma"}));
+    EXPECT_EQ(w.form1->schools().names(), (QStringList{"Alfa", "Beta", "Gamma"}));
     EXPECT_FALSE(QFile::exists(QString::fromStdString(w.state.schoolListPath())));
     EXPECT_TRUE(change->isEnabled());
     EXPECT_TRUE(remove->isEnabled());
@@ -156,7 +156,7 @@ TEST_F(SchoolPageTest, SelectingAndChangingAName)
     EXPECT_EQ(w.dialogs.boxes[1].kind, "question");
     EXPECT_TRUE(w.dialogs.boxes[1].text.startsWith("UWAGA!!!\nSzkoła o tej nazwie może być przypisana do wniosku"));
     EXPECT_TRUE(w.dialogs.boxes[1].text.endsWith("szkoły!!!\nZapisać zmiany ?"));
-    EXPECT_EQ(page->schools(), (QStringList{"Alfa", "Delta", "Gamma"}));
+    EXPECT_EQ(w.form1->schools().names(), (QStringList{"Alfa", "Delta", "Gamma"}));
     EXPECT_EQ(fileNames(), (QStringList{"Alfa", "Delta", "Gamma"}));
     EXPECT_FALSE(change->isEnabled());
     EXPECT_FALSE(remove->isEnabled());
@@ -166,12 +166,12 @@ TEST_F(SchoolPageTest, SelectingAndChangingAName)
 
 TEST_F(SchoolPageTest, RemovingAndEmptying)
 {
-    page->setSchools({"Alfa", "Beta", "Gamma"});
+    w.form1->schools().setNames({"Alfa", "Beta", "Gamma"});
     select("Beta");
     w.dialogs.answer(true);
     QTest::mouseClick(remove, Qt::LeftButton);
     EXPECT_EQ(w.dialogs.texts(), QStringList{"Usunąć szkołę z listy ?"});
-    EXPECT_EQ(page->schools(), (QStringList{"Alfa", "Gamma"}));
+    EXPECT_EQ(w.form1->schools().names(), (QStringList{"Alfa", "Gamma"}));
     EXPECT_EQ(fileNames(), (QStringList{"Alfa", "Gamma"}));
     EXPECT_EQ(changeName->text(), "");
     EXPECT_FALSE(changeName->isEnabled());
@@ -182,7 +182,7 @@ TEST_F(SchoolPageTest, RemovingAndEmptying)
     w.dialogs.answer(true);
     QTest::mouseClick(clear, Qt::LeftButton);
     EXPECT_EQ(w.dialogs.texts().last(), "Chcesz wyczyścić listę szkół?");
-    EXPECT_TRUE(page->schools().isEmpty());
+    EXPECT_TRUE(w.form1->schools().names().isEmpty());
     EXPECT_TRUE(fileNames().isEmpty());
     EXPECT_EQ(changeName->text(), "Gamma");
     EXPECT_TRUE(remove->isEnabled());
@@ -216,7 +216,7 @@ TEST_F(SchoolPageTest, ASaveThatCannotCreateTheFileShowsTheErrorAndGoesOn)
     EXPECT_EQ(w.dialogs.boxes[1].kind, "error");
     EXPECT_EQ(closed.count(), 0);
     // The steps after the save did not run: the name stays and the button stays disabled.
-    EXPECT_EQ(page->schools(), QStringList{"SP 1"});
+    EXPECT_EQ(w.form1->schools().names(), QStringList{"SP 1"});
     EXPECT_EQ(newName->text(), "SP 1");
     EXPECT_FALSE(add->isEnabled());
 }
@@ -224,12 +224,12 @@ TEST_F(SchoolPageTest, ASaveThatCannotCreateTheFileShowsTheErrorAndGoesOn)
 // A name longer than the box's typing limit (a list written elsewhere) is shown whole and counts as an entry.
 TEST_F(SchoolPageTest, ALongLoadedNameIsTakenWhole)
 {
-    page->setSchools({"SZKOLA PODSTAWOWA NR 12345", "SP 1"});
+    w.form1->schools().setNames({"SZKOLA PODSTAWOWA NR 12345", "SP 1"});
     select("SZKOLA PODSTAWOWA NR 12345");
     EXPECT_EQ(changeName->text(), "SZKOLA PODSTAWOWA NR 12345");
     EXPECT_FALSE(change->isEnabled());
     w.dialogs.answer(true);
     QTest::mouseClick(remove, Qt::LeftButton);
-    EXPECT_EQ(page->schools(), QStringList{"SP 1"});
+    EXPECT_EQ(w.form1->schools().names(), QStringList{"SP 1"});
     EXPECT_EQ(changeName->maxLength(), 20);
 }

@@ -27,7 +27,7 @@ protected:
                       fullRecord("ANNA", "KOWALSKA", "2001-02-03", "SP 1", "15", "Archiwum"),
                       fullRecord("PIOTR", "KOWALSKI", "2002-05-06", "sp 1", "05"),
                       fullRecord("EWA", "NOWAK", "1980-01-01", "SP 2", "7", "Archiwum")});
-        w.form1->schoolPage().setSchools({"SP 1", "sp 1", "SP 2"});
+        w.form1->schools().setNames({"SP 1", "sp 1", "SP 2"});
         w.form1->setActivePage(TForm1::SearchTab);
         w.form1->pressSideButton(TForm1::SearchTab);
     }
@@ -137,7 +137,7 @@ TEST_F(SearchPageTest, SchoolEntriesAreTakenAnewOnEveryEntryAndLoseTheChoice)
     choose("ComboBox3", "SP 2");
     EXPECT_EQ(static_cast<platform::ChoiceBox*>(school)->items(), (QStringList{"SP 1", "sp 1", "SP 2"}));
 
-    w.form1->schoolPage().setSchools({"SP 1", "SP 2", "ZSO"});
+    w.form1->schools().setNames({"SP 1", "SP 2", "ZSO"});
     QTest::keyClick(school, Qt::Key_Tab);
     ASSERT_NE(QApplication::focusWidget(), school);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);

@@ -17,7 +17,7 @@ class ShowPageClearTest : public RecordPagesTest
 protected:
     void SetUp() override
     {
-        w.form1->schoolPage().setSchools({"SP 1", "SP 2"});
+        w.form1->schools().setNames({"SP 1", "SP 2"});
         openDatabase({fullRecord("ADAM", "ABC", "2002-01-01", "SP 1", "9"),
                       fullRecord("EWA", "EFG", "2003-04-05", "SP 2", "4")});
     }
@@ -57,7 +57,7 @@ protected:
 TEST_F(ShowPageClearTest, SideButtonsOnlyShowThePage)
 {
     openFirstRow();
-    w.form1->schoolPage().setSchools({"SP 1", "SP 2", "ZSO"});
+    w.form1->schools().setNames({"SP 1", "SP 2", "ZSO"});
     for (int number : {1, 2, 3, 4, 5}) {
         clickSideButton(number);
         EXPECT_EQ(static_cast<int>(w.form1->activePage()), number - 1);

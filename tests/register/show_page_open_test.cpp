@@ -23,7 +23,7 @@ class ShowPageOpenTest : public RecordPagesTest
 protected:
     void SetUp() override
     {
-        w.form1->schoolPage().setSchools({"SP 1", "SP 2"});
+        w.form1->schools().setNames({"SP 1", "SP 2"});
         w.clock.value = QDateTime(QDate(2007, 3, 15), QTime(10, 30));
     }
 

@@ -24,7 +24,7 @@ class ShowPageSaveTest : public RecordPagesTest
 protected:
     void SetUp() override
     {
-        w.form1->schoolPage().setSchools({"SP 1", "SP 2", "SP 3"});
+        w.form1->schools().setNames({"SP 1", "SP 2", "SP 3"});
         w.clock.value = QDateTime(QDate(2008, 6, 1), QTime(9, 0));
         openDatabase(stored);
     }
@@ -235,7 +235,7 @@ TEST_F(ShowPageSaveTest, FailedChecksListTheirLinesInOrderAndSaveNothing)
     EXPECT_EQ(edit("Edit13")->text(), "ABC");
 
     // An application whose school left the list opens with no school chosen.
-    w.form1->schoolPage().setSchools({"SP 2", "SP 3"});
+    w.form1->schools().setNames({"SP 2", "SP 3"});
     open(0);
     EXPECT_EQ(control<QComboBox>("ComboBox5")->currentIndex(), -1);
     click("Button1");

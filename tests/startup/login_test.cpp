@@ -106,7 +106,7 @@ TEST_F(LoginTest, RightPasswordOpensTheRegisterWithoutASchoolList)
     logIn(w.form3(), "tajne");
     EXPECT_EQ(shown(w.dialogs), std::vector<std::string>());
     expectFullLogin();
-    EXPECT_EQ(w.form1().schoolPage().schools(), QStringList());
+    EXPECT_EQ(w.form1().schools().names(), QStringList());
     EXPECT_EQ(w.form1().findChild<QLabel*>("Label25")->text(), "3");
 }
 
@@ -118,7 +118,7 @@ TEST_F(LoginTest, RightPasswordLoadsTheSchoolList)
     logIn(w.form3(), "tajne");
     EXPECT_EQ(shown(w.dialogs), std::vector<std::string>());
     expectFullLogin();
-    EXPECT_EQ(w.form1().schoolPage().schools(), QStringList({"Gimnazjum w Łodzi", "SP 1", "SP 2"}));
+    EXPECT_EQ(w.form1().schools().names(), QStringList({"Gimnazjum w Łodzi", "SP 1", "SP 2"}));
 }
 
 TEST_F(LoginTest, EnterInThePasswordBoxLogsInAndTheKeyboardGoesOnInTheRegister)
@@ -264,7 +264,7 @@ TEST_F(LoginTest, WrongPasswordAnsweredYesOpensTheRegisterForAGuest)
     EXPECT_EQ(firstNames(), QStringList());
     EXPECT_EQ(baseLabel(), "");
     EXPECT_EQ(lastNumberLabel(), "xxx");
-    EXPECT_EQ(w.form1().schoolPage().schools(), QStringList());
+    EXPECT_EQ(w.form1().schools().names(), QStringList());
 }
 
 TEST_F(LoginTest, SchoolListThatFailsToReadEndsTheProgramAfterTheLogin)

@@ -6,10 +6,12 @@
 #include <string>
 
 #include "platform/clock.h"
+#include "register/page_context.h"
 #include "register/tform1.h"
 #include "register/tform2.h"
 #include "register/tform5.h"
-#include "startup/app_state.h"
+#include "session/app_state.h"
+#include "session/school_names.h"
 #include "startup/program.h"
 #include "support/recording_dialogs.h"
 #include "support/temp_dir.h"

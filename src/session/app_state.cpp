@@ -1,4 +1,4 @@
-#include "startup/app_state.h"
+#include "session/app_state.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "startup/app_state.h"
+#include "session/app_state.h"
 #include "support/temp_dir.h"
 
 using namespace testing_support;

@@ -1,0 +1,67 @@
+#include "platform/memo_box.h"
+
+#include <QScopedValueRollback>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <algorithm>
+
+#include "platform/text_codec.h"
+
+namespace platform {
+
+MemoBox::MemoBox(const QString& name, int maxStored, QWidget* parent)
+    : QPlainTextEdit(parent)
+    , m_maxStored(maxStored)
+{
+    setObjectName(name);
+    setTabChangesFocus(true);
+    connect(document(), &QTextDocument::contentsChange, this,
+            [this](int position, int, int added) { enforce(position, added); });
+}
+
+QString MemoBox::storedText() const
+{
+    return toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+}
+
+void MemoBox::setStoredText(const QString& text)
+{
+    QString plain = text;
+    plain.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    setPlainText(plain);
+}
+
+// Removes from what was just inserted the characters that cannot be stored, then as much of its end as
+// the limit needs; what stood before stays as it was.
+void MemoBox::enforce(int position, int added)
+{
+    if (m_enforcing || added <= 0)
+        return;
+    const QScopedValueRollback enforcing(m_enforcing, true);
+    QTextCursor cursor(document());
+    cursor.setPosition(position);
+    cursor.setPosition(std::min(position + added, document()->characterCount() - 1), QTextCursor::KeepAnchor);
+    const QString inserted = cursor.selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    QString kept;
+    for (const QChar c : inserted)
+        if (c == QLatin1Char('\n') || (c.unicode() >= 32 && isStorable(c)))
+            kept.append(c);
+    const QString all = toPlainText();
+    const int before = static_cast<int>(all.size() - inserted.size());
+    const int restStored = before + static_cast<int>(all.count(QLatin1Char('\n')) - inserted.count(QLatin1Char('\n')));
+    int room = m_maxStored - restStored;
+    QString fitting;
+    for (const QChar c : kept) {
+        const int cost = c == QLatin1Char('\n') ? 2 : 1;
+        if (cost > room)
+            break;
+        room -= cost;
+        fitting.append(c);
+    }
+    if (fitting != inserted) {
+        cursor.insertText(fitting);
+        setTextCursor(cursor);
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+namespace platform {
+
+// A multi-line box whose limit counts a line break as two characters, as it is stored (CR LF).
+class MemoBox : public QPlainTextEdit
+{
+    Q_OBJECT
+public:
+    MemoBox(const QString& name, int maxStored, QWidget* parent);
+    // The text with CR LF line breaks, as stored.
+    QString storedText() const;
+    void setStoredText(const QString& text);
+    int maxStored() const { return m_maxStored; }
+
+private:
+    void enforce(int position, int added);
+
+    int m_maxStored;
+    bool m_enforcing = false;
+};
+
+} // namespace platform

@@ -1,0 +1,65 @@
+#include "register/page_context.h"
+
+#include <QWidget>
+
+#include "register/tform2.h"
+#include "register/tform5.h"
+#include "register/window_notices.h"
+#include "session/app_state.h"
+
+PageContext::PageContext(AppState& state, platform::Dialogs& dialogs, SchoolNames& schools, QWidget& window)
+    : m_state(state)
+    , m_dialogs(dialogs)
+    , m_schools(schools)
+    , m_window(window)
+    , m_notices(std::make_unique<WindowNotices>(dialogs))
+{
+}
+
+PageContext::~PageContext() = default;
+
+void PageContext::setAuxiliaryWindows(TForm2& formErrors, TForm5& busy)
+{
+    m_formErrors = &formErrors;
+    m_busy = &busy;
+    m_notices->setBusyWindow(&busy);
+}
+
+baza::StorageNotices& PageContext::notices()
+{
+    return *m_notices;
+}
+
+baza::StoreContext PageContext::store()
+{
+    return baza::StoreContext{m_state.databasePath(), *m_notices, m_faults};
+}
+
+void PageContext::showBusy()
+{
+    if (m_busy)
+        m_busy->showBusy();
+}
+
+void PageContext::hideBusy()
+{
+    if (m_busy)
+        m_busy->hideBusy();
+}
+
+void PageContext::addFormError(const QString& line)
+{
+    if (m_formErrors)
+        m_formErrors->addFormError(line);
+}
+
+void PageContext::showFormErrors()
+{
+    if (m_formErrors)
+        m_formErrors->showFormErrors();
+}
+
+void PageContext::endProgram()
+{
+    m_window.close();
+}

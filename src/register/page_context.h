@@ -1,0 +1,60 @@
+// What a page of the register window may use: the program's state and school list, the message boxes, the
+// record store of the logged-in database, the busy and form-error windows. Pages get this, never the window.
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "storage/notices.h"
+#include "storage/record_store.h"
+
+struct AppState;
+class SchoolNames;
+class TForm2;
+class TForm5;
+class WindowNotices;
+class QWidget;
+
+namespace platform {
+class Dialogs;
+}
+
+class PageContext
+{
+public:
+    // window is the register window: closing it ends the program.
+    PageContext(AppState& state, platform::Dialogs& dialogs, SchoolNames& schools, QWidget& window);
+    ~PageContext();
+    PageContext(const PageContext&) = delete;
+    PageContext& operator=(const PageContext&) = delete;
+
+    // The auxiliary windows are created after the register window.
+    void setAuxiliaryWindows(TForm2& formErrors, TForm5& busy);
+
+    AppState& state() { return m_state; }
+    platform::Dialogs& dialogs() { return m_dialogs; }
+    SchoolNames& schools() { return m_schools; }
+    baza::StorageNotices& notices();
+    // The record store's context for the database chosen at login.
+    baza::StoreContext store();
+    // Test seam for the file steps of every storage call made from the windows.
+    void setFaultPlan(baza::FaultPlan* faults) { m_faults = faults; }
+    baza::FaultPlan* faultPlan() const { return m_faults; }
+
+    void showBusy();
+    void hideBusy();
+    void addFormError(const QString& line);
+    void showFormErrors();
+    // Closes the register window, which ends the program.
+    void endProgram();
+
+private:
+    AppState& m_state;
+    platform::Dialogs& m_dialogs;
+    SchoolNames& m_schools;
+    QWidget& m_window;
+    std::unique_ptr<WindowNotices> m_notices;
+    baza::FaultPlan* m_faults = nullptr;
+    TForm2* m_formErrors = nullptr;
+    TForm5* m_busy = nullptr;
+};

@@ -1,0 +1,171 @@
+#include "register/record_form.h"
+
+#include <stdexcept>
+
+#include "platform/controls.h"
+#include "platform/text_codec.h"
+#include "register/input_filters.h"
+#include "session/app_state.h"
+
+namespace {
+
+// The birth date of an empty form, also the earliest one a save accepts.
+const QDate firstBirthDate(1980, 1, 1);
+
+// The text as a field of the record keeps it.
+template <typename Field>
+std::string cut(const std::string& text)
+{
+    return text.substr(0, std::min(text.size(), Field::capacity));
+}
+
+QString plain(const auto& field)
+{
+    return platform::fromStored(baza::fieldText(field));
+}
+
+QDate storedDate(const std::string& text)
+{
+    const QDate date = QDate::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd"));
+    if (!date.isValid())
+        throw std::runtime_error("'" + platform::fromStored(text).toStdString() + "' nie jest prawidłową datą.");
+    return date;
+}
+
+// Chooses the entry equal to text whatever the letter case, or nothing.
+void chooseIgnoringCase(platform::ChoiceBox* box, const QString& text)
+{
+    box->setCurrentIndex(box->findText(text, Qt::MatchFixedString));
+}
+
+std::string choice(const platform::ChoiceBox* box)
+{
+    return box->currentIndex() < 0 ? std::string() : platform::toStored(box->currentText());
+}
+
+std::string stored(const QString& text)
+{
+    return platform::toStored(text);
+}
+
+} // namespace
+
+RecordForm::RecordForm(const Names& names, bool numberTyped, QWidget* parent)
+    : m_numberTyped(numberTyped)
+{
+    build(names, parent);
+    bindFilter(m_firstName, filterName);
+    bindFilter(m_lastName, filterName);
+    bindFilter(m_schoolClass, filterClass);
+    bindFilter(m_number, filterDigits);
+}
+
+void RecordForm::build(const Names& names, QWidget* parent)
+{
+    using namespace platform;
+    const auto name = [&](Field field) { return QString::fromLatin1(names[field]); };
+    m_firstName = new EditBox(name(FirstName), 20, true, parent);
+    m_lastName = new EditBox(name(LastName), 20, true, parent);
+    m_applicant = new MemoBox(name(Applicant), 180, parent);
+    m_birthDate = new DatePicker(name(BirthDate), parent);
+    m_birthDate->setDate(firstBirthDate);
+    m_school = new ChoiceBox(name(School), parent);
+    // Three characters so that III can be typed; the record keeps two.
+    m_schoolClass = new EditBox(name(SchoolClass), 3, true, parent);
+    m_receivedDate = new DatePicker(name(ReceivedDate), parent);
+    m_decision = new EditBox(name(Decision), 100, false, parent);
+    m_examReason = new EditBox(name(ExamReason), 100, false, parent);
+    m_number = new EditBox(name(Number), 5, false, parent);
+    m_number->setReadOnly(!m_numberTyped);
+    m_status = new ChoiceBox(name(Status), parent);
+    m_status->replaceItems({QStringLiteral("Poradnia"), QStringLiteral("Archiwum")});
+    m_district = new MemoBox(name(District), 180, parent);
+    m_attachments = new MemoBox(name(Attachments), 180, parent);
+    m_remarks = new EditBox(name(Remarks), 100, false, parent);
+    m_controls = {m_firstName,    m_lastName, m_applicant,  m_birthDate, m_school,   m_schoolClass, m_receivedDate,
+                  m_decision,     m_examReason, m_number,   m_status,    m_district, m_attachments, m_remarks};
+}
+
+baza::RecordValues RecordForm::values() const
+{
+    baza::RecordValues values;
+    values.firstName = stored(m_firstName->text());
+    values.lastName = stored(m_lastName->text());
+    values.applicant = stored(m_applicant->storedText());
+    values.birthDate = stored(m_birthDate->dateText());
+    values.school = choice(m_school);
+    values.schoolClass = stored(m_schoolClass->text());
+    values.receivedDate = stored(m_receivedDate->dateText());
+    values.examReason = stored(m_examReason->text());
+    values.decision = stored(m_decision->text());
+    values.status = choice(m_status);
+    values.district = stored(m_district->storedText());
+    values.attachments = stored(m_attachments->storedText());
+    values.remarks = stored(m_remarks->text());
+    return values;
+}
+
+std::string RecordForm::number() const
+{
+    return stored(m_number->text());
+}
+
+baza::RecordKey RecordForm::key() const
+{
+    using Record = baza::RequestRecord;
+    const baza::RecordValues all = values();
+    return {cut<decltype(Record::firstName)>(all.firstName), cut<decltype(Record::lastName)>(all.lastName),
+            cut<decltype(Record::birthDate)>(all.birthDate), cut<decltype(Record::school)>(all.school)};
+}
+
+QStringList RecordForm::failedChecks(const AppState& state) const
+{
+    const std::pair<bool, const char*> checks[] = {
+        {m_firstName->text().isEmpty(), "Pole \"imię\" nie może być puste!"},
+        {m_lastName->text().isEmpty(), "Pole \"nazwisko\" nie może być puste!"},
+        {m_applicant->toPlainText().isEmpty(), "Pole \"wnioskodawca\" nie może być puste!"},
+        {m_school->currentText().isEmpty(), "Pole \"szkoła\" nie może być puste!"},
+        {m_schoolClass->text().isEmpty(), "Pole \"klasa\" nie może być puste!"},
+        {m_birthDate->date() < state.minBirthDate, "Data urodzenia dziecka jest nie prawidlowa!"},
+        {m_receivedDate->date() < state.minReceivedDate, "Data wpływu jest nie prawidlowa!"},
+        {m_numberTyped && m_number->text().isEmpty(), "Pole \"numer\" nie może być puste!"},
+        {m_status->currentIndex() < 0, "Pole \"stan\" nie może być puste!"},
+    };
+    QStringList lines;
+    for (const auto& [failed, line] : checks)
+        if (failed)
+            lines.append(QString::fromUtf8(line));
+    return lines;
+}
+
+void RecordForm::clear(const QDate& receivedDate)
+{
+    for (platform::EditBox* box : {m_firstName, m_lastName, m_schoolClass, m_decision, m_examReason, m_number,
+                                   m_remarks})
+        box->clear();
+    for (platform::MemoBox* memo : {m_applicant, m_district, m_attachments})
+        memo->clear();
+    m_school->setCurrentIndex(-1);
+    m_status->setCurrentIndex(-1);
+    m_birthDate->setDate(firstBirthDate);
+    m_receivedDate->setDate(receivedDate);
+}
+
+void RecordForm::fill(const baza::RequestRecord& record, const QStringList& schools)
+{
+    m_firstName->setText(plain(record.firstName));
+    m_lastName->setText(plain(record.lastName));
+    m_applicant->setStoredText(plain(record.applicant));
+    m_birthDate->setDate(storedDate(baza::fieldText(record.birthDate)));
+    m_school->replaceItems(schools);
+    chooseIgnoringCase(m_school, plain(record.school));
+    m_receivedDate->setDate(storedDate(baza::fieldText(record.receivedDate)));
+    m_schoolClass->setText(plain(record.schoolClass));
+    m_examReason->setText(plain(record.examReason));
+    m_number->setText(plain(record.number));
+    m_decision->setText(plain(record.decision));
+    chooseIgnoringCase(m_status, plain(record.status));
+    m_district->setStoredText(plain(record.district));
+    m_attachments->setStoredText(plain(record.attachments));
+    m_remarks->setText(plain(record.remarks));
+}

@@ -1,0 +1,92 @@
+// The fourteen fields of an application as the add page and the show/change page hold them: the controls,
+// built from a table of their names, the checks before a save, and the conversions to and from a record.
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QStringList>
+#include <array>
+#include <string>
+
+#include "storage/record_store.h"
+
+struct AppState;
+class QLayout;
+class QWidget;
+
+namespace platform {
+class ChoiceBox;
+class DatePicker;
+class EditBox;
+class MemoBox;
+} // namespace platform
+
+class RecordForm
+{
+public:
+    enum Field {
+        FirstName,
+        LastName,
+        Applicant,
+        BirthDate,
+        School,
+        SchoolClass,
+        ReceivedDate,
+        Decision,
+        ExamReason,
+        Number,
+        Status,
+        District,
+        Attachments,
+        Remarks,
+        FieldCount
+    };
+    // The controls' object names, in the order of Field.
+    using Names = std::array<const char*, FieldCount>;
+
+    // The controls become children of parent. A number the clerk types is checked before a save; a number
+    // that is only shown (the page opened an application) is read-only.
+    RecordForm(const Names& names, bool numberTyped, QWidget* parent);
+
+    // Two columns of labelled fields; beside the number box stands besideNumber when given.
+    QLayout* layOut(const QList<Field>& left, const QList<Field>& right, QWidget* besideNumber = nullptr) const;
+    // The controls in the order of the layout's columns, for the tab key.
+    QList<QWidget*> tabOrder(const QList<Field>& left, const QList<Field>& right) const;
+
+    // The thirteen texts a save writes besides the number, as stored.
+    baza::RecordValues values() const;
+    std::string number() const;
+    // The key as the store keeps it: each part cut to its field's size, so it compares with stored keys.
+    baza::RecordKey key() const;
+    // One form-error line for each check that fails, in their order; empty when the form may be saved.
+    QStringList failedChecks(const AppState& state) const;
+    // Empties every field; the date received becomes receivedDate.
+    void clear(const QDate& receivedDate);
+    // Shows the record; the school drop-down takes schools first. Raises when a stored date is damaged,
+    // after filling the fields before it.
+    void fill(const baza::RequestRecord& record, const QStringList& schools);
+
+    QWidget* control(Field field) const { return m_controls[field]; }
+    platform::EditBox* firstName() const { return m_firstName; }
+    platform::ChoiceBox* school() const { return m_school; }
+
+private:
+    void build(const Names& names, QWidget* parent);
+
+    bool m_numberTyped;
+    std::array<QWidget*, FieldCount> m_controls{};
+    platform::EditBox* m_firstName;
+    platform::EditBox* m_lastName;
+    platform::MemoBox* m_applicant;
+    platform::DatePicker* m_birthDate;
+    platform::ChoiceBox* m_school;
+    platform::EditBox* m_schoolClass;
+    platform::DatePicker* m_receivedDate;
+    platform::EditBox* m_decision;
+    platform::EditBox* m_examReason;
+    platform::EditBox* m_number;
+    platform::ChoiceBox* m_status;
+    platform::MemoBox* m_district;
+    platform::MemoBox* m_attachments;
+    platform::EditBox* m_remarks;
+};

@@ -1,0 +1,68 @@
+// Where the fields of a record form stand: two columns of labelled fields.
+#include "register/record_form.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+
+#include "platform/controls.h"
+
+namespace {
+
+const char* const captions[RecordForm::FieldCount] = {
+    "Imię : ",        "Nazwisko : ",     "Wnioskodawca :", "Data urodzenia : ", "Szkoła : ",
+    "Klasa : ",       "Data wpływu : ",  "Decyzja : ",     "Powód badania :",   "Nr wniosku :",
+    "Stan : ",        "Rejonizacja :",   "Załączniki :",   "Uwagi : ",
+};
+
+constexpr int memoHeight = 72;
+
+} // namespace
+
+QLayout* RecordForm::layOut(const QList<Field>& left, const QList<Field>& right, QWidget* besideNumber) const
+{
+    for (const Field memo : {Applicant, District, Attachments})
+        m_controls[memo]->setFixedHeight(memoHeight);
+    m_schoolClass->setMaximumWidth(50);
+    m_number->setMaximumWidth(70);
+    // Each column is a grid of its own, so a memo in one does not stretch the rows of the other.
+    const auto column = [&](const QList<Field>& fields) {
+        auto* grid = new QGridLayout;
+        grid->setHorizontalSpacing(6);
+        grid->setVerticalSpacing(7);
+        int row = 0;
+        for (const Field field : fields) {
+            QWidget* control = m_controls[field];
+            auto* label = new QLabel(QString::fromUtf8(captions[field]), control->parentWidget());
+            label->setBuddy(control);
+            const bool memo = qobject_cast<platform::MemoBox*>(control) != nullptr;
+            grid->addWidget(label, row, 0, memo ? Qt::AlignRight | Qt::AlignTop : Qt::AlignRight);
+            if (field == Number && besideNumber) {
+                auto* numberRow = new QHBoxLayout;
+                numberRow->addWidget(control);
+                numberRow->addWidget(besideNumber);
+                numberRow->addStretch(1);
+                grid->addLayout(numberRow, row, 1);
+            } else {
+                grid->addWidget(control, row, 1);
+            }
+            ++row;
+        }
+        grid->setColumnStretch(1, 1);
+        grid->setRowStretch(row, 1);
+        return grid;
+    };
+    auto* columns = new QHBoxLayout;
+    columns->setSpacing(12);
+    columns->addLayout(column(left), 1);
+    columns->addLayout(column(right), 1);
+    return columns;
+}
+
+QList<QWidget*> RecordForm::tabOrder(const QList<Field>& left, const QList<Field>& right) const
+{
+    QList<QWidget*> order;
+    for (const Field field : left + right)
+        order.append(m_controls[field]);
+    return order;
+}

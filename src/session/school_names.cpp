@@ -1,0 +1,63 @@
+#include "session/school_names.h"
+
+#include <QLocale>
+
+SchoolNames::SchoolNames(QObject* parent)
+    : QObject(parent)
+    , m_collator(QLocale())
+{
+    m_collator.setCaseSensitivity(Qt::CaseInsensitive);
+}
+
+void SchoolNames::setNames(const QStringList& names)
+{
+    m_names.clear();
+    for (const QString& name : names)
+        insertSorted(name);
+    emit changed();
+}
+
+int SchoolNames::indexOf(const QString& name) const
+{
+    for (int i = 0; i < m_names.size(); ++i)
+        if (m_collator.compare(m_names[i], name) == 0)
+            return i;
+    return -1;
+}
+
+void SchoolNames::insert(const QString& name)
+{
+    insertSorted(name);
+    emit changed();
+}
+
+void SchoolNames::removeAt(int index)
+{
+    if (index < 0 || index >= m_names.size())
+        return;
+    m_names.removeAt(index);
+    emit changed();
+}
+
+void SchoolNames::replace(int index, const QString& name)
+{
+    if (index >= 0 && index < m_names.size())
+        m_names.removeAt(index);
+    insertSorted(name);
+    emit changed();
+}
+
+void SchoolNames::clear()
+{
+    m_names.clear();
+    emit changed();
+}
+
+// A name goes after every name that sorts before it or equal to it, so names read in order keep it.
+void SchoolNames::insertSorted(const QString& name)
+{
+    int at = 0;
+    while (at < m_names.size() && m_collator.compare(m_names[at], name) <= 0)
+        ++at;
+    m_names.insert(at, name);
+}

@@ -1,0 +1,34 @@
+// The school list of the running program: one sorted list that the school page edits and the drop-downs read.
+#pragma once
+
+#include <QCollator>
+#include <QObject>
+#include <QStringList>
+
+class SchoolNames : public QObject
+{
+    Q_OBJECT
+public:
+    explicit SchoolNames(QObject* parent = nullptr);
+
+    // The names in their (sorted) order.
+    const QStringList& names() const { return m_names; }
+    // Replaces the names; each takes its sorted place.
+    void setNames(const QStringList& names);
+    // The place of a name equal to this one whatever the letter case, or -1.
+    int indexOf(const QString& name) const;
+    void insert(const QString& name);
+    void removeAt(int index);
+    // The name at index (none when -1) gives way to name, which takes its sorted place.
+    void replace(int index, const QString& name);
+    void clear();
+
+signals:
+    void changed();
+
+private:
+    void insertSorted(const QString& name);
+
+    QCollator m_collator;
+    QStringList m_names;
+};
