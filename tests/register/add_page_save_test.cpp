@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 
+#include "platform/text_codec.h"
 #include "register/add_page_fixture.h"
 #include "register/tform5.h"
 
@@ -51,7 +52,7 @@ TEST_F(AddPageTest, SaveIntoANewDatabaseStoresTheRecordAndRefillsTheList)
     EXPECT_EQ(headerLastNumber(), "57");
     EXPECT_EQ(lastNumber()->text(), "57");
 
-    const auto records = storedRecords();
+    const auto records = storedValues();
     ASSERT_EQ(records.size(), 1u);
     const baza::RecordValues& r = records[0];
     EXPECT_EQ(r.firstName, "\xA3UCJA");
@@ -140,7 +141,7 @@ TEST_F(AddPageTest, ClassIsStoredInTwoCharacters)
         w.dialogs.clear();
         pressSave();
         ASSERT_EQ(w.dialogs.texts(), QStringList{added});
-        EXPECT_EQ(storedRecords().back().schoolClass, c.stored);
+        EXPECT_EQ(storedValues().back().schoolClass, c.stored);
         // The box keeps what was typed.
         EXPECT_EQ(edit("Edit3")->text(), c.typed.toUpper());
     }
@@ -255,4 +256,41 @@ TEST_F(AddPageTest, APartialLastRecordIsWarnedAndOverwritten)
     EXPECT_EQ(w.dialogs.texts(), (QStringList{"Blad zapisu ! ", added}));
     EXPECT_EQ(readBytes(path).size(), 27u + 3 * 952u);
     EXPECT_EQ(storedNumbers(), (std::vector<std::string>{"12", "30", "57"}));
+}
+
+// A school name longer than the record's 20 characters is stored cut; the duplicate check compares the key as
+// stored, so the same child is refused, and the show/change page saves over that one application.
+TEST_F(AddPageTest, ALongSchoolNameStillFindsTheChildOnBothPages)
+{
+    const QString longSchool = QStringLiteral("ZESPÓŁ SZKÓŁ SPECJALNYCH NR 3");
+    ASSERT_GT(longSchool.size(), 20);
+    w.form1->schools().setNames({longSchool, QStringLiteral("SP 1")});
+    useDatabase({});
+    w.state.fullAccess = true;
+    Entry entry;
+    entry.school = longSchool;
+    fill(entry);
+    pressSave();
+    entry.number = QStringLiteral("58");
+    fill(entry);
+    pressSave();
+
+    EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{{"information", added}, {"information", samePerson}}));
+    ASSERT_EQ(storedValues().size(), 1u);
+    EXPECT_EQ(storedValues()[0].school, platform::toStored(longSchool.left(20)));
+
+    w.form1->setActivePage(TForm1::ListTab);
+    doubleClickRow(0);
+    ASSERT_EQ(w.form1->activePage(), TForm1::ShowTab);
+    choose("ComboBox5", longSchool);
+    retype("ed17", QStringLiteral("ZMIANA"));
+    w.dialogs.clear();
+    w.dialogs.answer(true);
+    click("Button1");
+
+    EXPECT_EQ(w.dialogs.texts(), QStringList{"Czy napewno chcesz zapisać zmiany we wniosku?"});
+    const auto records = storedValues();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].remarks, "ZMIANA");
+    EXPECT_EQ(records[0].school, platform::toStored(longSchool.left(20)));
 }

@@ -25,8 +25,8 @@ TEST_F(AddPageTest, StartStateLimitsAndEntries)
 {
     EXPECT_EQ(page->findChild<QGroupBox*>("GroupBox1")->title(), "Dodaj wniosek");
     EXPECT_EQ(lastNumber()->text(), "xxx");
-    EXPECT_EQ(date("DateTimePicker1")->date(), QDate(1980, 1, 1));
-    EXPECT_EQ(date("DateTimePicker2")->date(), w.clock.value.date());
+    EXPECT_EQ(picker("DateTimePicker1")->date(), QDate(1980, 1, 1));
+    EXPECT_EQ(picker("DateTimePicker2")->date(), w.clock.value.date());
     EXPECT_EQ(combo("ComboBox1")->count(), 0);
     EXPECT_EQ(combo("ComboBox2")->currentIndex(), -1);
     EXPECT_EQ(static_cast<platform::ChoiceBox*>(combo("ComboBox2"))->items(),
@@ -186,17 +186,17 @@ TEST_F(AddPageTest, SchoolBoxOffersTheCurrentListAndLosesItsChoiceOnReentry)
     QTest::mouseClick(edit("Edit2"), Qt::LeftButton);
     QTest::keyClick(edit("Edit2"), Qt::Key_Tab);
     QTest::keyClick(memo("Memo1"), Qt::Key_Tab);
-    QTest::keyClick(date("DateTimePicker1"), Qt::Key_Tab);
+    QTest::keyClick(picker("DateTimePicker1"), Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), school);
     EXPECT_EQ(static_cast<platform::ChoiceBox*>(school)->items(), (QStringList{"SP 1", "SP 2"}));
     QTest::keyClick(school, Qt::Key_Down);
     EXPECT_EQ(school->currentText(), "SP 1");
     QTest::keyClick(school, Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), date("DateTimePicker2"));
+    ASSERT_EQ(QApplication::focusWidget(), picker("DateTimePicker2"));
 
     // A school added meanwhile is offered on the way back, and nothing is chosen any more.
     w.form1->schools().setNames({"SP 1", "SP 2", "ZSO"});
-    QTest::keyClick(date("DateTimePicker2"), Qt::Key_Tab, Qt::ShiftModifier);
+    QTest::keyClick(picker("DateTimePicker2"), Qt::Key_Tab, Qt::ShiftModifier);
     ASSERT_EQ(QApplication::focusWidget(), school);
     EXPECT_EQ(school->currentIndex(), -1);
     EXPECT_EQ(school->currentText(), "");
@@ -227,8 +227,8 @@ TEST_F(AddPageTest, ClearEmptiesTheFieldsResetsTheDatesAndKeepsTheLastNumber)
     EXPECT_EQ(combo("ComboBox2")->currentIndex(), -1);
     EXPECT_EQ(combo("ComboBox1")->count(), 2);
     EXPECT_EQ(combo("ComboBox2")->count(), 2);
-    EXPECT_EQ(date("DateTimePicker1")->date(), QDate(1980, 1, 1));
-    EXPECT_EQ(date("DateTimePicker2")->date(), QDate(2008, 6, 1));
+    EXPECT_EQ(picker("DateTimePicker1")->date(), QDate(1980, 1, 1));
+    EXPECT_EQ(picker("DateTimePicker2")->date(), QDate(2008, 6, 1));
     EXPECT_EQ(lastNumber()->text(), "41");
     EXPECT_TRUE(w.dialogs.boxes.empty());
 }

@@ -6,22 +6,26 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 #include <cstring>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "platform/controls.h"
 #include "platform/text_codec.h"
 #include "register/list_page.h"
 #include "register/tform1.h"
-#include "startup_helpers.h"
+#include "startup/tform3.h"
+#include "startup/tform4.h"
 #include "storage/database_file.h"
 #include "storage/records.h"
 #include "storage/school_list.h"
 #include "support/recording_notices.h"
 #include "support/temp_dir.h"
+#include "support/window_driving.h"
 #include "support/windows_fixture.h"
 
 using namespace testing_support;
-using namespace startup_tests;
 
 namespace {
 
@@ -51,53 +55,27 @@ protected:
 
     template <typename T> T* page(const char* name) { return control<T>(form1(), name); }
 
-    // A box shown takes the activation while it is open; the user's next click brings the window back.
-    void activate(QWidget& window)
-    {
-        if (QApplication::activeWindow() == &window)
-            return;
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    }
-
-    void click(QWidget& window, const char* name)
-    {
-        activate(window);
-        QTest::mouseClick(control<QAbstractButton>(window, name), Qt::LeftButton);
-    }
+    void activate(QWidget& window) { testing_support::activate(window); }
+    void click(QWidget& window, const char* name) { testing_support::click(window, name); }
 
     void sideButton(int number) { click(form1(), QStringLiteral("SpeedButton%1").arg(number).toLatin1().constData()); }
 
     void type(const char* name, const QString& text)
     {
         activate(form1());
-        typeInto(page<QLineEdit>(name), text);
+        retype(page<QLineEdit>(name), text);
     }
 
     void typeMemo(const char* name, const QString& text)
     {
         activate(form1());
-        auto* memo = page<QPlainTextEdit>(name);
-        memo->setFocus(Qt::MouseFocusReason);
-        memo->selectAll();
-        QTest::keyClick(memo, Qt::Key_Delete);
-        const QStringList lines = text.split(QLatin1Char('\n'));
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            if (i > 0)
-                QTest::keyClick(memo, Qt::Key_Return);
-            typeText(memo, lines[i]);
-        }
+        retype(page<QPlainTextEdit>(name), text);
     }
 
-    // Entering the picker with Tab selects its first section; the digits then fill day, month and year in the
-    // order of the Polish short format, each section moving on to the next when full.
     void typeDate(const char* name, const QDate& date)
     {
         activate(form1());
-        auto* picker = page<platform::DatePicker>(name);
-        picker->setFocus(Qt::TabFocusReason);
-        QTest::keyClicks(picker, date.toString(QStringLiteral("ddMMyyyy")));
-        ASSERT_EQ(picker->date(), date) << name << " shows " << picker->text().toStdString();
+        testing_support::typeDate(page<platform::DatePicker>(name), date);
     }
 
     // Tab from the control before the drop-down list moves the focus into it, which gives it its entries anew;
@@ -270,8 +248,8 @@ TEST_F(EndToEndTest, FromAnEmptyDataFolderToAChangedApplication)
     ASSERT_TRUE(w.form4().isVisible());
     EXPECT_EQ(control<QLineEdit>(w.form4(), "Edit1")->text(), "2007");
     activate(w.form4());
-    typeInto(control<QLineEdit>(w.form4(), "Edit2"), password);
-    typeInto(control<QLineEdit>(w.form4(), "Edit3"), password);
+    retype(control<QLineEdit>(w.form4(), "Edit2"), password);
+    retype(control<QLineEdit>(w.form4(), "Edit3"), password);
     click(w.form4(), "Button1");
     EXPECT_EQ(newBoxes(), std::vector{box("information", "Utworzono nową bazę !")});
     const std::string databasePath = w.dataDir() + "2007.dbx";

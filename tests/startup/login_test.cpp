@@ -2,23 +2,28 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <functional>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include "platform/text_codec.h"
+#include "platform/controls.h"
 #include "register/list_page.h"
 #include "register/school_page.h"
 #include "register/tform1.h"
 #include "register/tform5.h"
-#include "startup_helpers.h"
+#include "startup/tform3.h"
+#include "startup/tform4.h"
 #include "storage/database_file.h"
 #include "storage/school_list.h"
 #include "support/db_fixture.h"
 #include "support/recording_notices.h"
+#include "support/window_driving.h"
 #include "support/windows_fixture.h"
 
 using namespace testing_support;
-using namespace startup_tests;
 
 namespace {
 
@@ -127,7 +132,7 @@ TEST_F(LoginTest, EnterInThePasswordBoxLogsInAndTheKeyboardGoesOnInTheRegister)
     w.start();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w.form3()));
     auto* password = control<QLineEdit>(w.form3(), "Edit1");
-    typeInto(password, "tajne");
+    retype(password, "tajne");
     QTest::keyClick(password, Qt::Key_Return);
     expectFullLogin();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&w.form1()));

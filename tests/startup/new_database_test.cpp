@@ -2,15 +2,20 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QStyle>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
+#include "platform/controls.h"
 #include "register/tform1.h"
-#include "startup_helpers.h"
+#include "startup/tform3.h"
+#include "startup/tform4.h"
 #include "support/db_fixture.h"
+#include "support/window_driving.h"
 #include "support/windows_fixture.h"
 
 using namespace testing_support;
-using namespace startup_tests;
 
 namespace {
 
@@ -29,8 +34,8 @@ protected:
 
     void typePasswords(const QString& password, const QString& repeat)
     {
-        typeInto(control<QLineEdit>(w.form4(), "Edit2"), password);
-        typeInto(control<QLineEdit>(w.form4(), "Edit3"), repeat);
+        retype(control<QLineEdit>(w.form4(), "Edit2"), password);
+        retype(control<QLineEdit>(w.form4(), "Edit3"), repeat);
     }
 
     void create() { QTest::mouseClick(control<QPushButton>(w.form4(), "Button1"), Qt::LeftButton); }
@@ -163,8 +168,8 @@ TEST_F(NewDatabaseTest, MissingDataFolderIsAnErrorAndTheWindowStays)
     noData.clock.value = w.clock.value;
     noData.start();
     QTest::mouseClick(control<QPushButton>(noData.form3(), "Button2"), Qt::LeftButton);
-    typeInto(control<QLineEdit>(noData.form4(), "Edit2"), "nowe");
-    typeInto(control<QLineEdit>(noData.form4(), "Edit3"), "nowe");
+    retype(control<QLineEdit>(noData.form4(), "Edit2"), "nowe");
+    retype(control<QLineEdit>(noData.form4(), "Edit3"), "nowe");
     QTest::mouseClick(control<QPushButton>(noData.form4(), "Button1"), Qt::LeftButton);
 
     EXPECT_EQ(shown(noData.dialogs), std::vector{box("error", "Błąd przy tworzeniu bazy !")});

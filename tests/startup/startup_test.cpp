@@ -5,20 +5,25 @@
 #include <QSignalSpy>
 #include <QStyle>
 #include <QUrl>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <map>
 
+#include "platform/controls.h"
 #include "register/tform1.h"
 #include "register/tform2.h"
 #include "register/tform5.h"
 #include "startup/banner.h"
-#include "startup_helpers.h"
+#include "startup/tform3.h"
+#include "startup/tform4.h"
 #include "support/db_fixture.h"
+#include "support/window_driving.h"
 #include "support/windows_fixture.h"
 
 using namespace testing_support;
-using namespace startup_tests;
 
 namespace {
 
@@ -140,9 +145,9 @@ TEST(Startup, PasswordBoxDropsWhatTheDatabaseCannotHold)
     StartupWindows w;
     w.start();
     auto* password = control<QLineEdit>(w.form3(), "Edit1");
-    typeInto(password, QStringLiteral("zaż\u0416ółć\u4e2d"));
+    retype(password, QStringLiteral("zaż\u0416ółć\u4e2d"));
     EXPECT_EQ(password->text(), QStringLiteral("zażółć"));
-    typeInto(password, QStringLiteral("0123456789AB"));
+    retype(password, QStringLiteral("0123456789AB"));
     EXPECT_EQ(password->text(), QStringLiteral("0123456789"));
 }
 
