@@ -20,7 +20,9 @@ std::string readWholeFile(const std::string& path)
     const int fd = ::open(path.c_str(), O_RDONLY);
     if (fd < 0)
         throw std::runtime_error("cannot open " + path);
-    struct stat info {};
+    struct stat info
+    {
+    };
     ::fstat(fd, &info);
     std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
     const ssize_t got = ::read(fd, bytes.data(), bytes.size());
@@ -43,15 +45,17 @@ std::size_t refillBaseline(const std::string& path)
     keys.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         const baza::RequestRecord& r = records[i];
-        rows.push_back({platform::fromStored(baza::fieldText(r.firstName)), platform::fromStored(baza::fieldText(r.lastName)),
-                        platform::fromStored(baza::fieldText(r.birthDate)), platform::fromStored(baza::fieldText(r.school)),
-                        platform::fromStored(baza::fieldText(r.number))});
+        rows.push_back(
+            {platform::fromStored(baza::fieldText(r.firstName)), platform::fromStored(baza::fieldText(r.lastName)),
+             platform::fromStored(baza::fieldText(r.birthDate)), platform::fromStored(baza::fieldText(r.school)),
+             platform::fromStored(baza::fieldText(r.number))});
         keys.push_back(collator.sortKey(rows.back()[0]));
     }
     std::vector<std::size_t> order(count);
     for (std::size_t i = 0; i < count; ++i)
         order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a].compare(keys[b]) < 0; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return keys[a].compare(keys[b]) < 0; });
     return order.size();
 }
 

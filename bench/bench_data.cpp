@@ -10,15 +10,16 @@ namespace bench {
 
 namespace {
 
-const char* const firstNames[] = {"ADAM", "ŁUCJA", "ŚWIATOSŁAW", "ŻANETA", "ZOFIA", "ĆWIRYD", "ANNA", "ŹDZISŁAW",
-                                  "MAŁGORZATA", "ŁUKASZ", "JÓZEF", "ŚLĄZAK", "AGNIESZKA", "PIOTR", "KATARZYNA",
-                                  "TOMASZ", "EWA", "JAKUB", "MARIA", "ŁUCJAN", "MIŁOSZ", "ŻAKLINA", "BOŻENA",
-                                  "GRZEGORZ", "JĘDRZEJ", "ŃEMO", "ÓSKAR", "ĄDAM", "ĘWA", "SZYMON"};
-const char* const lastNames[] = {"KOWALSKI", "NOWAK", "WIŚNIEWSKA", "WÓJCIK", "KOWALCZYK", "KAMIŃSKI", "LEWANDOWSKA",
-                                 "ZIELIŃSKI", "SZYMAŃSKA", "WOŹNIAK", "DĄBROWSKI", "KOZŁOWSKA", "JANKOWSKI",
-                                 "MAZUR", "KWIATKOWSKA", "KRAWCZYK", "PIOTROWSKI", "GRABOWSKA", "NOWAKOWSKI",
-                                 "PAWŁOWSKA", "MICHALSKI", "NOWICKA", "ADAMCZYK", "DUDEK", "ZAJĄC", "WIECZOREK",
-                                 "JABŁOŃSKI", "KRÓL", "MAJEWSKA", "OLSZEWSKI", "ŻAK", "ŚLIWA", "ĆWIK", "ŁUCZAK"};
+const char* const firstNames[] = {
+    "ADAM",   "ŁUCJA",   "ŚWIATOSŁAW", "ŻANETA",   "ZOFIA",     "ĆWIRYD", "ANNA",  "ŹDZISŁAW", "MAŁGORZATA", "ŁUKASZ",
+    "JÓZEF",  "ŚLĄZAK",  "AGNIESZKA",  "PIOTR",    "KATARZYNA", "TOMASZ", "EWA",   "JAKUB",    "MARIA",      "ŁUCJAN",
+    "MIŁOSZ", "ŻAKLINA", "BOŻENA",     "GRZEGORZ", "JĘDRZEJ",   "ŃEMO",   "ÓSKAR", "ĄDAM",     "ĘWA",        "SZYMON"};
+const char* const lastNames[] = {"KOWALSKI",    "NOWAK",     "WIŚNIEWSKA",  "WÓJCIK",   "KOWALCZYK",  "KAMIŃSKI",
+                                 "LEWANDOWSKA", "ZIELIŃSKI", "SZYMAŃSKA",   "WOŹNIAK",  "DĄBROWSKI",  "KOZŁOWSKA",
+                                 "JANKOWSKI",   "MAZUR",     "KWIATKOWSKA", "KRAWCZYK", "PIOTROWSKI", "GRABOWSKA",
+                                 "NOWAKOWSKI",  "PAWŁOWSKA", "MICHALSKI",   "NOWICKA",  "ADAMCZYK",   "DUDEK",
+                                 "ZAJĄC",       "WIECZOREK", "JABŁOŃSKI",   "KRÓL",     "MAJEWSKA",   "OLSZEWSKI",
+                                 "ŻAK",         "ŚLIWA",     "ĆWIK",        "ŁUCZAK"};
 
 std::string cp(const char* utf8)
 {

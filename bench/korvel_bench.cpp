@@ -93,8 +93,7 @@ void measure(const Workload& w, std::size_t records, int repetitions)
     std::fflush(stdout);
 }
 
-template <typename T>
-T* child(QObject& parent, const char* name)
+template <typename T> T* child(QObject& parent, const char* name)
 {
     T* found = parent.findChild<T*>(QString::fromLatin1(name));
     if (!found)
@@ -144,7 +143,9 @@ int runMemory(const std::string& folder, std::size_t records)
     bench::writeDatabase(folder + "data/" + name, records, "haslo");
     Session session(folder, name);
     QApplication::processEvents();
-    struct rusage usage {};
+    struct rusage usage
+    {
+    };
     ::getrusage(RUSAGE_SELF, &usage);
     std::printf("memory %zu records: rows %d, peak resident %ld KiB\n", records,
                 session.program->form1().listPage().rowCount(), usage.ru_maxrss);

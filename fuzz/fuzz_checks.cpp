@@ -154,8 +154,8 @@ baza::RecordKey keyOf(std::string_view record)
 
 bool keyMatches(std::string_view record, const baza::RecordKey& key)
 {
-    return plainAt(record, firstNameField) == key.firstName && plainAt(record, lastNameField) == key.lastName
-           && plainAt(record, birthDateField) == key.birthDate && plainAt(record, schoolField) == key.school;
+    return plainAt(record, firstNameField) == key.firstName && plainAt(record, lastNameField) == key.lastName &&
+           plainAt(record, birthDateField) == key.birthDate && plainAt(record, schoolField) == key.school;
 }
 
 bool criteriaMatch(std::string_view record, const baza::SearchCriteria& c)
@@ -163,9 +163,9 @@ bool criteriaMatch(std::string_view record, const baza::SearchCriteria& c)
     const auto passes = [&](const std::string& criterion, Field field, const char* any) {
         return criterion == any || plainAt(record, field) == criterion;
     };
-    return passes(c.lastName, lastNameField, "") && passes(c.firstName, firstNameField, "")
-           && passes(c.school, schoolField, "") && passes(c.birthDate, birthDateField, "1980-01-01")
-           && passes(c.number, numberField, "") && passes(c.status, statusField, "");
+    return passes(c.lastName, lastNameField, "") && passes(c.firstName, firstNameField, "") &&
+           passes(c.school, schoolField, "") && passes(c.birthDate, birthDateField, "1980-01-01") &&
+           passes(c.number, numberField, "") && passes(c.status, statusField, "");
 }
 
 // A key no stored record can hold: its first name is longer than the field.
@@ -177,8 +177,8 @@ std::string warned(const char* operation, const CountingNotices& notices, const 
         return {};
     if (expected && notices.m_warnings == 1 && notices.m_lastWarning == expected)
         return {};
-    return std::string(operation) + ": " + std::to_string(notices.m_warnings) + " warnings, last \""
-           + notices.m_lastWarning + "\", expected " + (expected ? "\"" + std::string(expected) + "\"" : "none");
+    return std::string(operation) + ": " + std::to_string(notices.m_warnings) + " warnings, last \"" +
+           notices.m_lastWarning + "\", expected " + (expected ? "\"" + std::string(expected) + "\"" : "none");
 }
 
 // The keys the walks look for: those of the file's first and last records, so that matches happen, the empty
@@ -268,9 +268,9 @@ std::string checkFindDuplicate(const baza::StoreContext& ctx, const Layout& layo
             const baza::DuplicateResult got =
                 baza::findDuplicate(ctx, key.firstName, key.lastName, key.birthDate, key.school, number);
             if (got.personIndex != personIndex || got.numberTaken != numberTaken)
-                return "findDuplicate: got (" + std::to_string(got.personIndex) + ", " + std::to_string(got.numberTaken)
-                       + "), the file holds (" + std::to_string(personIndex) + ", " + std::to_string(numberTaken)
-                       + ")";
+                return "findDuplicate: got (" + std::to_string(got.personIndex) + ", " +
+                       std::to_string(got.numberTaken) + "), the file holds (" + std::to_string(personIndex) + ", " +
+                       std::to_string(numberTaken) + ")";
             if (std::string problem = warned("findDuplicate", notices, layout.partial ? baza::warningWrite : nullptr);
                 !problem.empty())
                 return problem;
@@ -337,8 +337,8 @@ std::string checkUpdate(const std::string& path, std::string_view bytes)
     }
     const std::string after = readFile(path);
     if (after.size() != bytes.size())
-        return "updateByKey changed the file size from " + std::to_string(bytes.size()) + " to "
-               + std::to_string(after.size());
+        return "updateByKey changed the file size from " + std::to_string(bytes.size()) + " to " +
+               std::to_string(after.size());
     const Layout changed(after);
     bool anyMatch = false;
     for (std::size_t i = 0; i < layout.whole; ++i) {
@@ -355,8 +355,8 @@ std::string checkUpdate(const std::string& path, std::string_view bytes)
         return "updateByKey changed the partial last record";
     // A partial last record is only warned about: every whole record was read and rewritten where it matched.
     if (result != anyMatch)
-        return "updateByKey returned " + std::to_string(result) + " with " + (anyMatch ? "a" : "no")
-               + " matching record" + (layout.partial ? " and a partial last record" : "");
+        return "updateByKey returned " + std::to_string(result) + " with " + (anyMatch ? "a" : "no") +
+               " matching record" + (layout.partial ? " and a partial last record" : "");
     if (failures != 0)
         return "updateByKey ran its failure step " + std::to_string(failures) + " times";
     return warned("updateByKey", notices, layout.partial ? baza::warningReadWrite : nullptr);
@@ -389,8 +389,8 @@ std::string checkAppend(const std::string& path, std::string_view bytes)
     const std::string after = readFile(path);
     const Layout grown(after);
     if (after.size() != baza::recordOffset(layout.whole + 1))
-        return "appendRecord left " + std::to_string(after.size()) + " bytes, expected "
-               + std::to_string(baza::recordOffset(layout.whole + 1));
+        return "appendRecord left " + std::to_string(after.size()) + " bytes, expected " +
+               std::to_string(baza::recordOffset(layout.whole + 1));
     for (std::size_t i = 0; i < layout.whole; ++i)
         if (grown.record(i) != layout.record(i))
             return "appendRecord changed record " + std::to_string(i);
@@ -419,14 +419,14 @@ std::string compareHanded(const char* operation, std::string_view file, const st
 {
     const Layout layout(file);
     if (handed.size() != indexes.size())
-        return std::string(operation) + ": handed over " + std::to_string(handed.size()) + " records, the file holds "
-               + std::to_string(indexes.size());
+        return std::string(operation) + ": handed over " + std::to_string(handed.size()) + " records, the file holds " +
+               std::to_string(indexes.size());
     for (std::size_t n = 0; n < handed.size(); ++n) {
         if (indexes[n] >= layout.whole)
             return std::string(operation) + ": record " + std::to_string(indexes[n]) + " is not a whole record";
         if (asBytes(&handed[n], recordSize) != layout.record(indexes[n]))
-            return std::string(operation) + ": record " + std::to_string(n) + " handed over differs from record "
-                   + std::to_string(indexes[n]) + " of the file";
+            return std::string(operation) + ": record " + std::to_string(n) + " handed over differs from record " +
+                   std::to_string(indexes[n]) + " of the file";
     }
     return {};
 }
@@ -473,7 +473,8 @@ std::string checkHeader(const std::string& path, std::string_view bytes)
         return "readHeader did not give the file's first 27 bytes";
 
     const std::string_view raw = asBytes(&expected, headerSize);
-    const bool valid = raw.substr(0, 6) == "\x05korve" && raw.substr(6, 4) == "\x03" "100";
+    const bool valid = raw.substr(0, 6) == "\x05korve" && raw.substr(6, 4) == "\x03"
+                                                                              "100";
     if (baza::headerIsValid(expected) != valid)
         return std::string("headerIsValid says ") + (valid ? "invalid" : "valid");
 
@@ -534,12 +535,12 @@ std::string checkSchools(const std::string& path, std::string_view bytes)
     if (!load.ok || notices.m_warnings != 0)
         return "loadSchools failed on a file that opens";
     if (notices.m_busyShown != 1 || notices.m_busyHidden != 1)
-        return "loadSchools showed the busy window " + std::to_string(notices.m_busyShown) + " times and hid it "
-               + std::to_string(notices.m_busyHidden) + " times";
+        return "loadSchools showed the busy window " + std::to_string(notices.m_busyShown) + " times and hid it " +
+               std::to_string(notices.m_busyHidden) + " times";
     const std::vector<std::string> expected = referenceSchoolNames(bytes);
     if (load.names != expected)
-        return "loadSchools read " + std::to_string(load.names.size()) + " names, the file holds "
-               + std::to_string(expected.size()) + " (or they differ)";
+        return "loadSchools read " + std::to_string(load.names.size()) + " names, the file holds " +
+               std::to_string(expected.size()) + " (or they differ)";
     if (baza::parseSchoolList(bytes) != expected)
         return "parseSchoolList differs from loadSchools";
     // One line holds one name: its stored form never holds a line end or the end-of-file character.

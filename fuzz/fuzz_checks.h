@@ -26,7 +26,7 @@ std::string checkSchools(const std::string& path, std::string_view bytes);
 
 struct Target
 {
-    const char* name; // the target's folder under corpus/ and regressions/
+    const char* name;     // the target's folder under corpus/ and regressions/
     const char* fileName; // the name its file gets in the scratch folder
     Check check;
 };

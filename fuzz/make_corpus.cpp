@@ -58,7 +58,8 @@ baza::RequestRecord makeRecord(const Entry& entry)
     values.school = entry.school;
     values.schoolClass = "3A";
     values.receivedDate = "2007-02-01";
-    values.examReason = "Trudno\x9C" "ci w nauce"; // Trudności
+    values.examReason = "Trudno\x9C"
+                        "ci w nauce"; // Trudności
     values.status = "Poradnia";
     return baza::buildRecord(values, entry.number);
 }
@@ -95,7 +96,10 @@ void writeDatabaseSeeds(const std::string& root, const std::string& work)
     const std::string path = work + "2007.dbx";
     const Entry anna{"ANNA", "NOWAK", "2000-05-06", "SP 1", "1"};
     const Entry annaAgain{"ANNA", "NOWAK", "2000-05-06", "SP 1", "7"};
-    const Entry jan{"JAN", "KOWALSKI", "1999-12-31", "Gimnazjum \xA3\xF3" "d\x9F", "2"}; // Łódź
+    const Entry jan{"JAN", "KOWALSKI", "1999-12-31",
+                    "Gimnazjum \xA3\xF3"
+                    "d\x9F",
+                    "2"}; // Łódź
     const Entry piotr{"PIOTR", "", "1980-01-01", "", "123456"};
 
     const std::string empty = database(path, "tajne", {});
@@ -128,7 +132,9 @@ void writeSchoolSeeds(const std::string& root, const std::string& work)
     const auto stored = [](const std::string& name) { return baza::scrambleText(name); };
     writeSeed(root, "schools", "empty.dbp", schoolList(path, {}));
     writeSeed(root, "schools", "crlf-lines.dbp",
-              schoolList(path, {"Gimnazjum \xA3\xF3" "d\x9F", "LO 3", "SP 1", "Zesp\xF3\xB3 Szk\xF3\xB3"}));
+              schoolList(path, {"Gimnazjum \xA3\xF3"
+                                "d\x9F",
+                                "LO 3", "SP 1", "Zesp\xF3\xB3 Szk\xF3\xB3"}));
     writeSeed(root, "schools", "lone-lf.dbp",
               stored("SP 1") + "\n" + stored("SP 2") + "\r\n" + stored("SP 3") + "\r\n");
     writeSeed(root, "schools", "char-26-inside-a-line.dbp",

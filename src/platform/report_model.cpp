@@ -92,8 +92,9 @@ void ReportModel::addRows(std::vector<ReportRow> rows)
 void ReportModel::addRow(const ReportRow& row)
 {
     QCollatorSortKey key = m_collator.sortKey(row[0]);
-    const auto at = std::upper_bound(m_keys.begin(), m_keys.end(), key,
-                                     [](const QCollatorSortKey& a, const QCollatorSortKey& b) { return a.compare(b) < 0; });
+    const auto at =
+        std::upper_bound(m_keys.begin(), m_keys.end(), key,
+                         [](const QCollatorSortKey& a, const QCollatorSortKey& b) { return a.compare(b) < 0; });
     const int index = static_cast<int>(at - m_keys.begin());
     beginInsertRows({}, index, index);
     m_keys.insert(at, std::move(key));

@@ -25,9 +25,10 @@ ReportView::ReportView(const QString& name, ReportModel* model, QWidget* parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Grid lines between the cells, as a report list draws them.
-    setStyleSheet(QStringLiteral("QTreeView::item { border-right: 1px solid #d8d8d8; border-bottom: 1px solid #d8d8d8; }"
-                                 "QTreeView::item:selected { background: palette(highlight);"
-                                 " color: palette(highlighted-text); }"));
+    setStyleSheet(
+        QStringLiteral("QTreeView::item { border-right: 1px solid #d8d8d8; border-bottom: 1px solid #d8d8d8; }"
+                       "QTreeView::item:selected { background: palette(highlight);"
+                       " color: palette(highlighted-text); }"));
     header()->setSectionsClickable(false);
     header()->setSectionsMovable(false);
     header()->setStretchLastSection(false);
@@ -50,8 +51,7 @@ void ReportView::makeCurrent(int row)
     const bool scrolls = hasAutoScroll();
     setAutoScroll(false);
     setCurrentIndex(m_model->index(row, 0));
-    selectionModel()->select(m_model->index(row, 0),
-                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    selectionModel()->select(m_model->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     setAutoScroll(scrolls);
 }
 

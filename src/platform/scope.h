@@ -7,8 +7,7 @@
 namespace platform {
 
 // Runs its step when the scope ends, however it ends.
-template <typename Step>
-class OnExit
+template <typename Step> class OnExit
 {
 public:
     explicit OnExit(Step step)
@@ -25,8 +24,7 @@ private:
 
 // Runs work, then after however work ended, then passes on what work raised. after runs outside any destructor,
 // so it may raise (and show boxes) itself.
-template <typename Work, typename After>
-void runThen(Work&& work, After&& after)
+template <typename Work, typename After> void runThen(Work&& work, After&& after)
 {
     std::exception_ptr failure;
     try {

@@ -23,11 +23,12 @@
 namespace {
 
 using F = RecordForm;
-const RecordForm::Names fieldNames = {"Edit1", "Edit2", "Memo1",  "DateTimePicker1", "ComboBox1", "Edit3", "DateTimePicker2",
-                                      "Edit4", "Edit15", "Edit5", "ComboBox2", "Memo2",  "Memo3", "Edit6"};
-const QList<F::Field> leftColumn = {F::FirstName, F::LastName, F::Applicant, F::BirthDate, F::School, F::ReceivedDate,
-                                    F::SchoolClass};
-const QList<F::Field> rightColumn = {F::Decision, F::ExamReason, F::Number,     F::Status,
+const RecordForm::Names fieldNames = {"Edit1",           "Edit2", "Memo1",  "DateTimePicker1", "ComboBox1", "Edit3",
+                                      "DateTimePicker2", "Edit4", "Edit15", "Edit5",           "ComboBox2", "Memo2",
+                                      "Memo3",           "Edit6"};
+const QList<F::Field> leftColumn = {F::FirstName, F::LastName,     F::Applicant,  F::BirthDate,
+                                    F::School,    F::ReceivedDate, F::SchoolClass};
+const QList<F::Field> rightColumn = {F::Decision, F::ExamReason,  F::Number, F::Status,
                                      F::District, F::Attachments, F::Remarks};
 
 } // namespace

@@ -83,7 +83,8 @@ void ListPage::refillList()
     m_model->clear();
     // Rows are gathered first and sorted once; rows handed over before a failure are kept and counted.
     std::vector<platform::ReportRow> rows;
-    const bool ok = baza::readAll(m_context.store(), [&](const baza::RequestRecord& record) { rows.push_back(rowOf(record)); });
+    const bool ok =
+        baza::readAll(m_context.store(), [&](const baza::RequestRecord& record) { rows.push_back(rowOf(record)); });
     m_model->setRows(std::move(rows));
     if (ok)
         setCount(m_model->rowCount());

@@ -13,8 +13,7 @@ namespace {
 const QDate firstBirthDate(1980, 1, 1);
 
 // The text as a field of the record keeps it.
-template <typename Field>
-std::string cut(const std::string& text)
+template <typename Field> std::string cut(const std::string& text)
 {
     return text.substr(0, std::min(text.size(), Field::capacity));
 }
@@ -82,8 +81,8 @@ void RecordForm::build(const Names& names, QWidget* parent)
     m_district = new MemoBox(name(District), 180, parent);
     m_attachments = new MemoBox(name(Attachments), 180, parent);
     m_remarks = new EditBox(name(Remarks), 100, false, parent);
-    m_controls = {m_firstName,    m_lastName, m_applicant,  m_birthDate, m_school,   m_schoolClass, m_receivedDate,
-                  m_decision,     m_examReason, m_number,   m_status,    m_district, m_attachments, m_remarks};
+    m_controls = {m_firstName, m_lastName,   m_applicant, m_birthDate, m_school,   m_schoolClass, m_receivedDate,
+                  m_decision,  m_examReason, m_number,    m_status,    m_district, m_attachments, m_remarks};
 }
 
 baza::RecordValues RecordForm::values() const
@@ -140,8 +139,8 @@ QStringList RecordForm::failedChecks(const AppState& state) const
 
 void RecordForm::clear(const QDate& receivedDate)
 {
-    for (platform::EditBox* box : {m_firstName, m_lastName, m_schoolClass, m_decision, m_examReason, m_number,
-                                   m_remarks})
+    for (platform::EditBox* box :
+         {m_firstName, m_lastName, m_schoolClass, m_decision, m_examReason, m_number, m_remarks})
         box->clear();
     for (platform::MemoBox* memo : {m_applicant, m_district, m_attachments})
         memo->clear();

@@ -10,9 +10,9 @@
 namespace {
 
 const char* const captions[RecordForm::FieldCount] = {
-    "Imię : ",        "Nazwisko : ",     "Wnioskodawca :", "Data urodzenia : ", "Szkoła : ",
-    "Klasa : ",       "Data wpływu : ",  "Decyzja : ",     "Powód badania :",   "Nr wniosku :",
-    "Stan : ",        "Rejonizacja :",   "Załączniki :",   "Uwagi : ",
+    "Imię : ",  "Nazwisko : ",    "Wnioskodawca :", "Data urodzenia : ", "Szkoła : ",
+    "Klasa : ", "Data wpływu : ", "Decyzja : ",     "Powód badania :",   "Nr wniosku :",
+    "Stan : ",  "Rejonizacja :",  "Załączniki :",   "Uwagi : ",
 };
 
 constexpr int memoHeight = 72;

@@ -130,8 +130,8 @@ void SchoolPage::BitBtn1Click()
             save();
             m_newName->clear();
         } else {
-            m_context.dialogs().information(QStringLiteral("Szkoła  \"") + name
-                                         + QStringLiteral("\"  już znajduje się na liście!"));
+            m_context.dialogs().information(QStringLiteral("Szkoła  \"") + name +
+                                            QStringLiteral("\"  już znajduje się na liście!"));
         }
         m_add->setEnabled(!m_newName->text().isEmpty());
     });

@@ -63,7 +63,7 @@ void SearchPage::layOut()
     fields->setHorizontalSpacing(10);
     fields->setVerticalSpacing(12);
     const std::pair<const char*, QWidget*> rows[] = {
-        {"Nazwisko : ", m_lastName},          {"Imię :", m_firstName},   {"Szkoła : ", m_school},
+        {"Nazwisko : ", m_lastName},        {"Imię :", m_firstName},    {"Szkoła : ", m_school},
         {"Data urodzenia : ", m_birthDate}, {"Nr wniosku :", m_number}, {"Stan : ", m_status},
     };
     int row = 0;

@@ -22,11 +22,12 @@
 namespace {
 
 using F = RecordForm;
-const RecordForm::Names fieldNames = {"Edit12", "Edit13", "me1",    "DateTimePicker3", "ComboBox5", "Edit14", "DateTimePicker5",
-                                      "ed18",   "Edit17", "Edit16", "ComboBox6",       "me2",       "me3",    "ed17"};
-const QList<F::Field> leftColumn = {F::FirstName, F::LastName, F::Applicant, F::BirthDate, F::School, F::SchoolClass,
-                                    F::ReceivedDate};
-const QList<F::Field> rightColumn = {F::Decision, F::ExamReason, F::Number,     F::Status,
+const RecordForm::Names fieldNames = {
+    "Edit12", "Edit13", "me1",    "DateTimePicker3", "ComboBox5", "Edit14", "DateTimePicker5",
+    "ed18",   "Edit17", "Edit16", "ComboBox6",       "me2",       "me3",    "ed17"};
+const QList<F::Field> leftColumn = {F::FirstName, F::LastName,    F::Applicant,   F::BirthDate,
+                                    F::School,    F::SchoolClass, F::ReceivedDate};
+const QList<F::Field> rightColumn = {F::Decision, F::ExamReason,  F::Number, F::Status,
                                      F::District, F::Attachments, F::Remarks};
 
 // The key and number of the opened application as the store keeps them.
@@ -176,12 +177,12 @@ ShowPage::KeyCheck ShowPage::checkKey()
 {
     const baza::RecordKey key = m_fields->key();
     const EditKey& opened = m_context.state().editKey;
-    if (key.firstName == opened.firstName && key.lastName == opened.lastName && key.birthDate == opened.birthDate
-        && key.school == opened.school)
+    if (key.firstName == opened.firstName && key.lastName == opened.lastName && key.birthDate == opened.birthDate &&
+        key.school == opened.school)
         return KeyCheck::Free;
     BusyGuard busy(m_context);
-    const baza::DuplicateResult found = baza::findDuplicate(m_context.store(), key.firstName, key.lastName,
-                                                            key.birthDate, key.school, opened.number);
+    const baza::DuplicateResult found =
+        baza::findDuplicate(m_context.store(), key.firstName, key.lastName, key.birthDate, key.school, opened.number);
     if (found.personIndex >= 0)
         return KeyCheck::Taken;
     return found.complete ? KeyCheck::Free : KeyCheck::Unknown;

@@ -24,8 +24,8 @@
 #include "session/school_names.h"
 
 TForm1::TForm1(AppState& state, platform::Dialogs& dialogs, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                          | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
     , m_state(state)
     , m_schools(new SchoolNames(this))
     , m_context(std::make_unique<PageContext>(state, dialogs, *m_schools, *this))

@@ -31,8 +31,8 @@ platform::EditBox* passwordBox(const QString& name, QWidget* parent)
 } // namespace
 
 TForm4::TForm4(AppState& state, platform::Dialogs& dialogs, TForm1& form1, TForm3& login)
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                           | Qt::WindowStaysOnTopHint)
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                           Qt::WindowStaysOnTopHint)
     , m_state(state)
     , m_dialogs(dialogs)
     , m_form1(form1)
@@ -119,8 +119,8 @@ void TForm4::createDatabase()
     std::error_code error;
     // Any entry of that name counts, a broken link included.
     if (std::filesystem::exists(std::filesystem::symlink_status(path, error))) {
-        m_dialogs.information(QStringLiteral("Baza  \"") + QString::fromStdString(year)
-                              + QStringLiteral("\".dbx  już istnieje !"));
+        m_dialogs.information(QStringLiteral("Baza  \"") + QString::fromStdString(year) +
+                              QStringLiteral("\".dbx  już istnieje !"));
         close();
         return;
     }

@@ -15,7 +15,8 @@ TEST(TextCodec, RoundTripAndDropsWhatCannotBeStored)
     const std::string bytes = toStored(polish);
     EXPECT_EQ(bytes, "\xA5\xC6\xCA\xA3\xD1\xD3\x8C\x8F\xAF\xB9\xE6\xEA\xB3\xF1\xF3\x9C\x9F\xBF");
     EXPECT_EQ(fromStored(bytes), polish);
-    EXPECT_EQ(toStored(QStringLiteral("a€b😀c日")), "a\x80" "bc");
+    EXPECT_EQ(toStored(QStringLiteral("a€b😀c日")), "a\x80"
+                                                   "bc");
     EXPECT_EQ(toStored(QStringLiteral("Ñ")), "");
 }
 

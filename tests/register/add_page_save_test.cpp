@@ -63,7 +63,8 @@ TEST_F(AddPageTest, SaveIntoANewDatabaseStoresTheRecordAndRefillsTheList)
     EXPECT_EQ(r.schoolClass, "IV");
     EXPECT_EQ(r.receivedDate, "2007-03-01");
     EXPECT_EQ(r.decision, "Opinia");
-    EXPECT_EQ(r.examReason, "Trudno\x9C" "ci w nauce");
+    EXPECT_EQ(r.examReason, "Trudno\x9C"
+                            "ci w nauce");
     EXPECT_EQ(r.status, "Archiwum");
     EXPECT_EQ(r.district, "Rejon 2");
     EXPECT_EQ(r.attachments, "");

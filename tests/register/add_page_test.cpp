@@ -9,9 +9,12 @@ using namespace testing_support;
 namespace {
 
 const QStringList untouchedPageLines = {
-    QStringLiteral("Pole \"imię\" nie może być puste!"),    QStringLiteral("Pole \"nazwisko\" nie może być puste!"),
-    QStringLiteral("Pole \"wnioskodawca\" nie może być puste!"), QStringLiteral("Pole \"szkoła\" nie może być puste!"),
-    QStringLiteral("Pole \"klasa\" nie może być puste!"),   QStringLiteral("Pole \"numer\" nie może być puste!"),
+    QStringLiteral("Pole \"imię\" nie może być puste!"),
+    QStringLiteral("Pole \"nazwisko\" nie może być puste!"),
+    QStringLiteral("Pole \"wnioskodawca\" nie może być puste!"),
+    QStringLiteral("Pole \"szkoła\" nie może być puste!"),
+    QStringLiteral("Pole \"klasa\" nie może być puste!"),
+    QStringLiteral("Pole \"numer\" nie może być puste!"),
     QStringLiteral("Pole \"stan\" nie może być puste!"),
 };
 
@@ -29,13 +32,12 @@ TEST_F(AddPageTest, StartStateLimitsAndEntries)
     EXPECT_EQ(picker("DateTimePicker2")->date(), w.clock.value.date());
     EXPECT_EQ(combo("ComboBox1")->count(), 0);
     EXPECT_EQ(combo("ComboBox2")->currentIndex(), -1);
-    EXPECT_EQ(static_cast<platform::ChoiceBox*>(combo("ComboBox2"))->items(),
-              (QStringList{"Poradnia", "Archiwum"}));
+    EXPECT_EQ(static_cast<platform::ChoiceBox*>(combo("ComboBox2"))->items(), (QStringList{"Poradnia", "Archiwum"}));
     const struct
     {
         const char* name;
         int maxLength;
-    } edits[] = {{"Edit1", 20},   {"Edit2", 20}, {"Edit3", 3},   {"Edit4", 100},
+    } edits[] = {{"Edit1", 20},   {"Edit2", 20}, {"Edit3", 3},  {"Edit4", 100},
                  {"Edit15", 100}, {"Edit5", 5},  {"Edit6", 100}};
     for (const auto& e : edits) {
         EXPECT_EQ(edit(e.name)->maxLength(), e.maxLength) << e.name;
@@ -85,9 +87,9 @@ TEST_F(AddPageTest, ControlsFitTheGroupBoxWithoutOverlapping)
 
 TEST_F(AddPageTest, TabWalksTheFieldsInTheirOrder)
 {
-    const QStringList order = {"Edit1",  "Edit2", "Memo1",     "DateTimePicker1", "ComboBox1", "DateTimePicker2",
-                               "Edit3",  "Edit4", "Edit15",    "Edit5",           "ComboBox2", "Memo2",
-                               "Memo3",  "Edit6", "Button4",   "Button5"};
+    const QStringList order = {"Edit1", "Edit2", "Memo1",   "DateTimePicker1", "ComboBox1", "DateTimePicker2",
+                               "Edit3", "Edit4", "Edit15",  "Edit5",           "ComboBox2", "Memo2",
+                               "Memo3", "Edit6", "Button4", "Button5"};
     QTest::mouseClick(edit("Edit1"), Qt::LeftButton);
     QStringList walked{QApplication::focusWidget()->objectName()};
     for (qsizetype i = 1; i < order.size(); ++i) {

@@ -68,11 +68,10 @@ TEST(InputFilters, EditsKeepTheSetAndTheCaretBetweenTheSameCharacters)
         {"v typed at the end", nameBox, "AB", 2, Action::Type, "v", "AB", 2},
         {"v typed in the middle", nameBox, "AB", 1, Action::Type, "v", "AB", 1},
         {"k typed", nameBox, "", 0, Action::Type, "k", "K", 1},
-        {"Polish l typed", nameBox, "", 0, Action::Type, QStringLiteral("ł"),
-         QStringLiteral("Ł"), 1},
+        {"Polish l typed", nameBox, "", 0, Action::Type, QStringLiteral("ł"), QStringLiteral("Ł"), 1},
         {"space typed", nameBox, "JAN", 3, Action::Type, " ", "JAN", 3},
-        {"program text", nameBox, "", 0, Action::Set, QStringLiteral("Jan-Maria Łoś 2"),
-         QStringLiteral("JANMARIAŁOŚ"), 11},
+        {"program text", nameBox, "", 0, Action::Set, QStringLiteral("Jan-Maria Łoś 2"), QStringLiteral("JANMARIAŁOŚ"),
+         11},
         {"search name keeps asterisks", searchNameBox, "", 0, Action::Paste, "*KOW-*", "*KOW*", 5},
         {"class iv typed", classBox, "", 0, Action::Type, "iv", "IV", 2},
         {"class III typed", classBox, "", 0, Action::Type, "iii", "III", 3},
@@ -140,9 +139,9 @@ TEST(InputFilters, NameBoxesTakeThe34LettersAndRejectLookalikes)
     ASSERT_EQ(letters.size(), 34);
     box.setText(letters);
     EXPECT_EQ(box.text(), letters);
-    for (const QString& rejected : {QStringLiteral("Ä"), QStringLiteral("Č"), QStringLiteral("É"), QStringLiteral("Š"),
-                                    QStringLiteral("V"), QStringLiteral(" "), QStringLiteral("-"), QStringLiteral("7"),
-                                    QStringLiteral("'")}) {
+    for (const QString& rejected :
+         {QStringLiteral("Ä"), QStringLiteral("Č"), QStringLiteral("É"), QStringLiteral("Š"), QStringLiteral("V"),
+          QStringLiteral(" "), QStringLiteral("-"), QStringLiteral("7"), QStringLiteral("'")}) {
         box.setText(QStringLiteral("A") + rejected + QStringLiteral("B"));
         EXPECT_EQ(box.text(), "AB") << rejected.toStdString();
     }

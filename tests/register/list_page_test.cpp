@@ -43,11 +43,12 @@ TEST(ListPage, EmptyDatabaseGivesNoRowsAndCountZero)
 TEST(ListPage, RowsFollowPolishOrderOfFirstNamesAndKeepTheirColumns)
 {
     RegisterWindows w;
-    writeDatabase(w.dataDir() + "2007.dbx", "",
-                  {makeRecord("ZOFIA", "Z", "2000-01-04", "SP 4", "4"), makeRecord("ADAM", "A", "2000-01-01", "SP 1", "1"),
-                   makeRecord(cp1250("ŁUCJA"), cp1250("Ł"), "2000-01-02", "SP 2", "2"),
-                   makeRecord("MAREK", "M", "2000-01-03", "SP 3", "3"), makeRecord("LUCYNA", "L", "2000-01-05", "SP 5", "5"),
-                   makeRecord("ADAM", "B", "2000-01-06", "SP 6", "6")});
+    writeDatabase(
+        w.dataDir() + "2007.dbx", "",
+        {makeRecord("ZOFIA", "Z", "2000-01-04", "SP 4", "4"), makeRecord("ADAM", "A", "2000-01-01", "SP 1", "1"),
+         makeRecord(cp1250("ŁUCJA"), cp1250("Ł"), "2000-01-02", "SP 2", "2"),
+         makeRecord("MAREK", "M", "2000-01-03", "SP 3", "3"), makeRecord("LUCYNA", "L", "2000-01-05", "SP 5", "5"),
+         makeRecord("ADAM", "B", "2000-01-06", "SP 6", "6")});
     w.useDatabase("2007.dbx");
     ListPage& page = w.form1->listPage();
     page.refillList();
@@ -67,8 +68,9 @@ TEST(ListPage, RowsFollowPolishOrderOfFirstNamesAndKeepTheirColumns)
 TEST(ListPage, HeadersDoNotSortAndDeletedFileKeepsTheCount)
 {
     RegisterWindows w;
-    writeDatabase(w.dataDir() + "2007.dbx", "",
-                  {makeRecord("ZOFIA", "Z", "2000-01-04", "SP", "4"), makeRecord("ADAM", "A", "2000-01-01", "SP", "1")});
+    writeDatabase(
+        w.dataDir() + "2007.dbx", "",
+        {makeRecord("ZOFIA", "Z", "2000-01-04", "SP", "4"), makeRecord("ADAM", "A", "2000-01-01", "SP", "1")});
     w.useDatabase("2007.dbx");
     ListPage& page = w.form1->listPage();
     w.form1->show();

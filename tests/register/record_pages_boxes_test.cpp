@@ -68,7 +68,8 @@ TEST_F(RecordPagesTest, ControlsOfBothPagesFitWithoutOverlapping)
         ASSERT_EQ(shown.size(), c.controls);
         for (QWidget* child : shown) {
             const std::string name =
-                (child->objectName().isEmpty() ? child->property("text").toString() : child->objectName()).toStdString();
+                (child->objectName().isEmpty() ? child->property("text").toString() : child->objectName())
+                    .toStdString();
             EXPECT_TRUE(container->rect().contains(child->geometry())) << name;
             EXPECT_GE(child->width(), child->minimumSizeHint().width()) << name;
             EXPECT_GE(child->height(), child->minimumSizeHint().height()) << name;

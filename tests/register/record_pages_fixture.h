@@ -16,4 +16,5 @@ protected:
 
 // A record with every field set, so that a page shows which field went where.
 baza::RequestRecord fullRecord(const std::string& firstName, const std::string& lastName, const std::string& birthDate,
-                               const std::string& school, const std::string& number, const std::string& status = "Poradnia");
+                               const std::string& school, const std::string& number,
+                               const std::string& status = "Poradnia");

@@ -34,8 +34,8 @@ protected:
 
     bool holdsTheApplication() const
     {
-        return edit("Edit12")->text() == "ADAM" && edit("Edit16")->text() == "9"
-               && picker("DateTimePicker3")->date() == QDate(2002, 1, 1) && button("Button1")->isEnabled();
+        return edit("Edit12")->text() == "ADAM" && edit("Edit16")->text() == "9" &&
+               picker("DateTimePicker3")->date() == QDate(2002, 1, 1) && button("Button1")->isEnabled();
     }
 
     void expectEmpty(const QDate& receivedDate) const
@@ -78,8 +78,8 @@ TEST_F(ShowPageClearTest, TabClicksEmptyThePageOnTheAddSchoolAndSearchTabs)
     {
         int tab;
         bool empties;
-    } cases[] = {{TForm1::AddTab, true}, {TForm1::SchoolTab, true}, {TForm1::ListTab, false},
-                 {TForm1::SearchTab, true}};
+    } cases[] = {
+        {TForm1::AddTab, true}, {TForm1::SchoolTab, true}, {TForm1::ListTab, false}, {TForm1::SearchTab, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tab);
         openFirstRow();

@@ -51,8 +51,8 @@ TEST_F(ShowPageOpenTest, StartState)
     EXPECT_EQ(control<QComboBox>("ComboBox5")->count(), 0);
     EXPECT_EQ(static_cast<platform::ChoiceBox*>(control<QComboBox>("ComboBox6"))->items(),
               (QStringList{"Poradnia", "Archiwum"}));
-    const std::pair<const char*, int> limits[] = {{"Edit12", 20}, {"Edit13", 20}, {"Edit14", 3}, {"ed18", 100},
-                                                  {"Edit17", 100}, {"Edit16", 5}, {"ed17", 100}};
+    const std::pair<const char*, int> limits[] = {{"Edit12", 20},  {"Edit13", 20}, {"Edit14", 3}, {"ed18", 100},
+                                                  {"Edit17", 100}, {"Edit16", 5},  {"ed17", 100}};
     for (const auto& [name, limit] : limits)
         EXPECT_EQ(edit(name)->maxLength(), limit) << name;
     for (const char* name : {"me1", "me2", "me3"})
@@ -76,8 +76,8 @@ TEST_F(ShowPageOpenTest, DoubleClickOpensTheRowWithEveryField)
     EXPECT_TRUE(button("Button1")->isEnabled());
     EXPECT_FALSE(w.form5->isVisible());
     const std::pair<const char*, QString> texts[] = {
-        {"Edit12", "ŁUCJA"},      {"Edit13", "ŻAK"},         {"Edit14", "II"},        {"Edit17", "Powód 12"},
-        {"Edit16", "12"},         {"ed18", "Decyzja 12"},    {"ed17", "Uwagi 12"},
+        {"Edit12", "ŁUCJA"}, {"Edit13", "ŻAK"},      {"Edit14", "II"},     {"Edit17", "Powód 12"},
+        {"Edit16", "12"},    {"ed18", "Decyzja 12"}, {"ed17", "Uwagi 12"},
     };
     for (const auto& [name, text] : texts)
         EXPECT_EQ(edit(name)->text(), text) << name;
@@ -88,7 +88,8 @@ TEST_F(ShowPageOpenTest, DoubleClickOpensTheRowWithEveryField)
     EXPECT_EQ(picker("DateTimePicker3")->date(), QDate(2001, 2, 3));
     EXPECT_EQ(picker("DateTimePicker5")->date(), QDate(2007, 2, 12));
     // The stored school and status are found among the entries whatever their letter case.
-    EXPECT_EQ(static_cast<platform::ChoiceBox*>(control<QComboBox>("ComboBox5"))->items(), (QStringList{"SP 1", "SP 2"}));
+    EXPECT_EQ(static_cast<platform::ChoiceBox*>(control<QComboBox>("ComboBox5"))->items(),
+              (QStringList{"SP 1", "SP 2"}));
     EXPECT_EQ(control<QComboBox>("ComboBox5")->currentText(), "SP 1");
     EXPECT_EQ(control<QComboBox>("ComboBox6")->currentText(), "Archiwum");
     const EditKey& key = w.state.editKey;
@@ -140,7 +141,8 @@ TEST_F(ShowPageOpenTest, ApplicationGoneFromTheFileRefreshesTheListAndOpensNothi
     writeDatabase(databasePath(), "", {records[0], records[2]});
     doubleClickRow(1);
     EXPECT_EQ(w.dialogs.boxes,
-              (std::vector<Box>{{"information", QStringLiteral("Nie znaleziono wniosku w bazie. Lista zostanie odświeżona.")}}));
+              (std::vector<Box>{
+                  {"information", QStringLiteral("Nie znaleziono wniosku w bazie. Lista zostanie odświeżona.")}}));
     EXPECT_EQ(column(0), (QStringList{"ADAM", "OLA"}));
     EXPECT_EQ(list().countLabel()->text(), "2");
     expectEmpty(QDate(2007, 1, 1));

@@ -272,7 +272,8 @@ TEST_F(ShowPageSaveTest, DatesEqualToTheirBoundsPassADayEarlierFails)
         EXPECT_TRUE(w.form2->lines().isEmpty());
         const baza::RequestRecord saved = storedRecords()[1];
         const std::string text = c.date.toString("yyyy-MM-dd").toStdString();
-        EXPECT_EQ(baza::fieldText(c.picker == std::string("DateTimePicker3") ? saved.birthDate : saved.receivedDate), text);
+        EXPECT_EQ(baza::fieldText(c.picker == std::string("DateTimePicker3") ? saved.birthDate : saved.receivedDate),
+                  text);
     }
 }
 

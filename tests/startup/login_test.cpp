@@ -39,7 +39,7 @@ protected:
                       {makeRecord("ZOFIA", "NOWAK", "2000-01-01", "SP 1", "1"),
                        makeRecord("ADAM", "KOWALSKI", "2001-02-02", "SP 2", "2"),
                        makeRecord(platform::toStored(QStringLiteral("ŁUCJA")),
-                                 platform::toStored(QStringLiteral("WIŚNIEWSKA")), "2002-03-03", "SP 1", "3")},
+                                  platform::toStored(QStringLiteral("WIŚNIEWSKA")), "2002-03-03", "SP 1", "3")},
                       "42");
     }
 

@@ -208,8 +208,8 @@ TEST(Startup, ContactLinkOpensAMailWithTheSubject)
     QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
 
     ASSERT_EQ(mail.opened.size(), 1);
-    const QString expected = QStringLiteral("mailto:") + QString::fromUtf8(KORVEL_CONTACT_ADDRESS)
-                             + QStringLiteral("?subject=Korvel - pytanie.");
+    const QString expected = QStringLiteral("mailto:") + QString::fromUtf8(KORVEL_CONTACT_ADDRESS) +
+                             QStringLiteral("?subject=Korvel - pytanie.");
     EXPECT_EQ(mail.opened.first(), QUrl(expected));
     EXPECT_EQ(mail.opened.first().toString(), expected);
     EXPECT_EQ(mail.opened.first().query(QUrl::FullyDecoded), QStringLiteral("subject=Korvel - pytanie."));

@@ -221,8 +221,9 @@ TEST(FaultInjection, AddAndChangeUnderOneLockAreWholeOrNothingAtEveryStep)
                 EXPECT_TRUE(after == pristine || after == op.whole);
             }
             EXPECT_FALSE(fileExists(journalPath(path)));
-            if (!raised)
+            if (!raised) {
                 EXPECT_EQ(faultNotices.warnings().size(), stored ? 0u : 1u);
+            }
         }
     }
 }

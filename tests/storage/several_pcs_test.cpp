@@ -434,8 +434,9 @@ TEST(SeveralPcs, KilledAtRandomMomentsNothingConfirmedIsLostAndNoRecordMixed)
         for (const RequestRecord& r : stored.records)
             ASSERT_TRUE(numbers.insert(fieldText(r.number)).second);
         for (const std::string& line : lines(log)) {
-            if (line[0] == 'n')
+            if (line[0] == 'n') {
                 ASSERT_TRUE(numbers.count(line.substr(1))) << "confirmed application " << line << " lost";
+            }
             ++(line[0] == 'n' ? confirmedAdds : confirmedChanges);
         }
     }

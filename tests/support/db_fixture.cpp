@@ -5,8 +5,8 @@
 
 namespace testing_support {
 
-baza::RequestRecord makeRecord(const std::string& firstName, const std::string& lastName,
-                               const std::string& birthDate, const std::string& school, const std::string& number)
+baza::RequestRecord makeRecord(const std::string& firstName, const std::string& lastName, const std::string& birthDate,
+                               const std::string& school, const std::string& number)
 {
     baza::RecordValues values;
     values.firstName = firstName;
@@ -30,8 +30,8 @@ std::string recordBytes(const baza::RequestRecord& record)
     return std::string(reinterpret_cast<const char*>(&record), sizeof record);
 }
 
-void writeDatabase(const std::string& path, const std::string& password, const std::vector<baza::RequestRecord>& records,
-                   const std::string& lastNumber)
+void writeDatabase(const std::string& path, const std::string& password,
+                   const std::vector<baza::RequestRecord>& records, const std::string& lastNumber)
 {
     baza::DatabaseHeader header;
     baza::storePlain(header.magic, "korve");

@@ -9,12 +9,12 @@
 namespace testing_support {
 
 // A record with the given key and number; the other fields hold recognisable texts.
-baza::RequestRecord makeRecord(const std::string& firstName, const std::string& lastName,
-                               const std::string& birthDate, const std::string& school, const std::string& number);
+baza::RequestRecord makeRecord(const std::string& firstName, const std::string& lastName, const std::string& birthDate,
+                               const std::string& school, const std::string& number);
 
 // Writes a valid header with the password and the records, in order.
-void writeDatabase(const std::string& path, const std::string& password, const std::vector<baza::RequestRecord>& records,
-                   const std::string& lastNumber = "0");
+void writeDatabase(const std::string& path, const std::string& password,
+                   const std::vector<baza::RequestRecord>& records, const std::string& lastNumber = "0");
 
 std::string recordBytes(const baza::RequestRecord& record);
 

@@ -126,7 +126,8 @@ void RegisterWindowTest::closeFormErrors() const
 
 void RegisterWindowTest::clickRow(int row) const
 {
-    QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, view()->visualRect(list().model()->index(row, 1)).center());
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, {},
+                      view()->visualRect(list().model()->index(row, 1)).center());
 }
 
 void RegisterWindowTest::doubleClickRow(int row) const

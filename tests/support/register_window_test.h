@@ -32,8 +32,7 @@ class RegisterWindowTest : public ::testing::Test
 protected:
     RegisterWindowTest();
 
-    template <typename T = QWidget>
-    T* control(const char* name) const
+    template <typename T = QWidget> T* control(const char* name) const
     {
         return testing_support::control<T>(*w.form1, name);
     }

@@ -72,8 +72,7 @@ void typeDate(QDateEdit* picker, const QDate& date)
     digits.replace(QRegularExpression(QStringLiteral("d+")), QStringLiteral("dd"));
     digits.replace(QRegularExpression(QStringLiteral("M+")), QStringLiteral("MM"));
     QTest::keyClicks(picker, date.toString(digits));
-    ASSERT_EQ(picker->date(), date) << picker->objectName().toStdString() << " shows "
-                                    << picker->text().toStdString();
+    ASSERT_EQ(picker->date(), date) << picker->objectName().toStdString() << " shows " << picker->text().toStdString();
 }
 
 void closeFormErrors(TForm2& formErrors, QWidget& registerWindow)
