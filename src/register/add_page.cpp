@@ -37,15 +37,15 @@ AddPage::AddPage(PageContext& context)
     : m_context(context)
 {
     setObjectName(QStringLiteral("TabSheet1"));
-    auto* group = new QGroupBox(QStringLiteral("Dodaj wniosek"), this);
-    group->setObjectName(QStringLiteral("GroupBox1"));
-    m_fields = std::make_unique<RecordForm>(fieldNames, true, group);
-    m_lastNumber = new QLabel(QStringLiteral("xxx"), group);
+    m_group = new QGroupBox(QStringLiteral("Dodaj wniosek"), this);
+    m_group->setObjectName(QStringLiteral("GroupBox1"));
+    m_fields = std::make_unique<RecordForm>(fieldNames, true, m_group);
+    m_lastNumber = new QLabel(QStringLiteral("xxx"), m_group);
     m_lastNumber->setObjectName(QStringLiteral("xxx"));
     m_lastNumber->setStyleSheet(QStringLiteral("color: red;"));
-    m_save = new QPushButton(QStringLiteral("Zapisz"), group);
+    m_save = new QPushButton(QStringLiteral("Zapisz"), m_group);
     m_save->setObjectName(QStringLiteral("Button4"));
-    m_clear = new QPushButton(QStringLiteral("Wyczyść"), group);
+    m_clear = new QPushButton(QStringLiteral("Wyczyść"), m_group);
     m_clear->setObjectName(QStringLiteral("Button5"));
     // Enter on a focused button presses that button.
     m_save->setAutoDefault(true);
@@ -61,18 +61,17 @@ AddPage::~AddPage() = default;
 
 void AddPage::layOut()
 {
-    auto* group = static_cast<QGroupBox*>(m_save->parentWidget());
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(m_clear);
     buttons->addWidget(m_save);
 
-    auto* strip = new QFrame(group);
+    auto* strip = new QFrame(m_group);
     strip->setObjectName(QStringLiteral("BlueStrip"));
     strip->setFixedHeight(5);
     strip->setStyleSheet(QStringLiteral("background-color: rgb(106, 95, 254);"));
 
-    auto* groupLayout = new QVBoxLayout(group);
+    auto* groupLayout = new QVBoxLayout(m_group);
     groupLayout->addLayout(m_fields->layOut(leftColumn, rightColumn, m_lastNumber));
     groupLayout->addStretch(1);
     groupLayout->addLayout(buttons);
@@ -80,7 +79,7 @@ void AddPage::layOut()
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(group);
+    layout->addWidget(m_group);
 
     QList<QWidget*> order = m_fields->tabOrder(leftColumn, rightColumn);
     order << m_save << m_clear;

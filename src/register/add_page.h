@@ -9,6 +9,7 @@
 
 class PageContext;
 class RecordForm;
+class QGroupBox;
 class QLabel;
 class QPushButton;
 
@@ -41,6 +42,7 @@ private:
     void storeRecord(const baza::RequestRecord& record);
 
     PageContext& m_context;
+    QGroupBox* m_group;
     std::unique_ptr<RecordForm> m_fields;
     QLabel* m_lastNumber;
     QPushButton* m_save;

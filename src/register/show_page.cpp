@@ -43,12 +43,12 @@ ShowPage::ShowPage(PageContext& context)
     : m_context(context)
 {
     setObjectName(QStringLiteral("TabSheet5"));
-    auto* group = new QGroupBox(QStringLiteral("Pokaż/ZmienWniosek"), this);
-    group->setObjectName(QStringLiteral("GroupBox5"));
-    m_fields = std::make_unique<RecordForm>(fieldNames, false, group);
-    m_clear = new QPushButton(QStringLiteral("Wyczyść"), group);
+    m_group = new QGroupBox(QStringLiteral("Pokaż/ZmienWniosek"), this);
+    m_group->setObjectName(QStringLiteral("GroupBox5"));
+    m_fields = std::make_unique<RecordForm>(fieldNames, false, m_group);
+    m_clear = new QPushButton(QStringLiteral("Wyczyść"), m_group);
     m_clear->setObjectName(QStringLiteral("Button6"));
-    m_save = new QPushButton(QStringLiteral("Zapisz zmiany"), group);
+    m_save = new QPushButton(QStringLiteral("Zapisz zmiany"), m_group);
     m_save->setObjectName(QStringLiteral("Button1"));
     m_save->setEnabled(false);
     layOut();
@@ -61,7 +61,6 @@ ShowPage::~ShowPage() = default;
 
 void ShowPage::layOut()
 {
-    auto* group = static_cast<QGroupBox*>(m_save->parentWidget());
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(m_clear);
@@ -71,7 +70,7 @@ void ShowPage::layOut()
     strip->setFixedHeight(5);
     strip->setStyleSheet(QStringLiteral("background-color: rgb(255, 62, 90);"));
 
-    auto* groupLayout = new QVBoxLayout(group);
+    auto* groupLayout = new QVBoxLayout(m_group);
     groupLayout->setContentsMargins(6, 6, 6, 6);
     groupLayout->addLayout(m_fields->layOut(leftColumn, rightColumn));
     groupLayout->addStretch(1);
@@ -79,7 +78,7 @@ void ShowPage::layOut()
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(group);
+    layout->addWidget(m_group);
     layout->addWidget(strip);
 
     QList<QWidget*> order = m_fields->tabOrder(leftColumn, rightColumn);

@@ -9,6 +9,7 @@
 
 class PageContext;
 class RecordForm;
+class QGroupBox;
 class QPushButton;
 
 class ShowPage : public QWidget
@@ -53,6 +54,7 @@ private:
     QDate today() const;
 
     PageContext& m_context;
+    QGroupBox* m_group;
     std::unique_ptr<RecordForm> m_fields;
     QPushButton* m_clear;
     QPushButton* m_save;
