@@ -119,7 +119,11 @@ void TForm1::wirePages()
     connect(m_searchPage, &SearchPage::searchFinished, this, &TForm1::showSearchResults);
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // The pages use the context, which the members' destruction ends before Qt deletes the children.
+    delete m_pages;
+}
 
 void TForm1::FormCreate()
 {
