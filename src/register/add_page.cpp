@@ -106,6 +106,10 @@ void AddPage::keyPressEvent(QKeyEvent* event)
 void AddPage::Button4Click()
 {
     platform::reportErrors(m_context.dialogs(), [this] {
+        if (m_context.state().readOnly) {
+            m_context.dialogs().warning(QString::fromUtf8(baza::warningReadOnly));
+            return;
+        }
         const QStringList failed = m_fields->failedChecks(m_context.state());
         if (!failed.isEmpty()) {
             for (const QString& line : failed)
@@ -118,6 +122,8 @@ void AddPage::Button4Click()
         platform::runThen([&] { storeRecord(record); },
                           [this] {
                               BusyGuard busy(m_context);
+                              // Also after a failure raised half-way: the label never shows a stale number.
+                              refreshLastNumber();
                               emit listOutdated();
                           });
     });
@@ -126,37 +132,48 @@ void AddPage::Button4Click()
 void AddPage::storeRecord(const baza::RequestRecord& record)
 {
     BusyGuard busy(m_context);
-    const std::string number = m_fields->number();
-    const baza::RecordKey key = m_fields->key();
-    const baza::StoreContext store = m_context.store();
-    const baza::DuplicateResult duplicate =
-        baza::findDuplicate(store, key.firstName, key.lastName, key.birthDate, key.school, number);
-    // A check that could not read every record proves nothing: appending might store the same child or
-    // number twice, and a later change of one of two records with the same key would overwrite both.
-    // A damaged partial record at the end is only warned about: the append writes over it.
-    if (!duplicate.complete) {
-        m_context.hideBusy();
-        return;
-    }
-    if (duplicate.personIndex != -1) {
-        m_context.hideBusy();
+    // The duplicate check and the append run under one lock of the file, so no other PC can store the same
+    // child or number in between.
+    const baza::AddResult added =
+        baza::addRecord(m_context.store(), m_context.state().header, record, m_fields->number());
+    if (!added.lastNumber.empty())
+        setLastNumber(platform::fromStored(added.lastNumber));
+    m_context.hideBusy();
+    switch (added.outcome) {
+    case baza::AddOutcome::Added:
+        m_context.dialogs().information(QStringLiteral("Wniosek został dodany do bazy !!!"));
+        break;
+    case baza::AddOutcome::SamePerson:
         m_context.dialogs().information(QStringLiteral("Ta osoba już jest zarejestrowana !"));
-        return;
-    }
-    if (duplicate.numberTaken) {
-        m_context.hideBusy();
+        break;
+    case baza::AddOutcome::NumberTaken:
         m_context.dialogs().information(
             QStringLiteral("Numer wniosku jest nieprawidłowy, już taki istnieje! Popraw numer."));
-        return;
+        break;
+    default:
+        // The store has said what stopped it: a record it could not read, a full, busy or read-only file.
+        break;
     }
-    AppState& state = m_context.state();
-    if (!baza::appendRecord(store, state.header, record, number)) {
-        m_context.hideBusy();
+}
+
+void AddPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    refreshLastNumber();
+}
+
+void AddPage::refreshLastNumber()
+{
+    const AppState& state = m_context.state();
+    if (!state.fullAccess || state.databaseFileName.empty())
         return;
-    }
-    setLastNumber(platform::fromStored(baza::plainText(state.header.lastNumber)));
-    m_context.hideBusy();
-    m_context.dialogs().information(QStringLiteral("Wniosek został dodany do bazy !!!"));
+    // Only a hint: a file that cannot be read now leaves the label as it is, and no file step of the test seam
+    // is spent on it.
+    baza::StoreContext quiet = m_context.store();
+    quiet.faults = nullptr;
+    quiet.lockTimeoutMs = 200;
+    if (const std::optional<std::string> number = baza::readLastNumber(quiet))
+        setLastNumber(platform::fromStored(*number));
 }
 
 void AddPage::Button5Click()

@@ -31,6 +31,9 @@ signals:
 protected:
     // Enter that no control took (a memo takes it for a new line) presses "Zapisz".
     void keyPressEvent(QKeyEvent* event) override;
+    // Other PCs give numbers too: the label shows the file's last number whenever the page comes forward.
+    void showEvent(QShowEvent* event) override;
+    void refreshLastNumber();
 
 private:
     void Button4Click();

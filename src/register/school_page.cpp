@@ -104,15 +104,56 @@ void SchoolPage::showSchools()
         same.first()->setSelected(true);
 }
 
-void SchoolPage::save()
+namespace {
+
+QStringList shownNames(const std::vector<std::string>& names)
 {
-    std::vector<std::string> names;
-    for (const QString& name : m_schools.names())
-        names.push_back(platform::toStored(name));
-    if (!baza::saveSchools(m_context.state().schoolListPath(), names, m_context.notices(), m_context.faultPlan())) {
+    QStringList shown;
+    for (const std::string& name : names)
+        shown.append(platform::fromStored(name));
+    return shown;
+}
+
+const QString goneElsewhere =
+    QStringLiteral("Tej szkoły nie ma już na liście: zmieniono ją lub usunięto na innym stanowisku.");
+
+QString alreadyListed(const QString& name)
+{
+    return QStringLiteral("Szkoła  \"") + name + QStringLiteral("\"  już znajduje się na liście!");
+}
+
+} // namespace
+
+baza::SchoolChangeOutcome SchoolPage::applyChange(const std::function<bool(SchoolNames&)>& change)
+{
+    // The change is made to the list as the file holds it now, so what other PCs changed meanwhile stays.
+    const baza::SchoolEdit edit = [&](std::vector<std::string>& names) {
+        SchoolNames list;
+        list.setNames(shownNames(names));
+        if (!change(list))
+            return false;
+        names.clear();
+        for (const QString& name : list.names())
+            names.push_back(platform::toStored(name));
+        return true;
+    };
+    const baza::SchoolChange result =
+        baza::changeSchools(m_context.state().schoolListPath(), edit, m_context.notices(), m_context.faultPlan());
+    if (result.outcome == baza::SchoolChangeOutcome::Saved || result.outcome == baza::SchoolChangeOutcome::NotApplied)
+        m_schools.setNames(shownNames(result.names));
+    if (result.outcome == baza::SchoolChangeOutcome::Failed) {
         m_context.dialogs().information(QStringLiteral("Wystapił bład przy zapisywaniu listy szkół!"));
         m_context.endProgram();
     }
+    return result.outcome;
+}
+
+bool SchoolPage::refusedAsReadOnly()
+{
+    if (!m_context.state().readOnly)
+        return false;
+    m_context.dialogs().warning(QString::fromUtf8(baza::warningReadOnly));
+    return true;
 }
 
 void SchoolPage::Edit7Change()
@@ -123,16 +164,25 @@ void SchoolPage::Edit7Change()
 void SchoolPage::BitBtn1Click()
 {
     platform::reportErrors(m_context.dialogs(), [this] {
+        if (refusedAsReadOnly())
+            return;
         m_add->setEnabled(false);
         const QString name = m_newName->text();
-        if (m_schools.indexOf(name) < 0) {
-            m_schools.insert(name);
-            save();
-            m_newName->clear();
-        } else {
-            m_context.dialogs().information(QStringLiteral("Szkoła  \"") + name +
-                                            QStringLiteral("\"  już znajduje się na liście!"));
+        bool listed = m_schools.indexOf(name) >= 0;
+        if (!listed) {
+            const baza::SchoolChangeOutcome outcome = applyChange([&](SchoolNames& list) {
+                // Another PC may have added it meanwhile.
+                if (list.indexOf(name) >= 0)
+                    return false;
+                list.insert(name);
+                return true;
+            });
+            listed = outcome == baza::SchoolChangeOutcome::NotApplied;
+            if (outcome == baza::SchoolChangeOutcome::Saved)
+                m_newName->clear();
         }
+        if (listed)
+            m_context.dialogs().information(alreadyListed(name));
         m_add->setEnabled(!m_newName->text().isEmpty());
     });
 }
@@ -160,6 +210,8 @@ void SchoolPage::Edit8Change()
 void SchoolPage::Button7Click()
 {
     platform::reportErrors(m_context.dialogs(), [this] {
+        if (refusedAsReadOnly())
+            return;
         const QString name = m_changeName->text();
         if (m_schools.indexOf(name) >= 0)
             return;
@@ -167,45 +219,85 @@ void SchoolPage::Button7Click()
                 QStringLiteral("UWAGA!!!\nSzkoła o tej nazwie może być przypisana do wniosku, jesli ją zmienisz, nie "
                                "będziesz mógł(mogła) tego wniosku wyszukać po nazwie szkoły!!!\nZapisać zmiany ?")))
             return;
-        m_schools.replace(m_schools.indexOf(platform::fromStored(m_context.state().selectedSchool)), name);
+        const QString old = platform::fromStored(m_context.state().selectedSchool);
+        // A name that this page no longer listed is simply added; one that only the file lost went elsewhere.
+        const bool listedHere = m_schools.indexOf(old) >= 0;
+        bool taken = false;
+        bool gone = false;
+        const baza::SchoolChangeOutcome outcome = applyChange([&](SchoolNames& list) {
+            taken = list.indexOf(name) >= 0;
+            const int at = list.indexOf(old);
+            gone = listedHere && at < 0;
+            if (taken || gone)
+                return false;
+            list.replace(at, name);
+            return true;
+        });
         {
             const QSignalBlocker quiet(m_list);
             m_list->clearSelection();
         }
         m_change->setEnabled(false);
-        save();
+        if (outcome == baza::SchoolChangeOutcome::NotApplied) {
+            m_context.dialogs().information(taken ? alreadyListed(name) : goneElsewhere);
+            forgetSelection();
+            return;
+        }
+        if (outcome != baza::SchoolChangeOutcome::Saved)
+            return;
         m_remove->setEnabled(false);
         m_changeName->setEnabled(false);
     });
 }
 
+void SchoolPage::forgetSelection()
+{
+    m_remove->setEnabled(false);
+    m_changeName->clear();
+    m_changeName->setMaxLength(20);
+    m_changeName->setEnabled(false);
+    m_change->setEnabled(false);
+}
+
 void SchoolPage::Button8Click()
 {
     platform::reportErrors(m_context.dialogs(), [this] {
+        if (refusedAsReadOnly())
+            return;
         if (!m_context.dialogs().question(QStringLiteral("Usunąć szkołę z listy ?")))
             return;
         const QList<QListWidgetItem*> selected = m_list->selectedItems();
-        if (!selected.isEmpty())
-            m_schools.removeAt(m_list->row(selected.first()));
+        const QString name = selected.isEmpty() ? QString() : selected.first()->text();
+        bool gone = false;
+        const baza::SchoolChangeOutcome outcome = applyChange([&](SchoolNames& list) {
+            if (name.isNull())
+                return true; // nothing selected: the list is saved as it is
+            const int at = list.indexOf(name);
+            gone = at < 0;
+            list.removeAt(at);
+            return !gone;
+        });
         {
             const QSignalBlocker quiet(m_list);
             m_list->clearSelection();
         }
-        save();
-        m_remove->setEnabled(false);
-        m_changeName->clear();
-        m_changeName->setMaxLength(20);
-        m_changeName->setEnabled(false);
-        m_change->setEnabled(false);
+        if (outcome == baza::SchoolChangeOutcome::NotApplied && gone)
+            m_context.dialogs().information(goneElsewhere);
+        if (outcome == baza::SchoolChangeOutcome::Saved || outcome == baza::SchoolChangeOutcome::NotApplied)
+            forgetSelection();
     });
 }
 
 void SchoolPage::Button9Click()
 {
     platform::reportErrors(m_context.dialogs(), [this] {
+        if (refusedAsReadOnly())
+            return;
         if (!m_context.dialogs().question(QStringLiteral("Chcesz wyczyścić listę szkół?")))
             return;
-        m_schools.clear();
-        save();
+        applyChange([](SchoolNames& list) {
+            list.clear();
+            return true;
+        });
     });
 }

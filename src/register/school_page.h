@@ -2,6 +2,9 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
+
+#include "storage/school_list.h"
 
 class PageContext;
 class SchoolNames;
@@ -29,8 +32,13 @@ private:
 
     // Shows the list's names; the selected name stays selected.
     void showSchools();
-    // Writes the whole list; after a failure that storage reports, the program ends.
-    void save();
+    // Applies one change to the list as the file holds it now and shows the list that results; after a failed
+    // save that storage reports, the program ends.
+    baza::SchoolChangeOutcome applyChange(const std::function<bool(SchoolNames&)>& change);
+    // The warning of a read-only database; true when it was shown.
+    bool refusedAsReadOnly();
+    // The selected school is no longer being changed or removed.
+    void forgetSelection();
 
     PageContext& m_context;
     SchoolNames& m_schools;

@@ -143,11 +143,17 @@ void ShowPage::ListView1DblClick(const baza::RecordKey& key)
 
 bool ShowPage::openRecord(const baza::RecordKey& key)
 {
-    const std::optional<baza::RequestRecord> record = baza::readByKey(m_context.store(), key);
-    if (!record)
+    const baza::OpenedRecord opened = baza::openRecord(m_context.store(), key, std::nullopt);
+    if (opened.status == baza::OpenStatus::Busy) {
+        // Another PC holds the file: its warning has been shown, and the page stays empty.
+        m_save->setEnabled(false);
+        return true;
+    }
+    if (opened.status == baza::OpenStatus::Missing)
         return false;
-    m_context.state().editKey = editKeyOf(*record);
-    m_fields->fill(*record, m_context.schools().names());
+    m_opened = opened.record;
+    m_context.state().editKey = editKeyOf(opened.record);
+    m_fields->fill(opened.record, m_context.schools().names());
     return true;
 }
 
@@ -190,6 +196,10 @@ ShowPage::KeyCheck ShowPage::checkKey()
 void ShowPage::Button1Click()
 {
     platform::reportErrors(m_context.dialogs(), [this] {
+        if (m_context.state().readOnly) {
+            m_context.dialogs().warning(QString::fromUtf8(baza::warningReadOnly));
+            return;
+        }
         const QStringList failed = m_fields->failedChecks(m_context.state());
         if (!failed.isEmpty()) {
             for (const QString& line : failed)
@@ -208,16 +218,49 @@ void ShowPage::Button1Click()
             return;
         const baza::RecordValues values = m_fields->values();
         const EditKey& opened = m_context.state().editKey;
+        baza::ChangeOutcome outcome = baza::ChangeOutcome::Failed;
         m_context.showBusy();
+        // The store checks, under the file's lock, that nobody changed the application since it was opened.
+        bool showAgain = true;
         platform::runThen(
             [&] {
-                baza::updateByKey(m_context.store(),
-                                  {opened.firstName, opened.lastName, opened.birthDate, opened.school}, opened.number,
-                                  values, [this] { m_context.endProgram(); });
+                outcome = baza::changeRecord(m_context.store(),
+                                             {opened.firstName, opened.lastName, opened.birthDate, opened.school},
+                                             m_opened, opened.number, values, [this] { m_context.endProgram(); });
+                showAgain = reportUnsaved(outcome);
             },
-            [this] {
+            [&] {
+                if (!showAgain)
+                    return;
+                // A message box came between: the busy window shows again while the list is filled.
+                if (outcome != baza::ChangeOutcome::Changed && outcome != baza::ChangeOutcome::Failed)
+                    m_context.showBusy();
                 emit changeSaved();
                 clearShowPage(m_context.state().minReceivedDate);
             });
     });
+}
+
+bool ShowPage::reportUnsaved(baza::ChangeOutcome outcome)
+{
+    using baza::ChangeOutcome;
+    if (outcome == ChangeOutcome::Changed || outcome == ChangeOutcome::Failed)
+        return true;
+    m_context.hideBusy();
+    switch (outcome) {
+    case ChangeOutcome::ChangedElsewhere:
+        m_context.dialogs().information(
+            QStringLiteral("Wniosek został zmieniony na innym stanowisku. Otwórz go ponownie, aby zobaczyć zmiany."));
+        return true;
+    case ChangeOutcome::Vanished:
+        m_context.dialogs().information(QStringLiteral("Nie znaleziono wniosku w bazie. Lista zostanie odświeżona."));
+        return true;
+    case ChangeOutcome::KeyTaken:
+        // Another PC stored this child meanwhile: the page keeps what was typed, to be put right.
+        m_context.dialogs().information(QStringLiteral("Ta osoba już jest zarejestrowana !"));
+        return false;
+    default:
+        // Busy or read-only: its warning has been shown and nothing changed; the page stays to be saved again.
+        return false;
+    }
 }

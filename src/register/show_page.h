@@ -48,6 +48,8 @@ private:
     void layOut();
     // Opens the record on the page; false when the file no longer holds an application with the key.
     bool openRecord(const baza::RecordKey& key);
+    // Tells the outcome of a save that stored nothing; true when the list and the page are to be shown again.
+    bool reportUnsaved(baza::ChangeOutcome outcome);
     enum class KeyCheck { Free, Taken, Unknown };
     // Whether the page's values would give the application the key of another stored application.
     KeyCheck checkKey();
@@ -58,4 +60,6 @@ private:
     std::unique_ptr<RecordForm> m_fields;
     QPushButton* m_clear;
     QPushButton* m_save;
+    // The opened application's bytes as read: a save writes only while the file still holds exactly these.
+    baza::RequestRecord m_opened;
 };

@@ -31,7 +31,7 @@ TForm1::TForm1(AppState& state, platform::Dialogs& dialogs, QWidget* parent)
     , m_context(std::make_unique<PageContext>(state, dialogs, *m_schools, *this))
 {
     setObjectName(QStringLiteral("TForm1"));
-    setWindowTitle(QStringLiteral("Korvel  v1.0.1"));
+    updateCaption();
     setFixedSize(688, 463);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -168,6 +168,14 @@ void TForm1::hideBusy()
 void TForm1::setLastNumber(const QString& number)
 {
     m_addPage->setLastNumber(number);
+}
+
+void TForm1::updateCaption()
+{
+    QString caption = QStringLiteral("Korvel  v1.0.1");
+    if (m_state.readOnly)
+        caption += QStringLiteral(" (tylko do odczytu)");
+    setWindowTitle(caption);
 }
 
 void TForm1::setDatabaseCaption(const QString& caption)

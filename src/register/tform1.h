@@ -54,6 +54,8 @@ public:
     // application in the list.
     void setLastNumber(const QString& number);
     void setDatabaseCaption(const QString& caption);
+    // The window's caption tells a read-only database.
+    void updateCaption();
     void refillList();
 
     AddPage& addPage() { return *m_addPage; }

@@ -27,6 +27,8 @@ struct AppState
     baza::DatabaseHeader header;
     bool mayCloseLogin = false;
     bool fullAccess = false;
+    // The database file may only be read (a read-only file, share or medium): saves are refused at once.
+    bool readOnly = false;
     QDate minBirthDate{1980, 1, 1};
     QDate minReceivedDate{2007, 1, 1};
     EditKey editKey;

@@ -24,6 +24,7 @@
 #include "startup/link_label.h"
 #include "startup/tform4.h"
 #include "storage/database_file.h"
+#include "storage/record_store.h"
 #include "storage/school_list.h"
 
 namespace {
@@ -224,6 +225,9 @@ bool TForm3::logIn()
         return false;
     }
     baza::readHeader(m_state.databasePath(), m_state.header, m_form1.faultPlan());
+    // A database that may only be read is still logged in to and searched; saves are refused at once.
+    m_state.readOnly = !baza::isWritable(m_state.databasePath());
+    m_form1.updateCaption();
     if (!baza::headerIsValid(m_state.header)) {
         m_dialogs.error(QStringLiteral("Plik bazy jest uszkodzony !"));
         return false;

@@ -224,7 +224,8 @@ TEST_F(AddPageTest, AFailedFileStepNeverConfirmsASave)
             // Storage's warning, or the error report of a failed close.
             ASSERT_FALSE(texts.isEmpty());
             EXPECT_NE(w.dialogs.boxes.front().kind, "information");
-            EXPECT_EQ(lastNumber()->text(), "30");
+            // The label shows the number that the file holds, whatever the step that failed.
+            EXPECT_EQ(lastNumber()->text().toStdString(), headerLastNumber());
             if (w.dialogs.boxes == std::vector<Box>{{"warning", "Blad zapisu/odczytu ! "}})
                 sawRefusedAppend = true;
             if (w.dialogs.boxes == std::vector<Box>{{"warning", "Blad zapisu ! "}})

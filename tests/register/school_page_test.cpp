@@ -48,6 +48,17 @@ protected:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
     }
 
+    // The list as a login leaves it: in the file and on the page.
+    void loggedInWith(const QStringList& names)
+    {
+        RecordingNotices notices;
+        std::vector<std::string> stored;
+        for (const QString& name : names)
+            stored.push_back(name.toLatin1().toStdString());
+        ASSERT_TRUE(baza::saveSchools(w.state.schoolListPath(), stored, notices));
+        w.form1->schools().setNames(names);
+    }
+
     QStringList fileNames()
     {
         RecordingNotices notices;
@@ -126,7 +137,7 @@ TEST_F(SchoolPageTest, ControlCharactersNeverEnterAName)
 
 TEST_F(SchoolPageTest, SelectingAndChangingAName)
 {
-    w.form1->schools().setNames({"Beta", "Alfa", "Gamma"});
+    loggedInWith({"Beta", "Alfa", "Gamma"});
     select("Beta");
     EXPECT_EQ(changeName->text(), "Beta");
     EXPECT_TRUE(changeName->isEnabled());
@@ -146,7 +157,7 @@ TEST_F(SchoolPageTest, SelectingAndChangingAName)
     w.dialogs.answer(false);
     QTest::mouseClick(change, Qt::LeftButton);
     EXPECT_EQ(w.form1->schools().names(), (QStringList{"Alfa", "Beta", "Gamma"}));
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(w.state.schoolListPath())));
+    EXPECT_EQ(fileNames(), (QStringList{"Beta", "Alfa", "Gamma"}));
     EXPECT_TRUE(change->isEnabled());
     EXPECT_TRUE(remove->isEnabled());
 
@@ -166,7 +177,7 @@ TEST_F(SchoolPageTest, SelectingAndChangingAName)
 
 TEST_F(SchoolPageTest, RemovingAndEmptying)
 {
-    w.form1->schools().setNames({"Alfa", "Beta", "Gamma"});
+    loggedInWith({"Alfa", "Beta", "Gamma"});
     select("Beta");
     w.dialogs.answer(true);
     QTest::mouseClick(remove, Qt::LeftButton);
@@ -215,8 +226,9 @@ TEST_F(SchoolPageTest, ASaveThatCannotCreateTheFileShowsTheErrorAndGoesOn)
     EXPECT_EQ(w.dialogs.boxes[0], (Box{"warning", "Blad zapisu/odczytu ! "}));
     EXPECT_EQ(w.dialogs.boxes[1].kind, "error");
     EXPECT_EQ(closed.count(), 0);
-    // The steps after the save did not run: the name stays and the button stays disabled.
-    EXPECT_EQ(w.form1->schools().names(), QStringList{"SP 1"});
+    // The steps after the save did not run: the name stays and the button stays disabled. The list shows
+    // what the file holds, so it never shows a school that was not saved.
+    EXPECT_TRUE(w.form1->schools().names().isEmpty());
     EXPECT_EQ(newName->text(), "SP 1");
     EXPECT_FALSE(add->isEnabled());
 }
@@ -224,7 +236,7 @@ TEST_F(SchoolPageTest, ASaveThatCannotCreateTheFileShowsTheErrorAndGoesOn)
 // A name longer than the box's typing limit (a list written elsewhere) is shown whole and counts as an entry.
 TEST_F(SchoolPageTest, ALongLoadedNameIsTakenWhole)
 {
-    w.form1->schools().setNames({"SZKOLA PODSTAWOWA NR 12345", "SP 1"});
+    loggedInWith({"SZKOLA PODSTAWOWA NR 12345", "SP 1"});
     select("SZKOLA PODSTAWOWA NR 12345");
     EXPECT_EQ(changeName->text(), "SZKOLA PODSTAWOWA NR 12345");
     EXPECT_FALSE(change->isEnabled());

@@ -28,7 +28,9 @@ RegisterWindows::~RegisterWindows()
 
 void RegisterWindows::useDatabase(const std::string& name)
 {
+    // As a login with the right password leaves it.
     state.databaseFileName = name;
+    state.fullAccess = true;
     baza::readHeader(state.databasePath(), state.header);
 }
 

@@ -1,0 +1,199 @@
+// Two sets of windows in one process on one data folder, as two PCs of the office on one shared folder: what one
+// stores, the other keeps; what one changed, the other cannot overwrite unseen.
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "platform/report_model.h"
+#include "platform/report_view.h"
+#include "register/list_page.h"
+#include "register/record_pages_fixture.h"
+#include "session/school_names.h"
+#include "storage/record_store.h"
+#include "storage/school_list.h"
+#include "support/db_fixture.h"
+#include "support/recording_notices.h"
+#include "support/window_driving.h"
+#include "support/windows_fixture.h"
+
+using namespace testing_support;
+
+namespace {
+
+// One PC: its own windows and dialogs, the shared data folder.
+struct Pc
+{
+    explicit Pc(const std::string& programDir)
+    {
+        w.state.programDir = programDir;
+        w.form1->show();
+        w.form1->setEnabled(true);
+    }
+
+    template <typename T = QWidget> T* get(const char* name) { return control<T>(*w.form1, name); }
+
+    void logIn()
+    {
+        w.useDatabase("2026.dbx");
+        RecordingNotices notices;
+        QStringList names;
+        if (fileExists(w.state.schoolListPath()))
+            for (const std::string& name : baza::loadSchools(w.state.schoolListPath(), notices).names)
+                names.append(QString::fromLatin1(name.c_str()));
+        w.form1->schools().setNames(names);
+        w.form1->listPage().refillList();
+    }
+
+    void addSchool(const QString& name)
+    {
+        w.form1->setActivePage(TForm1::SchoolTab);
+        activate(*w.form1);
+        auto* box = get<QLineEdit>("Edit7");
+        box->setFocus();
+        QTest::keyClicks(box, name);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+
+    QStringList shownSchools()
+    {
+        QStringList names;
+        auto* list = get<QListWidget>("ListBox1");
+        for (int i = 0; i < list->count(); ++i)
+            names.append(list->item(i)->text());
+        return names;
+    }
+
+    void open(int row)
+    {
+        w.form1->setActivePage(TForm1::ListTab);
+        activate(*w.form1);
+        auto* view = get<platform::ReportView>("ListView1");
+        const QPoint at = view->visualRect(w.form1->listPage().model()->index(row, 1)).center();
+        QTest::mouseDClick(w.form1->windowHandle(), Qt::LeftButton, {}, view->viewport()->mapTo(w.form1.get(), at));
+    }
+
+    void changeAndSave(const char* box, const QString& text)
+    {
+        activate(*w.form1);
+        retype(get<QLineEdit>(box), text);
+        w.dialogs.answer(true);
+        click(*w.form1, "Button1");
+    }
+
+    RegisterWindows w;
+};
+
+class SeveralPcsWindows : public ::testing::Test
+{
+protected:
+    SeveralPcsWindows()
+        : a(first.state.programDir)
+        , b(first.state.programDir)
+    {
+    }
+
+    std::string databasePath() const { return first.dataDir() + "2026.dbx"; }
+
+    // Only the folder: PC a and PC b both work on it.
+    RegisterWindows first;
+    Pc a;
+    Pc b;
+};
+
+} // namespace
+
+TEST_F(SeveralPcsWindows, SchoolsAddedOnEachPcAreAllKeptAndShown)
+{
+    writeDatabase(databasePath(), "", {});
+    a.logIn();
+    b.logIn();
+    a.addSchool("SP 1");
+    b.addSchool("SP 2");
+    EXPECT_EQ(b.shownSchools(), (QStringList{"SP 1", "SP 2"}));
+    a.addSchool("SP 3");
+    EXPECT_EQ(a.shownSchools(), (QStringList{"SP 1", "SP 2", "SP 3"}));
+    // A school that the other PC added meanwhile is not added twice.
+    b.addSchool("sp 3");
+    EXPECT_EQ(b.w.dialogs.texts(), QStringList{"Szkoła  \"sp 3\"  już znajduje się na liście!"});
+    RecordingNotices notices;
+    EXPECT_EQ(baza::loadSchools(a.w.state.schoolListPath(), notices).names,
+              (std::vector<std::string>{"SP 1", "SP 2", "SP 3"}));
+    EXPECT_TRUE(a.w.dialogs.texts().isEmpty());
+}
+
+TEST_F(SeveralPcsWindows, AChangeOverAnotherPcsChangeIsRefusedWithItsMessage)
+{
+    writeDatabase(databasePath(), "", {fullRecord("ANNA", "NOWAK", "2015-01-01", "SP 1", "1")});
+    RecordingNotices notices;
+    ASSERT_TRUE(baza::saveSchools(a.w.state.schoolListPath(), {"SP 1"}, notices));
+    a.logIn();
+    b.logIn();
+    a.open(0);
+    b.open(0);
+    ASSERT_TRUE(a.get<QPushButton>("Button1")->isEnabled());
+    ASSERT_TRUE(b.get<QPushButton>("Button1")->isEnabled());
+
+    b.changeAndSave("ed18", "DECYZJA B");
+    EXPECT_EQ(b.w.dialogs.texts(), QStringList{"Czy napewno chcesz zapisać zmiany we wniosku?"});
+    a.changeAndSave("ed17", "UWAGI A");
+    EXPECT_EQ(a.w.dialogs.texts(),
+              (QStringList{"Czy napewno chcesz zapisać zmiany we wniosku?",
+                           "Wniosek został zmieniony na innym stanowisku. Otwórz go ponownie, aby zobaczyć zmiany."}));
+    // B's change is what the file holds; A's page is empty, A's list shows the stored application.
+    const std::vector<baza::RecordValues> stored = storedValues(databasePath());
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].decision, "DECYZJA B");
+    EXPECT_NE(stored[0].remarks, "UWAGI A");
+    EXPECT_FALSE(a.get<QPushButton>("Button1")->isEnabled());
+    EXPECT_EQ(a.get<QLineEdit>("ed18")->text(), "");
+    EXPECT_EQ(a.w.form1->activePage(), TForm1::ListTab);
+
+    // Opened again, the change goes through.
+    a.open(0);
+    EXPECT_EQ(a.get<QLineEdit>("ed18")->text(), "DECYZJA B");
+    a.changeAndSave("ed17", "UWAGI A");
+    EXPECT_EQ(storedValues(databasePath())[0].remarks, "UWAGI A");
+    EXPECT_EQ(storedValues(databasePath())[0].decision, "DECYZJA B");
+}
+
+TEST_F(SeveralPcsWindows, TheLastNumberLabelShowsNumbersGivenOnTheOtherPc)
+{
+    writeDatabase(databasePath(), "", {}, "7");
+    a.logIn();
+    b.logIn();
+    b.w.form1->setActivePage(TForm1::ListTab);
+    RecordingNotices notices;
+    baza::DatabaseHeader header = a.w.state.header;
+    ASSERT_EQ(
+        baza::addRecord({databasePath(), notices}, header, makeRecord("EWA", "X", "2015-01-01", "SP 1", "57"), "57")
+            .outcome,
+        baza::AddOutcome::Added);
+    b.w.form1->setActivePage(TForm1::AddTab);
+    EXPECT_EQ(b.w.form1->lastNumberLabel()->text(), "57");
+}
+
+TEST_F(SeveralPcsWindows, AReadOnlyDatabaseSaysSoInTheCaptionAndRefusesSavesAtOnce)
+{
+    writeDatabase(databasePath(), "", {fullRecord("ANNA", "NOWAK", "2015-01-01", "SP 1", "1")});
+    a.logIn();
+    // What a login finds for a file that this user may not write.
+    a.w.state.readOnly = true;
+    a.w.form1->updateCaption();
+    EXPECT_EQ(a.w.form1->windowTitle(), "Korvel  v1.0.1 (tylko do odczytu)");
+    const std::string before = readBytes(databasePath());
+
+    a.w.form1->setActivePage(TForm1::AddTab);
+    activate(*a.w.form1);
+    click(*a.w.form1, "Button4");
+    a.addSchool("SP 9");
+    a.open(0);
+    a.changeAndSave("ed17", "UWAGI");
+    const QString refused = QString::fromUtf8(baza::warningReadOnly);
+    EXPECT_EQ(shown(a.w.dialogs),
+              (std::vector<std::string>{box("warning", refused), box("warning", refused), box("warning", refused)}));
+    EXPECT_TRUE(readBytes(databasePath()) == before);
+    EXPECT_FALSE(fileExists(a.w.state.schoolListPath()));
+}
