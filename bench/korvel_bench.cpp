@@ -1,6 +1,8 @@
 // Measures the program's own handlers at 1,000, 10,000 and 65,536 records against the least work that gives
-// the same result, alternating the two in one process, and prints the median of each.
-//   korvel_bench [repetitions]     the ratio lines
+// the same result (bench/baselines.h), alternating the two in one process, and prints the median of each; then
+// the growth per record, the targets, and the storage operations with and without the file locks.
+//   korvel_bench [repetitions]     the ratio, list, growth, target and locks lines
+//   korvel_bench N WORKLOAD        one workload at 65,536 records, N times (for a profiler)
 //   korvel_bench --memory N        logs in to a database of N records and stays logged in (for /usr/bin/time)
 #include <QApplication>
 #include <QComboBox>
@@ -15,7 +17,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <malloc.h>
+#include <map>
 #include <stdexcept>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -27,11 +32,12 @@
 #include "platform/look.h"
 #include "platform/text_codec.h"
 #include "register/list_page.h"
-#include "session/school_names.h"
 #include "register/tform1.h"
 #include "session/app_state.h"
+#include "session/school_names.h"
 #include "startup/program.h"
 #include "startup/tform3.h"
+#include "storage/record_store.h"
 #include "storage/school_list.h"
 
 namespace {
@@ -69,27 +75,63 @@ double median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// Two contenders of one workload; each prepare runs untimed before its own contender.
 struct Workload
 {
     const char* name;
-    std::function<void()> prepare; // outside the timing, before each run of ours
+    std::function<void()> prepare;
     std::function<void()> ours;
-    std::function<void()> baseline;
+    std::function<void()> floorPrepare;
+    std::function<void()> floor;
 };
 
-void measure(const Workload& w, std::size_t records, int repetitions)
+struct Medians
+{
+    double ours = 0;
+    double floor = 0;
+    double ratio() const { return ours / floor; }
+};
+
+// Alternates the two, the one that goes first changing with every repetition, and takes the medians.
+Medians alternate(const Workload& w, int repetitions)
 {
     std::vector<double> ours;
-    std::vector<double> base;
-    for (int i = 0; i < repetitions; ++i) {
+    std::vector<double> floor;
+    auto runOurs = [&] {
         if (w.prepare)
             w.prepare();
         ours.push_back(milliseconds(w.ours));
-        base.push_back(milliseconds(w.baseline));
+    };
+    auto runFloor = [&] {
+        if (w.floorPrepare)
+            w.floorPrepare();
+        floor.push_back(milliseconds(w.floor));
+    };
+    for (int i = 0; i < repetitions; ++i) {
+        if (i % 2) {
+            runFloor();
+            runOurs();
+        } else {
+            runOurs();
+            runFloor();
+        }
     }
-    const double o = median(ours);
-    const double b = median(base);
-    std::printf("ratio %s %zu %.2f %.2f %.2f\n", w.name, records, o, b, o / b);
+    return {median(ours), median(floor)};
+}
+
+// Every workload's medians by size, for the growth and target lines at the end.
+std::map<std::string, std::map<std::size_t, Medians>> results;
+
+// When set, only the workload of this name is measured.
+std::string onlyWorkload;
+
+void measure(const Workload& w, std::size_t records, int repetitions)
+{
+    if (!onlyWorkload.empty() && onlyWorkload != w.name)
+        return;
+    const Medians m = alternate(w, repetitions);
+    results[w.name][records] = m;
+    std::printf("ratio %s %zu %.2f %.2f %.2f\n", w.name, records, m.ours, m.floor, m.ratio());
     std::fflush(stdout);
 }
 
@@ -137,6 +179,12 @@ void truncateTo(const std::string& path, std::size_t records, const std::string&
     std::fclose(file);
 }
 
+// The heap the program holds now, for the list's own share: what a fill adds over an empty list.
+std::size_t heapInUse()
+{
+    return mallinfo2().uordblks;
+}
+
 int runMemory(const std::string& folder, std::size_t records)
 {
     const std::string name = "m" + std::to_string(records) + ".dbx";
@@ -147,9 +195,249 @@ int runMemory(const std::string& folder, std::size_t records)
     {
     };
     ::getrusage(RUSAGE_SELF, &usage);
-    std::printf("memory %zu records: rows %d, peak resident %ld KiB\n", records,
-                session.program->form1().listPage().rowCount(), usage.ru_maxrss);
+    std::printf("memory %zu records: rows %d, peak resident %ld KiB, file %zu KiB\n", records,
+                session.program->form1().listPage().rowCount(), usage.ru_maxrss,
+                static_cast<std::size_t>(baza::recordOffset(records)) / 1024);
     return 0;
+}
+
+QString plain(const auto& field)
+{
+    return platform::fromStored(baza::fieldText(field));
+}
+
+// What opening needs besides the read: every box of the show/change page set from the record.
+void fillShowPage(TForm1& form, const baza::RequestRecord& r)
+{
+    const std::pair<const char*, QString> edits[] = {{"Edit12", plain(r.firstName)},   {"Edit13", plain(r.lastName)},
+                                                     {"Edit14", plain(r.schoolClass)}, {"Edit17", plain(r.examReason)},
+                                                     {"Edit16", plain(r.number)},      {"ed18", plain(r.decision)},
+                                                     {"ed17", plain(r.remarks)}};
+    for (const auto& [name, text] : edits)
+        child<QLineEdit>(form, name)->setText(text);
+    const std::pair<const char*, QString> memos[] = {
+        {"me1", plain(r.applicant)}, {"me2", plain(r.district)}, {"me3", plain(r.attachments)}};
+    for (const auto& [name, text] : memos)
+        child<QPlainTextEdit>(form, name)->setPlainText(text);
+    const std::pair<const char*, QString> dates[] = {{"DateTimePicker3", plain(r.birthDate)},
+                                                     {"DateTimePicker5", plain(r.receivedDate)}};
+    for (const auto& [name, text] : dates)
+        child<QDateEdit>(form, name)->setDate(QDate::fromString(text, QStringLiteral("yyyy-MM-dd")));
+    const std::pair<const char*, QString> choices[] = {{"ComboBox5", plain(r.school)}, {"ComboBox6", plain(r.status)}};
+    for (const auto& [name, text] : choices) {
+        auto* box = child<QComboBox>(form, name);
+        box->setCurrentIndex(box->findText(text, Qt::MatchFixedString));
+    }
+}
+
+// The five handlers through the windows, at one size, against their floors.
+void measureHandlers(const std::string& folder, std::size_t records, int repetitions)
+{
+    const std::string name = std::to_string(records) + ".dbx";
+    const std::string path = folder + "data/" + name;
+    const std::string schoolList = folder + "data/szkoly.dbp";
+    bench::writeDatabase(path, records, "haslo");
+    const std::string header = bench::readWholeFile(path).substr(0, baza::headerSize);
+    bench::Floors floors;
+    Session session(folder, name);
+    TForm1& form = session.program->form1();
+    ListPage& list = form.listPage();
+
+    measure({"refill", nullptr, [&] { list.refillList(); }, nullptr, [&] { floors.compactRefill(path); }}, records,
+            repetitions);
+    list.refillList();
+    const std::size_t full = heapInUse();
+    list.clearRows();
+    const std::size_t empty = heapInUse();
+    list.refillList();
+    const double listBytes = full > empty ? double(full - empty) : 0.0;
+    std::printf("list %zu %.0f KiB %.1f bytes a row\n", records, listBytes / 1024, listBytes / double(records));
+
+    // Each search empties a full list.
+    auto* surname = child<QLineEdit>(form, "Edit10");
+    auto* search = child<QPushButton>(form, "Button10");
+    const QString searched = platform::fromStored(bench::searchedSurname());
+    measure({"search",
+             [&] {
+                 list.refillList();
+                 form.setActivePage(TForm1::SearchTab);
+                 surname->setText(searched);
+                 QApplication::processEvents();
+             },
+             [&] { QTest::mouseClick(search, Qt::LeftButton); }, nullptr,
+             [&] { floors.search(path, bench::searchedSurname()); }},
+            records, repetitions);
+    if (results["search"].count(records) && list.rowCount() != 10)
+        throw std::runtime_error("the search found " + std::to_string(list.rowCount()) + " rows");
+
+    // Each run adds one application to a file that holds one record less than the size measured.
+    form.setActivePage(TForm1::AddTab);
+    child<QLineEdit>(form, "Edit1")->setText(QStringLiteral("ŻANETA"));
+    child<QLineEdit>(form, "Edit2")->setText(QStringLiteral("NOWOWIEJSKA"));
+    child<QPlainTextEdit>(form, "Memo1")->setPlainText(QStringLiteral("Matka"));
+    child<QDateEdit>(form, "DateTimePicker1")->setDate(QDate(2001, 2, 3));
+    child<QLineEdit>(form, "Edit3")->setText(QStringLiteral("II"));
+    child<QLineEdit>(form, "Edit5")->setText(QStringLiteral("99999"));
+    auto* school = child<QComboBox>(form, "ComboBox1");
+    auto* status = child<QComboBox>(form, "ComboBox2");
+    auto* save = child<QPushButton>(form, "Button4");
+    baza::RecordValues added;
+    added.firstName = platform::toStored(QStringLiteral("ŻANETA"));
+    added.lastName = "NOWOWIEJSKA";
+    added.birthDate = "2001-02-03";
+    added.school = platform::toStored(form.schools().names().value(7));
+    const baza::RequestRecord addedRecord = baza::buildRecord(added, "99999");
+    measure({"add",
+             [&] {
+                 truncateTo(path, records - 1, header);
+                 if (school->count() == 0)
+                     static_cast<platform::ChoiceBox*>(school)->replaceItems(form.schools().names());
+                 school->setCurrentIndex(7);
+                 status->setCurrentIndex(0);
+                 session.dialogs.last.clear();
+                 QApplication::processEvents();
+             },
+             [&] {
+                 QTest::mouseClick(save, Qt::LeftButton);
+                 if (session.dialogs.last != QStringLiteral("Wniosek został dodany do bazy !!!"))
+                     throw std::runtime_error("add failed: " + session.dialogs.last.toStdString());
+             },
+             [&] { truncateTo(path, records - 1, header); }, [&] { floors.add(path, addedRecord); }},
+            records, repetitions);
+    truncateTo(path, records, header);
+
+    std::unique_ptr<Session> fresh;
+    measure({"login",
+             [&] {
+                 fresh.reset();
+                 fresh = std::make_unique<Session>(folder, name, false);
+                 QApplication::processEvents();
+             },
+             [&] { fresh->logIn(name); }, nullptr, [&] { floors.login(path, schoolList); }},
+            records, repetitions);
+    fresh.reset();
+
+    list.refillList();
+    form.setActivePage(TForm1::ListTab);
+    form.show();
+    auto* view = list.view();
+    const QPoint row = view->visualRect(list.model()->index(3, 0)).center();
+    const std::uint64_t position = list.model()->knownPosition(3).value();
+    auto* shownName = child<QLineEdit>(form, "Edit12");
+    measure({"open",
+             [&] {
+                 // The user double-clicks a list that is on the screen; both contenders end with the page on it.
+                 form.setActivePage(TForm1::ListTab);
+                 shownName->clear();
+                 QApplication::processEvents();
+             },
+             [&] {
+                 QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, row);
+                 QApplication::processEvents();
+                 if (shownName->text() != list.model()->row(3)[0])
+                     throw std::runtime_error("the application was not opened");
+             },
+             [&] {
+                 form.setActivePage(TForm1::ListTab);
+                 shownName->clear();
+                 QApplication::processEvents();
+             },
+             [&] {
+                 const baza::RequestRecord record = floors.readOne(path, position);
+                 form.setActivePage(TForm1::ShowTab);
+                 fillShowPage(form, record);
+                 QApplication::processEvents();
+             }},
+            records, repetitions);
+    form.hide();
+}
+
+// The storage operations behind the handlers, with and without the file locks.
+void measureLocks(const std::string& folder, int repetitions)
+{
+    const std::size_t records = baza::maxRecords;
+    const std::string path = folder + "data/locks.dbx";
+    bench::writeDatabase(path, records, "haslo");
+    const std::string header = bench::readWholeFile(path).substr(0, baza::headerSize);
+    NoNotices notices;
+    const baza::StoreContext locked{path, notices};
+    baza::StoreContext unlocked{path, notices};
+    unlocked.locking = false;
+    auto line = [&](const char* name, const std::function<void()>& prepare,
+                    const std::function<void(const baza::StoreContext&)>& work) {
+        const Medians m =
+            alternate({name, prepare, [&] { work(locked); }, prepare, [&] { work(unlocked); }}, repetitions);
+        std::printf("locks %s %zu %.3f %.3f %.3f\n", name, records, m.ours, m.floor, m.ratio());
+        std::fflush(stdout);
+    };
+
+    line("refill", nullptr, [](const baza::StoreContext& ctx) {
+        std::size_t rows = 0;
+        baza::readAllIndexed(ctx, [&](std::uint64_t, const baza::RequestRecord&) { ++rows; });
+    });
+    baza::SearchCriteria criteria;
+    criteria.lastName = bench::searchedSurname();
+    line("search", nullptr, [&](const baza::StoreContext& ctx) {
+        baza::searchRecordsIndexed(ctx, criteria, [](std::uint64_t, const baza::RequestRecord&) {});
+    });
+
+    baza::RecordValues values;
+    values.firstName = "ADAM";
+    values.lastName = "ZAMKOWY";
+    values.birthDate = "2001-02-03";
+    values.school = "SP 1";
+    const baza::RequestRecord fresh = baza::buildRecord(values, "99999");
+    line(
+        "add", [&] { truncateTo(path, records - 1, header); },
+        [&](const baza::StoreContext& ctx) {
+            baza::DatabaseHeader fileHeader;
+            std::memcpy(&fileHeader, header.data(), baza::headerSize);
+            if (baza::addRecord(ctx, fileHeader, fresh, "99999").outcome != baza::AddOutcome::Added)
+                throw std::runtime_error("the add was not stored");
+        });
+    truncateTo(path, records, header);
+
+    const std::uint64_t position = records / 2;
+    const baza::RequestRecord stored = bench::Floors().readOne(path, position);
+    const baza::RecordKey key{baza::fieldText(stored.firstName), baza::fieldText(stored.lastName),
+                              baza::fieldText(stored.birthDate), baza::fieldText(stored.school)};
+    line("open", nullptr, [&](const baza::StoreContext& ctx) {
+        if (baza::openRecord(ctx, key, position).status != baza::OpenStatus::Found)
+            throw std::runtime_error("the record was not opened");
+    });
+
+    // Each change rewrites the record that the one before it stored, with other remarks.
+    baza::RecordValues changed = baza::recordValues(stored);
+    int changes = 0;
+    line("change", nullptr, [&](const baza::StoreContext& ctx) {
+        const baza::RequestRecord opened = bench::Floors().readOne(path, position);
+        changed.remarks = "uwagi " + std::to_string(++changes);
+        if (baza::changeRecord(ctx, key, opened, baza::fieldText(stored.number), changed, nullptr) !=
+            baza::ChangeOutcome::Changed)
+            throw std::runtime_error("the change was not stored");
+    });
+}
+
+// The workloads' times per record from 10,000 to 65,536 records, and the targets at 65,536.
+void printSummary()
+{
+    for (const auto& [name, sizes] : results) {
+        const Medians& small = sizes.at(10000);
+        const Medians& large = sizes.at(65536);
+        const double before = small.ours / 10000 * 1000;
+        const double after = large.ours / 65536 * 1000;
+        // The floor's own growth shows what the machine adds per record once the file no longer fits its caches.
+        const double floorGrowth = (large.floor / 65536) / (small.floor / 10000);
+        std::printf("growth %s us-per-record 10000 %.3f 65536 %.3f %.2f floor %.2f\n", name.c_str(), before, after,
+                    after / before, floorGrowth);
+    }
+    const std::pair<const char*, double> targets[] = {
+        {"refill", 2.0}, {"search", 2.0}, {"add", 3.0}, {"open", 1.5}, {"login", 2.0}};
+    for (const auto& [name, limit] : targets) {
+        const double ratio = results.at(name).at(65536).ratio();
+        std::printf("target %s 65536 %.2f <= %.2f %s\n", name, ratio, limit, ratio <= limit ? "met" : "MISSED");
+    }
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -180,91 +468,19 @@ int main(int argc, char** argv)
         const int repetitions = argc > 1 ? std::max(5, std::atoi(argv[1])) : 7;
 
         NoNotices notices;
-        std::vector<std::string> schools = bench::schoolNames(500);
+        const std::vector<std::string> schools = bench::schoolNames(500);
         if (!baza::saveSchools(folder + "data/szkoly.dbp", schools, notices))
             return 1;
 
-        for (const std::size_t records : {std::size_t(1000), std::size_t(10000), std::size_t(65536)}) {
-            const std::string name = std::to_string(records) + ".dbx";
-            const std::string path = folder + "data/" + name;
-            bench::writeDatabase(path, records, "haslo");
-            const std::string header = bench::readWholeFile(path).substr(0, baza::headerSize);
-            Session session(folder, name);
-            TForm1& form = session.program->form1();
-            ListPage& list = form.listPage();
-
-            measure({"refill", nullptr, [&] { list.refillList(); }, [&] { bench::refillBaseline(path); }}, records,
-                    repetitions);
-
-            auto* surname = child<QLineEdit>(form, "Edit10");
-            auto* search = child<QPushButton>(form, "Button10");
-            const QString searched = platform::fromStored(bench::searchedSurname());
-            measure({"search",
-                     [&] {
-                         form.setActivePage(TForm1::SearchTab);
-                         surname->setText(searched);
-                     },
-                     [&] { QTest::mouseClick(search, Qt::LeftButton); },
-                     [&] { bench::searchBaseline(path, bench::searchedSurname()); }},
-                    records, repetitions);
-            if (list.rowCount() != 10)
-                throw std::runtime_error("the search found " + std::to_string(list.rowCount()) + " rows");
-
-            // Each run adds one application to a file that holds one record less than the size measured.
-            form.setActivePage(TForm1::AddTab);
-            child<QLineEdit>(form, "Edit1")->setText(QStringLiteral("ŻANETA"));
-            child<QLineEdit>(form, "Edit2")->setText(QStringLiteral("NOWOWIEJSKA"));
-            child<QPlainTextEdit>(form, "Memo1")->setPlainText(QStringLiteral("Matka"));
-            child<QDateEdit>(form, "DateTimePicker1")->setDate(QDate(2001, 2, 3));
-            child<QLineEdit>(form, "Edit3")->setText(QStringLiteral("II"));
-            child<QLineEdit>(form, "Edit5")->setText(QStringLiteral("99999"));
-            auto* school = child<QComboBox>(form, "ComboBox1");
-            auto* status = child<QComboBox>(form, "ComboBox2");
-            auto* save = child<QPushButton>(form, "Button4");
-            measure({"add",
-                     [&] {
-                         truncateTo(path, records - 1, header);
-                         if (school->count() == 0)
-                             static_cast<platform::ChoiceBox*>(school)->replaceItems(form.schools().names());
-                         school->setCurrentIndex(7);
-                         status->setCurrentIndex(0);
-                         session.dialogs.last.clear();
-                     },
-                     [&] {
-                         QTest::mouseClick(save, Qt::LeftButton);
-                         if (session.dialogs.last != QStringLiteral("Wniosek został dodany do bazy !!!"))
-                             throw std::runtime_error("add failed: " + session.dialogs.last.toStdString());
-                     },
-                     [&] { bench::refillBaseline(path); }},
-                    records, repetitions);
-            truncateTo(path, records, header);
-
-            std::unique_ptr<Session> fresh;
-            measure({"login",
-                     [&] {
-                         fresh.reset();
-                         fresh = std::make_unique<Session>(folder, name, false);
-                     },
-                     [&] { fresh->logIn(name); }, [&] { bench::refillBaseline(path); }},
-                    records, repetitions);
-            fresh.reset();
-
-            list.refillList();
-            form.setActivePage(TForm1::ListTab);
-            form.show();
-            auto* view = list.view();
-            const QPoint row = view->visualRect(list.model()->index(3, 0)).center();
-            auto* shownName = child<QLineEdit>(form, "Edit12");
-            measure({"open", [&] { shownName->clear(); },
-                     [&] {
-                         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, row);
-                         if (shownName->text().isEmpty())
-                             throw std::runtime_error("the application was not opened");
-                     },
-                     [&] { bench::readWholeFile(path); }},
-                    records, repetitions);
-            form.hide();
+        if (argc > 2) {
+            onlyWorkload = argv[2];
+            measureHandlers(folder, baza::maxRecords, repetitions);
+            return 0;
         }
+        for (const std::size_t records : {std::size_t(1000), std::size_t(10000), std::size_t(65536)})
+            measureHandlers(folder, records, repetitions);
+        printSummary();
+        measureLocks(folder, repetitions);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "benchmark failed: %s\n", error.what());
         return 1;

@@ -9,6 +9,13 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKORVEL_TESTS=OFF -DKOR
 cmake --build "$build" --target korvel_bench -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 "$build/bench/korvel_bench" "${1:-7}"
+peaks=()
 for n in 65536 0; do
-    /usr/bin/time -v "$build/bench/korvel_bench" --memory "$n" 2>&1 | grep -E "^memory|Maximum resident"
+    out="$(/usr/bin/time -v "$build/bench/korvel_bench" --memory "$n" 2>&1)"
+    grep -E "^memory" <<<"$out"
+    peaks+=("$(awk '/Maximum resident/ {print $NF}' <<<"$out")")
 done
+file_kib="$(( (27 + 952 * 65536) / 1024 ))"
+# What the full database adds to the peak, against the file's size (the target is at most 0.25).
+awk -v full="${peaks[0]}" -v empty="${peaks[1]}" -v file="$file_kib" \
+    'BEGIN { printf "memory added %d KiB of a %d KiB file: %.3f of its size\n", full - empty, file, (full - empty) / file }'

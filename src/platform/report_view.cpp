@@ -6,11 +6,9 @@
 #include <QMouseEvent>
 #include <utility>
 
-#include "platform/report_model.h"
-
 namespace platform {
 
-ReportView::ReportView(const QString& name, ReportModel* model, QWidget* parent)
+ReportView::ReportView(const QString& name, QAbstractItemModel* model, QWidget* parent)
     : QTreeView(parent)
     , m_model(model)
 {

@@ -4,15 +4,12 @@
 
 namespace platform {
 
-class ReportModel;
-
 // The report list: whole rows selected, one at a time, headers that do not sort, no editing.
 class ReportView : public QTreeView
 {
     Q_OBJECT
 public:
-    ReportView(const QString& name, ReportModel* model, QWidget* parent);
-    ReportModel* reportModel() const { return m_model; }
+    ReportView(const QString& name, QAbstractItemModel* model, QWidget* parent);
     // The row holding the focus mark, or -1.
     int currentRow() const;
     void makeCurrent(int row);
@@ -31,7 +28,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
-    ReportModel* m_model;
+    QAbstractItemModel* m_model;
     // The release that ends a double click is no click of its own.
     bool m_releaseEndsDoubleClick = false;
 };

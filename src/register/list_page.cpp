@@ -5,20 +5,50 @@
 #include <QLabel>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <filesystem>
 
 #include "platform/controls.h"
-#include "platform/text_codec.h"
 #include "register/page_context.h"
 #include "storage/record_store.h"
 
 namespace {
 
-platform::ReportRow rowOf(const baza::RequestRecord& record)
+// Passes storage's warnings on and notes that one was shown: after a warning the rows may lack records.
+class WarningWatch : public baza::StorageNotices
 {
-    using platform::fromStored;
-    return {fromStored(baza::fieldText(record.firstName)), fromStored(baza::fieldText(record.lastName)),
-            fromStored(baza::fieldText(record.birthDate)), fromStored(baza::fieldText(record.school)),
-            fromStored(baza::fieldText(record.number))};
+public:
+    explicit WarningWatch(baza::StorageNotices& shown)
+        : m_shown(shown)
+    {
+    }
+    void warning(const std::string& text) override
+    {
+        warned = true;
+        m_shown.warning(text);
+    }
+    void showBusy() override { m_shown.showBusy(); }
+    void hideBusy() override { m_shown.hideBusy(); }
+
+    bool warned = false;
+
+private:
+    baza::StorageNotices& m_shown;
+};
+
+baza::StoreContext withNotices(const baza::StoreContext& ctx, baza::StorageNotices& notices)
+{
+    return {ctx.path, notices, ctx.faults, ctx.locking, ctx.lockTimeoutMs};
+}
+
+// The records a file of this size holds, so that the rows are allocated once.
+std::size_t expectedRecords(const std::string& path)
+{
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size <= baza::headerSize)
+        return 0;
+    return static_cast<std::size_t>(
+        std::min<std::uintmax_t>((size - baza::headerSize) / baza::recordSize, baza::maxRecords));
 }
 
 QWidget* strip(QWidget* parent)
@@ -41,7 +71,7 @@ ListPage::ListPage(PageContext& context)
     auto* topLayout = new QHBoxLayout(top);
     topLayout->addWidget(m_base);
 
-    m_model = new platform::ReportModel(this);
+    m_model = new ListModel(this);
     m_model->setHeaders({QStringLiteral("Imię"), QStringLiteral("Nazwisko"), QStringLiteral("Data urodzenia"),
                          QStringLiteral("Szkoła"), QStringLiteral("Numer")});
     m_view = new platform::ReportView(QStringLiteral("ListView1"), m_model, this);
@@ -81,27 +111,32 @@ ListPage::ListPage(PageContext& context)
 void ListPage::refillList()
 {
     m_model->clear();
-    // Rows are gathered first and sorted once; rows handed over before a failure are kept and counted.
-    std::vector<platform::ReportRow> rows;
-    const bool ok =
-        baza::readAll(m_context.store(), [&](const baza::RequestRecord& record) { rows.push_back(rowOf(record)); });
-    m_model->setRows(std::move(rows));
+    const baza::StoreContext shown = m_context.store();
+    WarningWatch watch(shown.notices);
+    const baza::StoreContext store = withNotices(shown, watch);
+    // Rows handed over before a failure are kept and counted.
+    m_model->beginAdding(expectedRecords(store.path));
+    const bool ok = baza::readAllIndexed(
+        store, [&](std::uint64_t position, const baza::RequestRecord& record) { m_model->append(position, record); });
+    m_model->endAdding();
+    m_model->setWholeFile(ok && !watch.warned);
     if (ok)
         setCount(m_model->rowCount());
 }
 
 void ListPage::addListRow(const baza::RequestRecord& record)
 {
-    m_model->addRow(rowOf(record));
+    m_model->addRow(ListModel::noPosition, record);
 }
 
-void ListPage::addListRows(const std::vector<baza::RequestRecord>& records)
+void ListPage::appendRow(std::uint64_t position, const baza::RequestRecord& record)
 {
-    std::vector<platform::ReportRow> rows;
-    rows.reserve(records.size());
-    for (const baza::RequestRecord& record : records)
-        rows.push_back(rowOf(record));
-    m_model->addRows(std::move(rows));
+    m_model->append(position, record);
+}
+
+void ListPage::showAddedRows()
+{
+    m_model->endAdding();
 }
 
 void ListPage::clearRows()
@@ -137,7 +172,5 @@ void ListPage::ListView1DblClick()
     int row = m_view->currentRow();
     if (row < 0)
         row = m_view->selectionModel()->selectedRows().value(0).row();
-    const platform::ReportRow& texts = m_model->row(row);
-    using platform::toStored;
-    emit openRequested({toStored(texts[0]), toStored(texts[1]), toStored(texts[2]), toStored(texts[3])});
+    emit openRequested(m_model->key(row), m_model->knownPosition(row));
 }

@@ -2,15 +2,16 @@
 #pragma once
 
 #include <QWidget>
-#include <vector>
+#include <cstdint>
+#include <optional>
 
+#include "register/list_model.h"
 #include "storage/record_store.h"
 
 class PageContext;
 class QLabel;
 
 namespace platform {
-class ReportModel;
 class ReportView;
 } // namespace platform
 
@@ -24,8 +25,11 @@ public:
     void refillList();
     // Adds one row in its sorted place; the count label is the caller's.
     void addListRow(const baza::RequestRecord& record);
-    // The same as addListRow for each record in turn, with one sort for all of them.
-    void addListRows(const std::vector<baza::RequestRecord>& records);
+    // Takes a record found at a position of the file as a row that shows at the next showAddedRows.
+    void appendRow(std::uint64_t position, const baza::RequestRecord& record);
+    // The rows appended since the last call take their sorted places, all with one sort, as if each had been
+    // added with addListRow.
+    void showAddedRows();
     void clearRows();
     void setCount(int rows);
     int rowCount() const;
@@ -35,22 +39,23 @@ public:
     void showRow(int row);
 
     platform::ReportView* view() const { return m_view; }
-    platform::ReportModel* model() const { return m_model; }
+    ListModel* model() const { return m_model; }
     QLabel* baseLabel() const { return m_base; }
     QLabel* countLabel() const { return m_count; }
 
 signals:
     void ListView1Click();
     void ListView1KeyPress(const QString& text);
-    // The application of a row is to be opened (a double click on the row).
-    void openRequested(const baza::RecordKey& key);
+    // The application of a row is to be opened (a double click on the row). position is where the last record
+    // with that key stood when the list was filled, when the list knows it.
+    void openRequested(const baza::RecordKey& key, std::optional<std::uint64_t> position);
 
 private:
     void ListView1DblClick();
 
     PageContext& m_context;
     QLabel* m_base;
-    platform::ReportModel* m_model;
+    ListModel* m_model;
     platform::ReportView* m_view;
     QLabel* m_count;
 };

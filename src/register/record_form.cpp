@@ -1,5 +1,6 @@
 #include "register/record_form.h"
 
+#include <QTextDocument>
 #include <stdexcept>
 
 #include "platform/controls.h"
@@ -139,11 +140,15 @@ QStringList RecordForm::failedChecks(const AppState& state) const
 
 void RecordForm::clear(const QDate& receivedDate)
 {
+    // An opening empties the show page twice (the click that starts a double click, then the opening): boxes
+    // that are empty already are left alone.
     for (platform::EditBox* box :
          {m_firstName, m_lastName, m_schoolClass, m_decision, m_examReason, m_number, m_remarks})
-        box->clear();
+        if (!box->text().isEmpty())
+            box->clear();
     for (platform::MemoBox* memo : {m_applicant, m_district, m_attachments})
-        memo->clear();
+        if (!memo->document()->isEmpty())
+            memo->clear();
     m_school->setCurrentIndex(-1);
     m_status->setCurrentIndex(-1);
     m_birthDate->setDate(firstBirthDate);
@@ -156,7 +161,9 @@ void RecordForm::fill(const baza::RequestRecord& record, const QStringList& scho
     m_lastName->setText(plain(record.lastName));
     m_applicant->setStoredText(plain(record.applicant));
     m_birthDate->setDate(storedDate(baza::fieldText(record.birthDate)));
-    m_school->replaceItems(schools);
+    // The entries are a copy of the school list: copying the same list again would only cost time.
+    if (m_school->items() != schools)
+        m_school->replaceItems(schools);
     chooseIgnoringCase(m_school, plain(record.school));
     m_receivedDate->setDate(storedDate(baza::fieldText(record.receivedDate)));
     m_schoolClass->setText(plain(record.schoolClass));

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <vector>
 
 #include "platform/controls.h"
 #include "platform/error_report.h"
@@ -121,17 +120,19 @@ void SearchPage::Button10Click()
         m_context.showBusy();
         // Rows go in by batches: one sort per batch, not one insertion per row, for a search that finds
         // the whole file. A failure only ends the gathering: the rows found so far are the result.
-        std::vector<baza::RequestRecord> found;
         try {
             emit searchStarted();
-            baza::searchRecords(m_context.store(), criteria(), [&](const baza::RequestRecord& record) {
-                found.push_back(record);
-                if (found.size() == batchRecords) {
-                    emit applicationsFound(found);
-                    found.clear();
-                }
-            });
-            emit applicationsFound(found);
+            std::size_t found = 0;
+            const auto gather = [&](std::uint64_t position, const baza::RequestRecord& record) {
+                emit applicationFound(position, record);
+                if (++found % batchRecords == 0)
+                    emit batchFound();
+            };
+            baza::searchRecordsIndexed(m_context.store(), criteria(), gather);
+        } catch (...) {
+        }
+        try {
+            emit batchFound();
         } catch (...) {
         }
         m_context.hideBusy();

@@ -2,7 +2,7 @@
 #pragma once
 
 #include <QWidget>
-#include <vector>
+#include <cstdint>
 
 #include "storage/record_store.h"
 
@@ -28,8 +28,10 @@ protected:
 signals:
     // A search starts: the list drops its rows.
     void searchStarted();
-    // Applications found, one batch of them.
-    void applicationsFound(const std::vector<baza::RequestRecord>& records);
+    // An application found at a position of the file; it shows with the rest of its batch.
+    void applicationFound(std::uint64_t position, const baza::RequestRecord& record);
+    // The applications found since the last batch are to be shown.
+    void batchFound();
     // The search ended, however it ended; the busy window is hidden.
     void searchFinished();
 

@@ -109,11 +109,11 @@ void ShowPage::keyPressEvent(QKeyEvent* event)
         QWidget::keyPressEvent(event);
 }
 
-void ShowPage::ListView1DblClick(const baza::RecordKey& key)
+void ShowPage::ListView1DblClick(const baza::RecordKey& key, std::optional<std::uint64_t> position)
 {
     if (!m_context.state().fullAccess)
         return;
-    bool found = true;
+    baza::OpenStatus found = baza::OpenStatus::Found;
     const bool opened = platform::reportErrors(m_context.dialogs(), [&] {
         m_context.showBusy();
         platform::OnExit done([this] {
@@ -125,36 +125,35 @@ void ShowPage::ListView1DblClick(const baza::RecordKey& key)
         m_save->setEnabled(true);
         // A page filled only in part holds no application: saving it would wipe the fields never read.
         try {
-            found = openRecord(key);
+            found = openRecord(key, position);
         } catch (...) {
             m_save->setEnabled(false);
             throw;
         }
     });
-    if (!opened || found)
+    if (!opened || found == baza::OpenStatus::Found)
+        return;
+    m_save->setEnabled(false);
+    // Another PC holds the file: its warning has been shown, and the application may well still be there.
+    if (found == baza::OpenStatus::Busy)
         return;
     // The file changed since the list was filled: an empty page must never be saved over an application.
-    m_save->setEnabled(false);
     m_context.dialogs().information(QStringLiteral("Nie znaleziono wniosku w bazie. Lista zostanie odświeżona."));
     m_context.showBusy();
     emit listOutdated();
     m_context.hideBusy();
 }
 
-bool ShowPage::openRecord(const baza::RecordKey& key)
+baza::OpenStatus ShowPage::openRecord(const baza::RecordKey& key, std::optional<std::uint64_t> position)
 {
-    const baza::OpenedRecord opened = baza::openRecord(m_context.store(), key, std::nullopt);
-    if (opened.status == baza::OpenStatus::Busy) {
-        // Another PC holds the file: its warning has been shown, and the page stays empty.
-        m_save->setEnabled(false);
-        return true;
-    }
-    if (opened.status == baza::OpenStatus::Missing)
-        return false;
+    // The record at the row's position is read alone while it still holds the key; otherwise the file is walked.
+    const baza::OpenedRecord opened = baza::openRecord(m_context.store(), key, position);
+    if (opened.status != baza::OpenStatus::Found)
+        return opened.status;
     m_opened = opened.record;
     m_context.state().editKey = editKeyOf(opened.record);
     m_fields->fill(opened.record, m_context.schools().names());
-    return true;
+    return opened.status;
 }
 
 void ShowPage::ListView1Click()

@@ -3,7 +3,9 @@
 
 #include <QDateTime>
 #include <QWidget>
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "storage/record_store.h"
 
@@ -22,8 +24,9 @@ public:
     // Empties the page and closes the application it held; the date received becomes receivedDate.
     void clearShowPage(const QDate& receivedDate);
 
-    // Opens the application with this key from the list (a double click on its row).
-    void ListView1DblClick(const baza::RecordKey& key);
+    // Opens the application with this key from the list (a double click on its row); position is where the list
+    // saw the last record with the key, when it knows.
+    void ListView1DblClick(const baza::RecordKey& key, std::optional<std::uint64_t> position);
     void ListView1Click();
     void ListView1KeyPress();
     // The user moved to another page.
@@ -46,8 +49,8 @@ private:
     void Button6Click();
 
     void layOut();
-    // Opens the record on the page; false when the file no longer holds an application with the key.
-    bool openRecord(const baza::RecordKey& key);
+    // Opens the record on the page; Missing when the file no longer holds an application with the key.
+    baza::OpenStatus openRecord(const baza::RecordKey& key, std::optional<std::uint64_t> position);
     // Tells the outcome of a save that stored nothing; true when the list and the page are to be shown again.
     bool reportUnsaved(baza::ChangeOutcome outcome);
     enum class KeyCheck { Free, Taken, Unknown };

@@ -115,7 +115,8 @@ void TForm1::wirePages()
     connect(m_showPage, &ShowPage::changeSaved, this, &TForm1::showSavedChange);
     connect(this, &TForm1::pageChangedByUser, m_showPage, &ShowPage::PageControl1Change);
     connect(m_searchPage, &SearchPage::searchStarted, m_listPage, &ListPage::clearRows);
-    connect(m_searchPage, &SearchPage::applicationsFound, m_listPage, &ListPage::addListRows);
+    connect(m_searchPage, &SearchPage::applicationFound, m_listPage, &ListPage::appendRow);
+    connect(m_searchPage, &SearchPage::batchFound, m_listPage, &ListPage::showAddedRows);
     connect(m_searchPage, &SearchPage::searchFinished, this, &TForm1::showSearchResults);
 }
 

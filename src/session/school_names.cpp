@@ -1,6 +1,10 @@
 #include "session/school_names.h"
 
+#include <QCollatorSortKey>
 #include <QLocale>
+#include <algorithm>
+#include <numeric>
+#include <vector>
 
 SchoolNames::SchoolNames(QObject* parent)
     : QObject(parent)
@@ -11,9 +15,20 @@ SchoolNames::SchoolNames(QObject* parent)
 
 void SchoolNames::setNames(const QStringList& names)
 {
-    m_names.clear();
+    // One stable sort puts every name where inserting them one by one would: after the names equal to it.
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(static_cast<std::size_t>(names.size()));
     for (const QString& name : names)
-        insertSorted(name);
+        keys.push_back(m_collator.sortKey(name));
+    std::vector<qsizetype> order(keys.size());
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        return keys[static_cast<std::size_t>(a)].compare(keys[static_cast<std::size_t>(b)]) < 0;
+    });
+    m_names.clear();
+    m_names.reserve(names.size());
+    for (const qsizetype i : order)
+        m_names.append(names[i]);
     emit changed();
 }
 

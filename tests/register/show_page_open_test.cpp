@@ -3,8 +3,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 
 #include "platform/controls.h"
 #include "platform/text_codec.h"
@@ -12,7 +14,9 @@
 #include "register/record_pages_fixture.h"
 #include "register/school_page.h"
 #include "register/show_page.h"
+#include "storage/file.h"
 #include "support/db_fixture.h"
+#include "support/typing.h"
 
 using namespace testing_support;
 
@@ -192,4 +196,133 @@ TEST_F(ShowPageOpenTest, DamagedStoredDateEndsTheFillingWhereItStands)
     EXPECT_FALSE(button("Button1")->isEnabled());
     EXPECT_EQ(w.form1->activePage(), TForm1::ShowTab);
     EXPECT_FALSE(w.form5->isVisible());
+}
+
+TEST_F(ShowPageOpenTest, EveryOpeningOffersTheSchoolListAsItIsThen)
+{
+    openDatabase(
+        {fullRecord("ADAM", "ABC", "2002-01-01", "SP 1", "9"), fullRecord("EWA", "EK", "2001-01-01", "SP 3", "4")});
+    auto* schools = static_cast<platform::ChoiceBox*>(control<QComboBox>("ComboBox5"));
+    auto openRow = [&](int row) {
+        w.form1->setActivePage(TForm1::ListTab);
+        doubleClickRow(row);
+        EXPECT_TRUE(button("Button1")->isEnabled()) << row;
+    };
+    auto changeOnSchoolPage = [&](const char* name, const QString& school) {
+        activate();
+        w.form1->setActivePage(TForm1::SchoolTab);
+        if (QString::fromLatin1(name) == "BitBtn1") {
+            edit("Edit7")->setFocus();
+            typeText(edit("Edit7"), school);
+        } else {
+            auto* list = control<QListWidget>("ListBox1");
+            const QListWidgetItem* item = list->findItems(school, Qt::MatchExactly).value(0);
+            ASSERT_NE(item, nullptr);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+            w.dialogs.answer(true);
+        }
+        click(name);
+    };
+    struct Step
+    {
+        std::function<void()> change;
+        int row;
+        QStringList entries;
+        QString chosen;
+    };
+    const Step steps[] = {
+        {[] {}, 0, {"SP 1", "SP 2"}, "SP 1"},
+        {[] {}, 1, {"SP 1", "SP 2"}, ""},
+        {[&] { changeOnSchoolPage("BitBtn1", "SP 3"); }, 1, {"SP 1", "SP 2", "SP 3"}, "SP 3"},
+        {[] {}, 0, {"SP 1", "SP 2", "SP 3"}, "SP 1"},
+        {[&] { changeOnSchoolPage("Button8", "SP 1"); }, 0, {"SP 2", "SP 3"}, ""},
+        {[&] {
+             w.form1->schools().setNames({"SP 3", "SP 1"});
+         },
+         0,
+         {"SP 1", "SP 3"},
+         "SP 1"},
+    };
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(i);
+        steps[i].change();
+        openRow(steps[i].row);
+        EXPECT_EQ(schools->items(), steps[i].entries);
+        EXPECT_EQ(schools->currentText(), steps[i].chosen);
+    }
+    EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{{"question", QStringLiteral("Usunąć szkołę z listy ?")}}));
+}
+
+TEST_F(ShowPageOpenTest, OpeningReadsTheRowsOwnRecordAndFindsWhatAWalkFinds)
+{
+    // Enough records for a walk to take several reads; the two ADAM NOWAK records share one key.
+    std::vector<baza::RequestRecord> records;
+    for (int i = 0; i < 1500; ++i)
+        records.push_back(fullRecord("OLA", "FILL" + std::to_string(i), "2001-01-01", "SP 2", std::to_string(i + 100)));
+    records[3] = fullRecord("ADAM", "NOWAK", "2002-01-01", "SP 1", "3");
+    records[700] = fullRecord("ADAM", "NOWAK", "2002-01-01", "SP 1", "700", "ARCHIWUM");
+    records[900] = fullRecord("EWA", "EK", "2003-01-01", "SP 1", "900");
+    openDatabase(records);
+    ASSERT_EQ(column(0).mid(0, 3), (QStringList{"ADAM", "ADAM", "EWA"}));
+    baza::FaultPlan steps;
+    w.form1->setFaultPlan(&steps);
+    auto openRow = [&](int row) {
+        activate();
+        w.form1->setActivePage(TForm1::ListTab);
+        steps.steps = 0;
+        doubleClickRow(row);
+        EXPECT_TRUE(button("Button1")->isEnabled()) << row;
+        return steps.steps;
+    };
+
+    // Of two records under one key both rows open the later one, as a walk for the key finds it.
+    openRow(0);
+    EXPECT_EQ(edit("Edit16")->text(), "700");
+    openRow(1);
+    EXPECT_EQ(edit("Edit16")->text(), "700");
+    const int oneRecord = openRow(2);
+    EXPECT_EQ(edit("Edit16")->text(), "900");
+    EXPECT_EQ(edit("Edit13")->text(), "EK");
+
+    // Another PC moved the application: the row's position holds another record, and the walk finds it.
+    std::swap(records[900], records[901]);
+    writeDatabase(databasePath(), "", records);
+    const int walked = openRow(2);
+    EXPECT_EQ(edit("Edit16")->text(), "900");
+    EXPECT_LT(oneRecord, walked);
+    EXPECT_GT(walked, 3 + 1500 / 512);
+
+    // Search results are not the whole file: the record found is still the walk's, the later of the two.
+    w.form1->setFaultPlan(nullptr);
+    w.form1->setActivePage(TForm1::SearchTab);
+    retype("Edit9", "3");
+    click("Button10");
+    ASSERT_EQ(column(4), QStringList{"3"});
+    openRow(0);
+    EXPECT_EQ(edit("Edit16")->text(), "700");
+    EXPECT_EQ(control<QComboBox>("ComboBox6")->currentText(), "Archiwum");
+    EXPECT_TRUE(w.dialogs.boxes.empty());
+}
+
+TEST_F(ShowPageOpenTest, AFileHeldByAnotherPcOpensNothingAndKeepsTheList)
+{
+    openDatabase(
+        {fullRecord("ADAM", "ABC", "2002-01-01", "SP 1", "9"), fullRecord("EWA", "EK", "2001-01-01", "SP 2", "4")});
+    w.form1->setActivePage(TForm1::ListTab);
+    baza::File other(databasePath(), nullptr); // another PC in the middle of a save
+    ASSERT_TRUE(other.open(baza::File::Mode::ReadWrite));
+    ASSERT_EQ(other.lock(baza::LockKind::Exclusive, 0), baza::LockResult::Held);
+    doubleClickRow(1);
+    EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{{"warning", QString::fromUtf8(baza::warningBusy)}}));
+    EXPECT_FALSE(button("Button1")->isEnabled());
+    EXPECT_EQ(edit("Edit12")->text(), "");
+    EXPECT_EQ(column(0), (QStringList{"ADAM", "EWA"}));
+    EXPECT_FALSE(w.form5->isVisible());
+
+    // Once the other PC is done, the same row opens.
+    other.close();
+    w.form1->setActivePage(TForm1::ListTab);
+    doubleClickRow(1);
+    EXPECT_EQ(edit("Edit12")->text(), "EWA");
+    EXPECT_TRUE(button("Button1")->isEnabled());
 }

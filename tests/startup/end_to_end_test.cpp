@@ -131,7 +131,7 @@ protected:
     QStringList listColumn(int column)
     {
         QStringList texts;
-        const platform::ReportModel* model = form1().listPage().model();
+        const ListModel* model = form1().listPage().model();
         for (int r = 0; r < model->rowCount(); ++r)
             texts.append(model->row(r)[static_cast<std::size_t>(column)]);
         return texts;

@@ -1,0 +1,227 @@
+#include "register/list_model.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "platform/text_codec.h"
+
+namespace {
+
+template <std::size_t N> QString plain(const baza::ShortText<N>& field)
+{
+    return platform::fromStored(baza::fieldText(field));
+}
+
+template <std::size_t N> bool sameStored(const baza::ShortText<N>& a, const baza::ShortText<N>& b)
+{
+    return a.stored() == b.stored();
+}
+
+std::size_t hashOf(const baza::ShortText<20>& name)
+{
+    std::size_t hash = 14695981039346656037ull;
+    for (const char c : name.stored())
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return hash;
+}
+
+} // namespace
+
+ListModel::ListModel(QObject* parent)
+    : QAbstractTableModel(parent)
+    , m_collator(QLocale())
+{
+    m_collator.setCaseSensitivity(Qt::CaseSensitive);
+}
+
+void ListModel::setHeaders(const QStringList& headers)
+{
+    m_headers = headers;
+    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
+void ListModel::clear()
+{
+    beginResetModel();
+    // One release per buffer, whatever the number of rows.
+    std::vector<Row>().swap(m_rows);
+    std::vector<std::uint32_t>().swap(m_order);
+    m_wholeFile = false;
+    endResetModel();
+}
+
+void ListModel::beginAdding(std::size_t expected)
+{
+    m_rows.reserve(m_rows.size() + expected);
+}
+
+void ListModel::append(std::uint64_t position, const baza::RequestRecord& record)
+{
+    const auto at = position < noPosition ? static_cast<std::uint32_t>(position) : noPosition;
+    m_rows.push_back(
+        Row{at, nameId(record.firstName), record.lastName, record.birthDate, record.school, record.number});
+}
+
+void ListModel::endAdding()
+{
+    if (m_rows.size() == m_order.size())
+        return;
+    rankNames();
+    beginResetModel();
+    orderRows();
+    endResetModel();
+}
+
+void ListModel::addRow(std::uint64_t position, const baza::RequestRecord& record)
+{
+    append(position, record);
+    rankNames();
+    const std::uint32_t rank = m_ranks[m_rows.back().name];
+    const auto placed = std::count_if(m_order.begin(), m_order.end(),
+                                      [&](std::uint32_t row) { return m_ranks[m_rows[row].name] <= rank; });
+    const int index = static_cast<int>(placed);
+    beginInsertRows({}, index, index);
+    m_order.insert(m_order.begin() + index, static_cast<std::uint32_t>(m_rows.size() - 1));
+    endInsertRows();
+}
+
+std::uint32_t ListModel::nameId(const baza::ShortText<20>& firstName)
+{
+    if (m_slots.size() < 2 * (m_names.size() + 1))
+        growSlots();
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t slot = hashOf(firstName) & mask;; slot = (slot + 1) & mask) {
+        const std::uint32_t held = m_slots[slot];
+        if (held == 0) {
+            m_names.push_back(firstName);
+            m_slots[slot] = static_cast<std::uint32_t>(m_names.size());
+            return static_cast<std::uint32_t>(m_names.size() - 1);
+        }
+        if (sameStored(m_names[held - 1], firstName))
+            return held - 1;
+    }
+}
+
+void ListModel::growSlots()
+{
+    m_slots.assign(std::max<std::size_t>(64, m_slots.size() * 2), 0);
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t id = 0; id < m_names.size(); ++id) {
+        std::size_t slot = hashOf(m_names[id]) & mask;
+        while (m_slots[slot] != 0)
+            slot = (slot + 1) & mask;
+        m_slots[slot] = static_cast<std::uint32_t>(id + 1);
+    }
+}
+
+void ListModel::rankNames()
+{
+    if (m_keys.size() == m_names.size())
+        return;
+    for (std::size_t id = m_keys.size(); id < m_names.size(); ++id)
+        m_keys.push_back(m_collator.sortKey(plain(m_names[id])));
+    std::vector<std::uint32_t> byKey(m_names.size());
+    std::iota(byKey.begin(), byKey.end(), 0u);
+    std::sort(byKey.begin(), byKey.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return m_keys[a].compare(m_keys[b]) < 0; });
+    m_ranks.assign(m_names.size(), 0);
+    std::uint32_t rank = 0;
+    for (std::size_t i = 1; i < byKey.size(); ++i) {
+        if (m_keys[byKey[i - 1]].compare(m_keys[byKey[i]]) != 0)
+            ++rank;
+        m_ranks[byKey[i]] = rank;
+    }
+}
+
+void ListModel::orderRows()
+{
+    // A counting sort by rank: stable, and linear in the rows.
+    std::vector<std::uint32_t> starts(m_names.size() + 1, 0);
+    for (const Row& row : m_rows)
+        ++starts[m_ranks[row.name] + 1];
+    std::partial_sum(starts.begin(), starts.end(), starts.begin());
+    m_order.resize(m_rows.size());
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+        m_order[starts[m_ranks[m_rows[i].name]]++] = static_cast<std::uint32_t>(i);
+}
+
+platform::ReportRow ListModel::row(int index) const
+{
+    const Row& r = rowAt(index);
+    return {plain(m_names[r.name]), plain(r.lastName), plain(r.birthDate), plain(r.school), plain(r.number)};
+}
+
+baza::RecordKey ListModel::key(int index) const
+{
+    const Row& r = rowAt(index);
+    return {baza::fieldText(m_names[r.name]), baza::fieldText(r.lastName), baza::fieldText(r.birthDate),
+            baza::fieldText(r.school)};
+}
+
+bool ListModel::holdsKey(int index, const baza::RequestRecord& record) const
+{
+    const Row& r = rowAt(index);
+    return sameStored(m_names[r.name], record.firstName) && sameStored(r.lastName, record.lastName) &&
+           sameStored(r.birthDate, record.birthDate) && sameStored(r.school, record.school);
+}
+
+std::optional<std::uint64_t> ListModel::knownPosition(int index) const
+{
+    const Row& wanted = rowAt(index);
+    if (!m_wholeFile || wanted.position == noPosition)
+        return std::nullopt;
+    // Rows with one key have one first name, so they stand together in the list, among the rows of its rank.
+    const std::uint32_t rank = m_ranks[wanted.name];
+    const auto sameRank = [&](int at) { return m_ranks[rowAt(at).name] == rank; };
+    int first = index;
+    while (first > 0 && sameRank(first - 1))
+        --first;
+    // Of two records under one key the walk finds the later one.
+    std::uint32_t last = wanted.position;
+    for (int at = first; at < rowCount() && sameRank(at); ++at) {
+        const Row& r = rowAt(at);
+        if (r.name != wanted.name || !sameStored(r.lastName, wanted.lastName) ||
+            !sameStored(r.birthDate, wanted.birthDate) || !sameStored(r.school, wanted.school))
+            continue;
+        if (r.position == noPosition)
+            return std::nullopt;
+        last = std::max(last, r.position);
+    }
+    return last;
+}
+
+int ListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_order.size());
+}
+
+int ListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : 5;
+}
+
+QVariant ListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || role != Qt::DisplayRole)
+        return {};
+    const Row& r = rowAt(index.row());
+    switch (index.column()) {
+    case 0:
+        return plain(m_names[r.name]);
+    case 1:
+        return plain(r.lastName);
+    case 2:
+        return plain(r.birthDate);
+    case 3:
+        return plain(r.school);
+    default:
+        return plain(r.number);
+    }
+}
+
+QVariant ListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < m_headers.size())
+        return m_headers[section];
+    return {};
+}

@@ -1,0 +1,86 @@
+// The list's rows: the stored bytes of the five shown fields of each application, decoded only when the view
+// asks for a text, ordered by first name.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QCollator>
+#include <QCollatorSortKey>
+#include <QStringList>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/report_model.h"
+#include "storage/record_store.h"
+#include "storage/records.h"
+
+class ListModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    // The position of a row whose record's place in the file is not known.
+    static constexpr std::uint32_t noPosition = UINT32_MAX;
+
+    explicit ListModel(QObject* parent);
+
+    void setHeaders(const QStringList& headers);
+    // Removes every row with one reset.
+    void clear();
+    // Records appended between beginAdding and endAdding become rows together, in their sorted places, with one
+    // reset; rows already listed come first among equal first names.
+    void beginAdding(std::size_t expected = 0);
+    void append(std::uint64_t position, const baza::RequestRecord& record);
+    void endAdding();
+    // One row in its sorted place (after the rows with an equal first name), inserted without a reset, so the
+    // current and selected row stay.
+    void addRow(std::uint64_t position, const baza::RequestRecord& record);
+    // Whether the rows are every record of the file, so that the rows sharing a key are all known.
+    void setWholeFile(bool wholeFile) { m_wholeFile = wholeFile; }
+
+    // The five texts of the row at a place in the list.
+    platform::ReportRow row(int index) const;
+    // The plain texts of the row's first name, surname, birth date and school, as the store compares them.
+    baza::RecordKey key(int index) const;
+    // Whether a record holds exactly the row's key.
+    bool holdsKey(int index, const baza::RequestRecord& record) const;
+    // The position of the record that a walk by the row's key finds (the last one with that key), when the list
+    // can tell it without reading the file.
+    std::optional<std::uint64_t> knownPosition(int index) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    struct Row
+    {
+        std::uint32_t position;
+        std::uint32_t name;
+        baza::ShortText<20> lastName;
+        baza::ShortText<10> birthDate;
+        baza::ShortText<20> school;
+        baza::ShortText<6> number;
+    };
+
+    const Row& rowAt(int index) const { return m_rows[m_order[static_cast<std::size_t>(index)]]; }
+    std::uint32_t nameId(const baza::ShortText<20>& firstName);
+    void growSlots();
+    // Gives every first name its rank in the collator's order; equal names by the collator share one.
+    void rankNames();
+    // m_order becomes every row ordered by the rank of its first name, rows of one rank in the order added.
+    void orderRows();
+
+    QCollator m_collator;
+    QStringList m_headers;
+    std::vector<Row> m_rows;
+    std::vector<std::uint32_t> m_order;
+    bool m_wholeFile = false;
+
+    // Each distinct first name once, with one collation key, kept across fills: a refill of the same file
+    // computes no key at all.
+    std::vector<baza::ShortText<20>> m_names;
+    std::vector<QCollatorSortKey> m_keys;
+    std::vector<std::uint32_t> m_ranks;
+    std::vector<std::uint32_t> m_slots;
+};

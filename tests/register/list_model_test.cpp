@@ -1,0 +1,176 @@
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+#include <random>
+
+#include "platform/controls.h"
+#include "platform/text_codec.h"
+#include "register/list_model.h"
+#include "support/db_fixture.h"
+
+using testing_support::makeRecord;
+
+namespace {
+
+std::string cp1250(const char* utf8)
+{
+    return platform::toStored(QString::fromUtf8(utf8));
+}
+
+// First names that differ by diacritics, by case and by a character the collator ignores, so that names with
+// other bytes compare equal and must keep the order in which their rows came.
+std::vector<std::string> firstNames()
+{
+    std::vector<std::string> names;
+    for (const char* name : {"ADAM", "ĄDAM", "ŁUCJA", "LUCYNA", "ŚWIATOSŁAW", "SARA", "ŻANETA", "ŹDZISŁAW", "ZOFIA",
+                             "adam", "Adam", "EWA", "ÉWA", "", "ŁUKASZ", "LUKASZ"})
+        names.push_back(cp1250(name));
+    names.push_back(std::string("AD\x01") + "AM");
+    return names;
+}
+
+std::vector<baza::RequestRecord> records(std::size_t count, unsigned seed)
+{
+    const std::vector<std::string> names = firstNames();
+    std::mt19937 random(seed);
+    std::vector<baza::RequestRecord> result;
+    for (std::size_t i = 0; i < count; ++i)
+        result.push_back(makeRecord(names[random() % names.size()], cp1250("NOWAK") + std::to_string(i), "2001-02-03",
+                                    cp1250("SP Łódź ") + std::to_string(random() % 7), std::to_string(i)));
+    return result;
+}
+
+platform::ReportRow textsOf(const baza::RequestRecord& record)
+{
+    return {platform::fromStored(baza::fieldText(record.firstName)),
+            platform::fromStored(baza::fieldText(record.lastName)),
+            platform::fromStored(baza::fieldText(record.birthDate)),
+            platform::fromStored(baza::fieldText(record.school)), platform::fromStored(baza::fieldText(record.number))};
+}
+
+std::string joined(const platform::ReportRow& row)
+{
+    return QStringList(row.begin(), row.end()).join(QLatin1Char('|')).toStdString();
+}
+
+// The rows and the texts that the view is given must be those of the list of decoded texts sorted with the
+// collator, the order of the list before its rows were kept compact.
+void expectSameRows(const ListModel& compact, const platform::ReportModel& reference)
+{
+    ASSERT_EQ(compact.rowCount(), reference.rowCount());
+    for (int r = 0; r < compact.rowCount(); ++r) {
+        ASSERT_EQ(joined(compact.row(r)), joined(reference.row(r))) << r;
+        for (int c = 0; c < 5; ++c)
+            ASSERT_EQ(compact.data(compact.index(r, c), Qt::DisplayRole).toString(),
+                      reference.row(r)[static_cast<std::size_t>(c)])
+                << r << " " << c;
+    }
+}
+
+} // namespace
+
+TEST(ListModel, OrderIsTheCollatorsStableOrderForWholeFillsBatchesAndSingleRows)
+{
+    const std::vector<baza::RequestRecord> all = records(3000, 7);
+    struct Case
+    {
+        const char* name;
+        std::vector<std::size_t> batchEnds; // where each batch ends; 0 batches means one row at a time
+    };
+    const Case cases[] = {{"whole file", {3000}}, {"batches", {1, 700, 2999, 3000}}, {"single rows", {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListModel compact(nullptr);
+        platform::ReportModel reference(nullptr);
+        std::size_t start = 0;
+        for (const std::size_t end : c.batchEnds) {
+            std::vector<platform::ReportRow> batch;
+            compact.beginAdding(end - start);
+            for (; start < end; ++start) {
+                compact.append(start, all[start]);
+                batch.push_back(textsOf(all[start]));
+            }
+            compact.endAdding();
+            reference.addRows(std::move(batch));
+        }
+        for (; c.batchEnds.empty() && start < all.size(); ++start) {
+            compact.addRow(start, all[start]);
+            reference.addRow(textsOf(all[start]));
+        }
+        expectSameRows(compact, reference);
+    }
+}
+
+TEST(ListModel, EmptyingAndRefillingGivesTheSameRows)
+{
+    const std::vector<baza::RequestRecord> all = records(200, 3);
+    ListModel model(nullptr);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    for (int fill = 0; fill < 2; ++fill) {
+        model.clear();
+        EXPECT_EQ(model.rowCount(), 0);
+        model.beginAdding();
+        for (std::size_t i = 0; i < all.size(); ++i)
+            model.append(i, all[i]);
+        // Appended rows are not shown before the sort.
+        EXPECT_EQ(model.rowCount(), 0);
+        model.endAdding();
+    }
+    platform::ReportModel reference(nullptr);
+    std::vector<platform::ReportRow> texts;
+    for (const auto& record : all)
+        texts.push_back(textsOf(record));
+    reference.setRows(texts);
+    expectSameRows(model, reference);
+    EXPECT_EQ(resets.count(), 4);
+}
+
+TEST(ListModel, SingleRowIsInsertedSoTheCurrentRowStays)
+{
+    ListModel model(nullptr);
+    model.beginAdding();
+    model.append(0, makeRecord("ADAM", "A", "2000-01-01", "SP", "1"));
+    model.append(1, makeRecord("ZOFIA", "Z", "2000-01-01", "SP", "2"));
+    model.endAdding();
+    platform::ReportView view("ListView1", &model, nullptr);
+    view.makeCurrent(1);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    model.addRow(2, makeRecord("EWA", "E", "2000-01-01", "SP", "3"));
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(model.row(1)[0], "EWA");
+    EXPECT_EQ(view.currentRow(), 2);
+    EXPECT_EQ(model.row(view.currentRow())[0], "ZOFIA");
+    EXPECT_TRUE(view.selectionModel()->isRowSelected(2, {}));
+}
+
+TEST(ListModel, KnownPositionIsTheLastRecordUnderTheKeyOfAWholeFile)
+{
+    const std::string school = cp1250("SP Łódź");
+    const std::vector<baza::RequestRecord> file = {
+        makeRecord("ADAM", "NOWAK", "2000-01-01", school, "1"), makeRecord("EWA", "NOWAK", "2000-01-01", school, "2"),
+        makeRecord("ADAM", "NOWAK", "2000-01-01", school, "3"), makeRecord("ADAM", "NOWAK", "2000-01-02", school, "4")};
+    ListModel model(nullptr);
+    model.beginAdding();
+    for (std::size_t i = 0; i < file.size(); ++i)
+        model.append(i, file[i]);
+    model.endAdding();
+    // Rows: ADAM 1, ADAM 3, ADAM 4, EWA 2.
+    ASSERT_EQ(model.row(0)[4], "1");
+    EXPECT_EQ(model.knownPosition(0), std::nullopt);
+    model.setWholeFile(true);
+    const std::pair<int, std::uint64_t> expected[] = {{0, 2}, {1, 2}, {2, 3}, {3, 1}};
+    for (const auto& [row, position] : expected)
+        EXPECT_EQ(model.knownPosition(row), position) << row;
+
+    EXPECT_EQ(model.key(0).school, school);
+    EXPECT_EQ(model.key(2).birthDate, "2000-01-02");
+    EXPECT_TRUE(model.holdsKey(0, file[2]));
+    EXPECT_FALSE(model.holdsKey(0, file[3]));
+    EXPECT_FALSE(model.holdsKey(3, file[0]));
+
+    // A row whose record's place is not known is always looked for by a walk.
+    model.addRow(ListModel::noPosition, makeRecord("OLA", "X", "2000-01-01", "SP", "5"));
+    EXPECT_EQ(model.knownPosition(4), std::nullopt);
+    model.clear();
+    model.addRow(0, file[0]);
+    EXPECT_EQ(model.knownPosition(0), std::nullopt);
+}
