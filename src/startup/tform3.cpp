@@ -266,7 +266,9 @@ void TForm3::loadSchoolList()
     for (const std::string& name : load.names)
         names.append(platform::fromStored(name));
     m_form1.schools().setNames(names);
-    if (!load.ok) {
+    // Another PC saving the list for longer than the wait: its warning has been shown, and the next change of
+    // the list reads it from the file, so the login goes on.
+    if (!load.ok && !load.busy) {
         // A partly read list must never be saved back over the file, so the program ends here.
         m_dialogs.information(QStringLiteral("Wystapił bład przy otwieraniu listy szkół!"));
         m_form1.close();

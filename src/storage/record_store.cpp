@@ -245,6 +245,13 @@ bool rewriteJournaled(File& file, const StoreContext& ctx, const std::vector<Jou
 {
     if (entries.empty())
         return true;
+    if (!ctx.locking) {
+        // The unprotected way, only for the benchmark's measure of what the lock and the journal cost.
+        bool written = true;
+        for (const JournalEntry& entry : entries)
+            written = written && file.writeAt(recordOffset(entry.index), &replacement, recordSize);
+        return written && file.sync();
+    }
     if (!writeJournal(ctx.path, entries, ctx.faults))
         return false;
     bool written = true;

@@ -18,7 +18,8 @@ struct StoreContext
     std::string path;
     StorageNotices& notices;
     FaultPlan* faults = nullptr;
-    // Every operation holds the file's lock while it runs; only the benchmark turns it off, to measure its cost.
+    // Every operation holds the file's lock while it runs, and a change goes through the journal; only the
+    // benchmark turns both off, to measure what they cost.
     bool locking = true;
     // How long an operation waits for another PC to finish before it gives up.
     int lockTimeoutMs = 3000;

@@ -27,7 +27,7 @@ class ShowPageOpenTest : public RecordPagesTest
 protected:
     void SetUp() override
     {
-        w.form1->schools().setNames({"SP 1", "SP 2"});
+        w.useSchools({"SP 1", "SP 2"});
         w.clock.value = QDateTime(QDate(2007, 3, 15), QTime(10, 30));
     }
 

@@ -1,10 +1,14 @@
 #include "support/windows_fixture.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include "startup/tform3.h"
 #include "startup/tform4.h"
+#include "platform/text_codec.h"
 #include "storage/database_file.h"
+#include "storage/school_list.h"
+#include "support/recording_notices.h"
 
 namespace testing_support {
 
@@ -32,6 +36,17 @@ void RegisterWindows::useDatabase(const std::string& name)
     state.databaseFileName = name;
     state.fullAccess = true;
     baza::readHeader(state.databasePath(), state.header);
+}
+
+void RegisterWindows::useSchools(const QStringList& names)
+{
+    std::vector<std::string> stored;
+    for (const QString& name : names)
+        stored.push_back(platform::toStored(name));
+    RecordingNotices notices;
+    if (!baza::saveSchools(state.schoolListPath(), stored, notices))
+        ADD_FAILURE() << "the school list could not be written";
+    form1->schools().setNames(names);
 }
 
 StartupWindows::StartupWindows(bool withDataFolder)

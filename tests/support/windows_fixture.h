@@ -34,6 +34,8 @@ struct RegisterWindows
     std::string dataDir() const { return state.dataDir(); }
     // Writes a database of the given records as data/<name> and makes it the logged-in database.
     void useDatabase(const std::string& name);
+    // The school list as a login leaves it: in data/szkoly.dbp and in the program's list.
+    void useSchools(const QStringList& names);
 
     TempDir dir;
     SettableClock clock;
