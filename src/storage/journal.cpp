@@ -6,8 +6,8 @@ namespace baza {
 
 namespace {
 
-constexpr char journalMagic[8] = {'K', 'O', 'R', 'V', 'J', 'R', 'N', '1'};
-constexpr std::size_t entrySize = sizeof(std::uint64_t) + recordSize;
+constexpr char journalMagic[8] = {'K', 'O', 'R', 'V', 'J', 'R', 'N', '2'};
+constexpr std::size_t entrySize = sizeof(std::uint64_t) + 2 * recordSize;
 constexpr std::size_t countOffset = sizeof(journalMagic);
 constexpr std::size_t entriesOffset = countOffset + sizeof(std::uint32_t);
 
@@ -31,6 +31,7 @@ std::string encode(const std::vector<JournalEntry>& entries)
     for (const JournalEntry& entry : entries) {
         std::memcpy(at, &entry.index, sizeof(entry.index));
         std::memcpy(at + sizeof(entry.index), &entry.before, recordSize);
+        std::memcpy(at + sizeof(entry.index) + recordSize, &entry.after, recordSize);
         at += entrySize;
     }
     const std::uint64_t sum = checksum(bytes.data(), bytes.size());
@@ -58,6 +59,7 @@ bool decode(const std::string& bytes, std::vector<JournalEntry>& entries)
     for (JournalEntry& entry : entries) {
         std::memcpy(&entry.index, at, sizeof(entry.index));
         std::memcpy(&entry.before, at + sizeof(entry.index), recordSize);
+        std::memcpy(&entry.after, at + sizeof(entry.index) + recordSize, recordSize);
         at += entrySize;
     }
     return true;
@@ -91,12 +93,9 @@ bool writeJournal(const std::string& databasePath, const std::vector<JournalEntr
     } catch (const IoError&) {
         ok = false;
     }
-    if (!ok) {
+    if (!ok)
         removeFile(path);
-        return false;
-    }
-    syncFolderOf(path);
-    return true;
+    return ok;
 }
 
 bool recoverJournal(const std::string& databasePath, File& database, FaultPlan* faults)
@@ -114,15 +113,12 @@ bool recoverJournal(const std::string& databasePath, File& database, FaultPlan* 
     std::vector<JournalEntry> entries;
     if (decode(bytes, entries)) {
         for (const JournalEntry& entry : entries)
-            if (!database.writeAt(recordOffset(entry.index), &entry.before, recordSize))
+            if (!database.writeAt(recordOffset(entry.index), &entry.after, recordSize))
                 return false;
         if (!entries.empty() && !database.sync())
             return false;
     }
-    if (!removeFile(path))
-        return false;
-    syncFolderOf(path);
-    return true;
+    return removeFile(path);
 }
 
 } // namespace baza

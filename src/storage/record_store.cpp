@@ -237,29 +237,31 @@ AppendResult appendLocked(File& file, DatabaseHeader& header, const RequestRecor
     return file.sync() && headerWritten ? AppendResult::Written : AppendResult::Failed;
 }
 
-// Overwrites the records at indexes with replacement, whole-or-nothing: the old bytes go into the journal
-// first; a failed write puts them back at once, and what cannot be put back stays in the journal for the next
-// operation to restore.
-bool rewriteJournaled(File& file, const StoreContext& ctx, const std::vector<JournalEntry>& entries,
+// Overwrites the records of entries with replacement, whole-or-nothing: the records as they are and as they will
+// be go into the journal first. A write that fails here puts the old bytes back at once; what cannot be put back
+// stays in the journal, and the next operation completes the change from it. Two syncs: the journal's and the
+// records'; the journal's removal needs none, since playing back a completed change rewrites the same bytes.
+bool rewriteJournaled(File& file, const StoreContext& ctx, std::vector<JournalEntry>& entries,
                       const RequestRecord& replacement)
 {
     if (entries.empty())
         return true;
-    if (!ctx.locking) {
-        // The unprotected way, only for the benchmark's measure of what the lock and the journal cost.
+    auto writeAll = [&](bool forward) {
         bool written = true;
         for (const JournalEntry& entry : entries)
-            written = written && file.writeAt(recordOffset(entry.index), &replacement, recordSize);
+            written =
+                written && file.writeAt(recordOffset(entry.index), forward ? &replacement : &entry.before, recordSize);
         return written && file.sync();
-    }
+    };
+    if (!ctx.locking) // the unprotected way, only for the benchmark's measure of what the lock and journal cost
+        return writeAll(true);
+    for (JournalEntry& entry : entries)
+        entry.after = replacement;
     if (!writeJournal(ctx.path, entries, ctx.faults))
         return false;
-    bool written = true;
-    for (const JournalEntry& entry : entries)
-        written = written && file.writeAt(recordOffset(entry.index), &replacement, recordSize);
-    written = written && file.sync();
-    if (!written) {
-        recoverJournal(ctx.path, file, ctx.faults);
+    if (!writeAll(true)) {
+        if (writeAll(false))
+            removeFile(journalPath(ctx.path));
         return false;
     }
     removeFile(journalPath(ctx.path));

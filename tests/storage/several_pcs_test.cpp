@@ -371,6 +371,9 @@ TEST(SeveralPcs, AChangeCutShortAtAnyStepLeavesTheRecordOldOrNew)
         EXPECT_TRUE(readBytes(path).substr(0, recordOffset(650)) == pristine.substr(0, recordOffset(650)));
     }
     EXPECT_GE(recovered, 3) << "the journal was played back after crashes between its write and its removal";
+    std::printf("a change ended before each of its %d steps: a journal found and played back %d times, the record "
+                "old or new every time\n",
+                steps, recovered);
 }
 
 TEST(SeveralPcs, KilledAtRandomMomentsNothingConfirmedIsLostAndNoRecordMixed)
@@ -488,4 +491,18 @@ TEST(SeveralPcs, AReadOnlyDatabaseIsReadAndRefusesEveryChangeAtOnce)
     ::chmod(dir.path().c_str(), 0755);
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(readBytes(path) == before);
+}
+
+// A power cut after a change was confirmed may lose the journal's removal: finding it again must not take back
+// the change that the user was told was saved.
+TEST(SeveralPcs, AJournalWhoseRemovalWasLostKeepsTheConfirmedChange)
+{
+    TempDir dir;
+    const std::string path = dir.file("2026.dbx");
+    writeDatabase(path, "pw", {versioned(1), versioned(2)});
+    ASSERT_TRUE(writeJournal(path, {JournalEntry{1, versioned(7), versioned(2)}}, nullptr));
+    const Stored stored = readStored(path);
+    ASSERT_TRUE(stored.ok);
+    EXPECT_TRUE(recordBytes(stored.records.at(1)) == recordBytes(versioned(2)));
+    EXPECT_FALSE(fileExists(journalPath(path)));
 }
