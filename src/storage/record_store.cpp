@@ -449,7 +449,7 @@ bool updateByKey(const StoreContext& ctx, const RecordKey& key, std::string_view
         bool walkFailed = false;
         const bool complete = walkRecords(file, walkFailed, [&](std::uint64_t index, const RequestRecord& record) {
             if (scrambled.matches(record))
-                matches.push_back({index, record});
+                matches.push_back({index, record, {}});
         });
         failed = !complete || !rewriteJournaled(file, ctx, matches, replacement);
         // A damaged partial last record is warned about, but every whole record was read and each match was
@@ -489,7 +489,7 @@ ChangeOutcome changeRecord(const StoreContext& ctx, const RecordKey& key, const 
         bool walkFailed = false;
         const bool complete = walkRecords(file, walkFailed, [&](std::uint64_t index, const RequestRecord& record) {
             if (scrambled.matches(record))
-                matches.push_back({index, record});
+                matches.push_back({index, record, {}});
             else if (newKey.matches(record))
                 keyTaken = true;
         });
