@@ -65,7 +65,7 @@ TEST(ListPage, RowsFollowPolishOrderOfFirstNamesAndKeepTheirColumns)
     EXPECT_EQ(page.countLabel()->text(), "6");
 }
 
-TEST(ListPage, HeadersDoNotSortAndDeletedFileKeepsTheCount)
+TEST(ListPage, HeadersDoNotSortAndDeletedFileCountsTheEmptyList)
 {
     RegisterWindows w;
     writeDatabase(
@@ -83,7 +83,8 @@ TEST(ListPage, HeadersDoNotSortAndDeletedFileKeepsTheCount)
     std::remove((w.dataDir() + "2007.dbx").c_str());
     page.refillList();
     EXPECT_EQ(page.rowCount(), 0);
-    EXPECT_EQ(page.countLabel()->text(), "2");
+    // The count is of the rows the list holds, never an old one over an empty list.
+    EXPECT_EQ(page.countLabel()->text(), "0");
     EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{{"warning", "Blad zapisu/odczytu ! "}}));
 }
 
