@@ -1,6 +1,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -42,6 +43,9 @@ TEST(ListPage, EmptyDatabaseGivesNoRowsAndCountZero)
 
 TEST(ListPage, RowsFollowPolishOrderOfFirstNamesAndKeepTheirColumns)
 {
+    // The order of the Polish alphabet (Ł after L, Ś after S) is checked in the Polish run of the tests.
+    if (QLocale().language() != QLocale::Polish)
+        GTEST_SKIP() << "Polish order only";
     RegisterWindows w;
     writeDatabase(
         w.dataDir() + "2007.dbx", "",

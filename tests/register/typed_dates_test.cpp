@@ -75,9 +75,10 @@ TEST_F(AddPageTest, AYearTypedInTwoDigitsIsNotTakenForTheNineteenHundreds)
 {
     platform::DatePicker* box = picker("DateTimePicker2");
     EXPECT_TRUE(box->displayFormat().contains(QStringLiteral("yyyy"))) << box->displayFormat().toStdString();
-    typeInto(box, QStringLiteral("01.02.2007"));
-    EXPECT_EQ(box->date(), QDate(2007, 2, 1));
-    EXPECT_EQ(box->text(), QDate(2007, 2, 1).toString(box->displayFormat()));
+    typeInto(box, QStringLiteral("14.02.2007"));
+    EXPECT_EQ(box->date(), QDate(2007, 2, 14));
+    EXPECT_EQ(box->text(), QDate(2007, 2, 14).toString(box->displayFormat()));
+    EXPECT_TRUE(box->text().contains(QStringLiteral("2007"))) << box->text().toStdString();
 }
 
 TEST_F(AddPageTest, BirthDateCalendarOpensTenYearsBackOnTheEmptyDateAndOnTheDateOtherwise)
