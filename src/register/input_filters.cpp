@@ -86,7 +86,24 @@ struct FilterRun
 {
     bool running = false;
     bool byUser = false;
+    // The text as the filter last left it.
+    QString before;
 };
+
+// Where after only removed a part of before (what a key that the box took nothing of does over a selection), the
+// start of that part; -1 otherwise.
+qsizetype removedAt(const QString& before, const QString& after)
+{
+    if (after.size() >= before.size())
+        return -1;
+    qsizetype prefix = 0;
+    while (prefix < after.size() && before[prefix] == after[prefix])
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < after.size() - prefix && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
+        ++suffix;
+    return prefix + suffix == after.size() ? prefix : -1;
+}
 
 } // namespace
 
@@ -140,9 +157,17 @@ void bindFilter(QLineEdit* box, Filter filter)
         }
         run->running = true;
         const bool dropped = filter(box);
+        const bool byUser = std::exchange(run->byUser, false);
+        // A key the box does not take leaves the selection it was typed over, as a box that refuses the key does.
+        if (const qsizetype at = dropped && byUser ? removedAt(run->before, box->text()) : -1; at >= 0) {
+            const auto removed = static_cast<int>(run->before.size() - box->text().size());
+            box->setText(run->before);
+            box->setSelection(static_cast<int>(at), removed);
+        }
+        run->before = box->text();
         run->running = false;
         // Only what the user typed or pasted speaks: the program's own texts are filtered without a word.
-        if (!std::exchange(run->byUser, false))
+        if (!byUser)
             return;
         if (dropped)
             hint->showBesideBox();

@@ -25,7 +25,7 @@
 
 namespace {
 
-const QSize designedSize(688, 463);
+const QSize openingSize(800, 480);
 
 } // namespace
 
@@ -76,8 +76,9 @@ TForm1::TForm1(AppState& state, platform::Dialogs& dialogs, QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(panel);
     layout->addWidget(m_pages, 1);
-    // Opens at least at its designed size; the pages, the list and the long boxes grow with the window.
-    resize(designedSize.expandedTo(minimumSizeHint()));
+    // Opens at least at its designed size, a little wider so that both columns of the record pages have room; the
+    // pages, the list and the long boxes grow with the window.
+    resize(openingSize.expandedTo(minimumSizeHint()));
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

@@ -96,6 +96,16 @@ TEST_F(AddPageTest, ADroppedCharacterShowsWhatTheBoxTakesUntilTheNextAcceptedKey
         EXPECT_EQ(box->text(), c.accepted.toUpper());
         EXPECT_FALSE(hint->isVisible());
     }
+    // A key that the box does not take, typed over a selection, leaves the selection as it was.
+    w.form1->setActivePage(TForm1::AddTab);
+    retype("Edit3", "iv");
+    edit("Edit3")->selectAll();
+    typeText(edit("Edit3"), "x");
+    EXPECT_EQ(edit("Edit3")->text(), "IV");
+    EXPECT_EQ(edit("Edit3")->selectedText(), "IV");
+    EXPECT_TRUE(w.form1->findChild<QLabel*>(QStringLiteral("Edit3Hint"))->isVisible());
+    typeText(edit("Edit3"), "8");
+    EXPECT_EQ(edit("Edit3")->text(), "8");
     // Text the program puts into a box is filtered without a word.
     w.form1->setActivePage(TForm1::AddTab);
     edit("Edit1")->setText(QStringLiteral("A1"));

@@ -49,7 +49,7 @@ TEST_F(WindowSizeTest, OpensAtLeastAtItsDesignedSizeAndItsBoxesGrowWithIt)
         EXPECT_GE(box->width(), nameWidth + 20) << name;
     }
     const Sizes before = measure();
-    w.form1->resize(1200, 800);
+    w.form1->resize(1400, 900);
     showEveryPage();
     const Sizes after = measure();
     EXPECT_GT(after.firstName.width(), before.firstName.width() + 100);

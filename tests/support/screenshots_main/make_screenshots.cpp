@@ -81,7 +81,8 @@ int main(int argc, char** argv)
     form.refillList();
     form.show();
     form.activateWindow();
-    QTest::qWaitForWindowExposed(&form);
+    if (!QTest::qWaitForWindowExposed(&form))
+        std::cerr << "the register window was not shown\n";
 
     // The add page, filled in with the keyboard; the dates typed as people write them.
     typeInto(child<QLineEdit>(form, "Edit1"), QStringLiteral("zofia"));
@@ -96,8 +97,10 @@ int main(int argc, char** argv)
     choose(child<QComboBox>(form, "ComboBox2"), QStringLiteral("Poradnia"));
     typeInto(child<QPlainTextEdit>(form, "Memo2"), QStringLiteral("Rejon 2"));
     typeInto(child<QLineEdit>(form, "Edit6"), QStringLiteral("Pilne"));
-    // A character the class box does not take, so the hint shows.
-    typeInto(child<QLineEdit>(form, "Edit3"), QStringLiteral("x"));
+    // A character the number box does not take, so its hint shows.
+    child<QLineEdit>(form, "Edit5")->setFocus();
+    child<QLineEdit>(form, "Edit5")->end(false);
+    typeText(child<QLineEdit>(form, "Edit5"), QStringLiteral("a"));
     save(form, out + QStringLiteral("add_page%1.png").arg(suffix));
 
     // A search by surname: the list says what it shows.
