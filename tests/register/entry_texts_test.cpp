@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -159,4 +160,15 @@ TEST_F(StoredTextsTest, ControlCharactersStoredAreShownAndSavedBackAsStoredAndLo
     EXPECT_EQ(saved.examReason, values.examReason);
     EXPECT_EQ(saved.district, values.district);
     EXPECT_EQ(saved.decision, values.decision);
+}
+
+// A school name from the file goes into the change box as the file holds it, shown from its start.
+TEST_F(StoredTextsTest, ASchoolNameReadFromTheFileIsShownAsStored)
+{
+    w.useSchools({QStringLiteral("SP\t1 im. Mikołaja Kopernika")});
+    w.form1->setActivePage(TForm1::SchoolTab);
+    auto* list = control<QListWidget>("ListBox1");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    EXPECT_EQ(edit("Edit8")->text(), QStringLiteral("SP\t1 im. Mikołaja Kopernika"));
+    EXPECT_EQ(edit("Edit8")->cursorPosition(), 0);
 }

@@ -51,6 +51,23 @@ TEST_F(AddPageTest, EveryWrittenFormOfADateGivesThatDateInEveryPicker)
     }
 }
 
+// Each separator moves to the next part of the date, whichever the separator, and never out of the box.
+TEST_F(AddPageTest, SeparatorsMoveToTheNextPartOfTheDate)
+{
+    platform::DatePicker* box = picker("DateTimePicker1");
+    for (const QString& typed : {QStringLiteral("5.7."), QStringLiteral("5/7/"), QStringLiteral("5-7-")}) {
+        SCOPED_TRACE(typed.toStdString());
+        box->setDate(QDate(1980, 1, 1));
+        typeInto(box, typed);
+        EXPECT_EQ(box->currentSection(), QDateTimeEdit::YearSection);
+        EXPECT_EQ(w.form1->focusWidget(), box);
+        QTest::keyClicks(box, "2012");
+        EXPECT_EQ(box->date(), box->displayFormat().indexOf('M') < box->displayFormat().indexOf('d')
+                                   ? QDate(2012, 5, 7)
+                                   : QDate(2012, 7, 5));
+    }
+}
+
 TEST_F(AddPageTest, TypedDatesAreStoredAsTyped)
 {
     useDatabase({});
