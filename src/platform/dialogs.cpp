@@ -17,7 +17,8 @@ int showBox(QMessageBox::Icon icon, const QString& title, const QString& text, b
     if (yesNo) {
         QPushButton* yes = box.addButton(QStringLiteral("Tak"), QMessageBox::YesRole);
         QPushButton* no = box.addButton(QStringLiteral("Nie"), QMessageBox::NoRole);
-        box.setDefaultButton(yes);
+        // Enter answers "Nie": no question asked here may be answered "Tak" by a key pressed out of habit.
+        box.setDefaultButton(no);
         box.setEscapeButton(no);
         box.exec();
         return box.clickedButton() == yes ? QMessageBox::Yes : QMessageBox::No;

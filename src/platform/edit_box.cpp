@@ -6,10 +6,19 @@ namespace platform {
 
 EditBox::EditBox(const QString& name, int maxLength, bool upperCase, QWidget* parent)
     : QLineEdit(parent)
+    , m_validator(new StoredTextValidator(upperCase, this))
 {
     setObjectName(name);
     setMaxLength(maxLength);
-    setValidator(new StoredTextValidator(upperCase, this));
+    setValidator(m_validator);
+}
+
+void EditBox::setStoredText(const QString& text)
+{
+    m_validator->expect(text);
+    setText(text);
+    // A long text shows its beginning, not its end.
+    setCursorPosition(0);
 }
 
 } // namespace platform

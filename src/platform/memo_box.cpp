@@ -28,7 +28,10 @@ void MemoBox::setStoredText(const QString& text)
 {
     QString plain = text;
     plain.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    // What was stored is shown as it was stored, control characters too; the filter is for typing and pasting.
+    const QScopedValueRollback stored(m_storedText, true);
     setPlainText(plain);
+    moveCursor(QTextCursor::Start);
 }
 
 // Removes from what was just inserted the characters that cannot be stored, then as much of its end as
@@ -44,7 +47,7 @@ void MemoBox::enforce(int position, int added)
     const QString inserted = cursor.selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     QString kept;
     for (const QChar c : inserted)
-        if (c == QLatin1Char('\n') || (c.unicode() >= 32 && isStorable(c)))
+        if (c == QLatin1Char('\n') || ((m_storedText || c.unicode() >= 32) && isStorable(c)))
             kept.append(c);
     const QString all = toPlainText();
     const int before = static_cast<int>(all.size() - inserted.size());

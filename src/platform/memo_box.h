@@ -12,6 +12,7 @@ public:
     MemoBox(const QString& name, int maxStored, QWidget* parent);
     // The text with CR LF line breaks, as stored.
     QString storedText() const;
+    // Shows a stored text as it is stored, from its start.
     void setStoredText(const QString& text);
     int maxStored() const { return m_maxStored; }
 
@@ -20,6 +21,7 @@ private:
 
     int m_maxStored;
     bool m_enforcing = false;
+    bool m_storedText = false;
 };
 
 } // namespace platform

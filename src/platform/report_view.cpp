@@ -79,6 +79,12 @@ void ReportView::mouseDoubleClickEvent(QMouseEvent* event)
 
 void ReportView::keyPressEvent(QKeyEvent* event)
 {
+    // Enter on a row opens it, as a double click does.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()) {
+        event->accept();
+        emit listDoubleClicked();
+        return;
+    }
     // Delete carries the text DEL on some systems, yet types nothing.
     const QString text = event->text();
     if (!text.isEmpty() && text != QStringLiteral("\x7f"))

@@ -1,7 +1,10 @@
 #include "platform/text_codec.h"
 
+#include "platform/dialogs.h"
+
 #include <QHash>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <array>
 
 namespace platform {
@@ -15,7 +18,7 @@ struct Table
 
     Table()
     {
-        QStringDecoder decoder("windows-1250");
+        QStringDecoder decoder(storedTextCodec);
         for (int b = 0; b < 256; ++b) {
             const char byte = static_cast<char>(b);
             const QString decoded = decoder.decode(QByteArrayView(&byte, 1));
@@ -36,6 +39,16 @@ const Table& table()
 }
 
 } // namespace
+
+bool checkStoredTextCodec(Dialogs& dialogs, const char* codec)
+{
+    if (QStringDecoder(codec).isValid() && QStringEncoder(codec).isValid())
+        return true;
+    dialogs.error(QStringLiteral("Ta wersja biblioteki Qt nie obsługuje kodowania %1, w którym zapisane są dane "
+                                 "rejestru, więc żaden zapisany tekst nie byłby widoczny. Program zostanie zamknięty.")
+                      .arg(QString::fromLatin1(codec)));
+    return false;
+}
 
 QString fromStored(std::string_view bytes)
 {

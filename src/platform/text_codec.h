@@ -7,6 +7,15 @@
 
 namespace platform {
 
+class Dialogs;
+
+// The codec of every stored text.
+inline constexpr const char* storedTextCodec = "windows-1250";
+
+// Whether this Qt can convert stored texts; when it cannot, an error box says so, since every stored text
+// would show blank.
+bool checkStoredTextCodec(Dialogs& dialogs, const char* codec = storedTextCodec);
+
 QString fromStored(std::string_view bytes);
 // Characters that Windows-1250 cannot hold are left out, never stored as "?".
 std::string toStored(const QString& text);

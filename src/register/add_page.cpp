@@ -72,8 +72,7 @@ void AddPage::layOut()
     strip->setStyleSheet(QStringLiteral("background-color: rgb(106, 95, 254);"));
 
     auto* groupLayout = new QVBoxLayout(m_group);
-    groupLayout->addLayout(m_fields->layOut(leftColumn, rightColumn, m_lastNumber));
-    groupLayout->addStretch(1);
+    groupLayout->addLayout(m_fields->layOut(leftColumn, rightColumn, m_lastNumber), 1);
     groupLayout->addLayout(buttons);
     groupLayout->addWidget(strip);
 
@@ -114,7 +113,7 @@ void AddPage::Button4Click()
         if (!failed.isEmpty()) {
             for (const QString& line : failed)
                 m_context.addFormError(line);
-            m_context.showFormErrors();
+            m_context.showFormErrors(m_fields->firstFailed(m_context.state()));
             return;
         }
         const baza::RequestRecord record = baza::buildRecord(m_fields->values(), m_fields->number());
@@ -142,6 +141,9 @@ void AddPage::storeRecord(const baza::RequestRecord& record)
     switch (added.outcome) {
     case baza::AddOutcome::Added:
         m_context.dialogs().information(QStringLiteral("Wniosek został dodany do bazy !!!"));
+        // The next child's first name is typed over this one.
+        m_fields->firstName()->setFocus(Qt::OtherFocusReason);
+        m_fields->firstName()->selectAll();
         break;
     case baza::AddOutcome::SamePerson:
         m_context.dialogs().information(QStringLiteral("Ta osoba już jest zarejestrowana !"));
@@ -179,6 +181,12 @@ void AddPage::refreshLastNumber()
 void AddPage::Button5Click()
 {
     m_fields->clear(m_context.state().now().date());
+    m_fields->firstName()->setFocus(Qt::OtherFocusReason);
+}
+
+void AddPage::focusFirstBox()
+{
+    m_fields->firstName()->setFocus(Qt::OtherFocusReason);
 }
 
 void AddPage::ComboBox1Enter()

@@ -23,6 +23,8 @@ public:
     // The red label beside the number: the last number the database gave.
     void setLastNumber(const QString& number);
     QLabel* lastNumberLabel() const { return m_lastNumber; }
+    // The first name takes the keyboard, as after a login.
+    void focusFirstBox();
 
 signals:
     // The database may hold other applications now: the list shows them again.

@@ -2,9 +2,12 @@
 
 #include <QLineEdit>
 #include <array>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/text_codec.h"
+#include "register/filter_hint.h"
 
 namespace {
 
@@ -17,10 +20,11 @@ struct NameLetters
     NameLetters()
     {
         for (unsigned char c = 'A'; c <= 'Z'; ++c)
-            allowed[c] = c != 'V';
+            allowed[c] = true;
         // Ą Ć Ę Ł Ń Ó Ś Ź Ż
         for (const unsigned char c : {0xA5, 0xC6, 0xCA, 0xA3, 0xD1, 0xD3, 0x8C, 0x8F, 0xAF})
             allowed[c] = true;
+        allowed['-'] = true;
     }
 };
 
@@ -42,7 +46,7 @@ bool isSearchNameChar(unsigned char byte)
 
 bool isClassChar(unsigned char byte)
 {
-    return byte == '-' || byte == 'I' || byte == 'V';
+    return byte == '-' || byte == 'I' || byte == 'V' || isDigit(byte);
 }
 
 bool isSearchNumberChar(unsigned char byte)
@@ -57,7 +61,7 @@ bool inSet(QChar c, ByteTest test)
     return bytes.size() == 1 && test(static_cast<unsigned char>(bytes[0]));
 }
 
-void applyFilter(QLineEdit* box, ByteTest test)
+bool applyFilter(QLineEdit* box, ByteTest test)
 {
     QString text = box->text();
     int p = box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();
@@ -69,40 +73,105 @@ void applyFilter(QLineEdit* box, ByteTest test)
         if (i <= p)
             --p;
     }
+    const bool dropped = text != box->text();
     // Writing back raises the change once more; that run finds nothing to remove.
-    if (text != box->text())
+    if (dropped)
         box->setText(text);
     box->setCursorPosition(p);
+    return dropped;
+}
+
+// What one bound box's filter is doing: the edit signal comes before the change signal that runs the filter.
+struct FilterRun
+{
+    bool running = false;
+    bool byUser = false;
+    // The text as the filter last left it.
+    QString before;
+};
+
+// Where after only removed a part of before (what a key that the box took nothing of does over a selection), the
+// start of that part; -1 otherwise.
+qsizetype removedAt(const QString& before, const QString& after)
+{
+    if (after.size() >= before.size())
+        return -1;
+    qsizetype prefix = 0;
+    while (prefix < after.size() && before[prefix] == after[prefix])
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < after.size() - prefix && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
+        ++suffix;
+    return prefix + suffix == after.size() ? prefix : -1;
 }
 
 } // namespace
 
-void filterName(QLineEdit* box)
+bool filterName(QLineEdit* box)
 {
-    applyFilter(box, isNameLetter);
+    return applyFilter(box, isNameLetter);
 }
 
-void filterSearchName(QLineEdit* box)
+bool filterSearchName(QLineEdit* box)
 {
-    applyFilter(box, isSearchNameChar);
+    return applyFilter(box, isSearchNameChar);
 }
 
-void filterClass(QLineEdit* box)
+bool filterClass(QLineEdit* box)
 {
-    applyFilter(box, isClassChar);
+    return applyFilter(box, isClassChar);
 }
 
-void filterDigits(QLineEdit* box)
+bool filterDigits(QLineEdit* box)
 {
-    applyFilter(box, isDigit);
+    return applyFilter(box, isDigit);
 }
 
-void filterSearchNumber(QLineEdit* box)
+bool filterSearchNumber(QLineEdit* box)
 {
-    applyFilter(box, isSearchNumberChar);
+    return applyFilter(box, isSearchNumberChar);
+}
+
+QString filterHint(Filter filter)
+{
+    if (filter == filterName)
+        return QStringLiteral("Tylko litery i łącznik (-)");
+    if (filter == filterSearchName)
+        return QStringLiteral("Tylko litery, łącznik (-) i gwiazdka (*)");
+    if (filter == filterClass)
+        return QStringLiteral("Tylko cyfry, I, V i łącznik (-)");
+    if (filter == filterSearchNumber)
+        return QStringLiteral("Tylko cyfry i gwiazdka (*)");
+    return QStringLiteral("Tylko cyfry");
 }
 
 void bindFilter(QLineEdit* box, Filter filter)
 {
-    QObject::connect(box, &QLineEdit::textChanged, box, [box, filter] { filter(box); });
+    auto run = std::make_shared<FilterRun>();
+    auto* hint = new FilterHint(box, filterHint(filter));
+    QObject::connect(box, &QLineEdit::textEdited, box, [run] { run->byUser = true; });
+    QObject::connect(box, &QLineEdit::textChanged, box, [box, filter, run, hint] {
+        if (run->running) {
+            filter(box);
+            return;
+        }
+        run->running = true;
+        const bool dropped = filter(box);
+        const bool byUser = std::exchange(run->byUser, false);
+        // A key the box does not take leaves the selection it was typed over, as a box that refuses the key does.
+        if (const qsizetype at = dropped && byUser ? removedAt(run->before, box->text()) : -1; at >= 0) {
+            const auto removed = static_cast<int>(run->before.size() - box->text().size());
+            box->setText(run->before);
+            box->setSelection(static_cast<int>(at), removed);
+        }
+        run->before = box->text();
+        run->running = false;
+        // Only what the user typed or pasted speaks: the program's own texts are filtered without a word.
+        if (!byUser)
+            return;
+        if (dropped)
+            hint->showBesideBox();
+        else
+            hint->hide();
+    });
 }

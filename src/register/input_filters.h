@@ -3,18 +3,24 @@
 #pragma once
 
 class QLineEdit;
+class QString;
 
-using Filter = void (*)(QLineEdit* box);
+// True when the filter dropped a character.
+using Filter = bool (*)(QLineEdit* box);
 
-// The capitals A-U and W-Z and the nine Polish capitals.
-void filterName(QLineEdit* box);
+// The capitals A-Z, the nine Polish capitals and the hyphen (VIOLETTA, WIŚNIEWSKA-ŻAK).
+bool filterName(QLineEdit* box);
 // The name letters and the asterisk.
-void filterSearchName(QLineEdit* box);
-// The hyphen, I and V.
-void filterClass(QLineEdit* box);
-void filterDigits(QLineEdit* box);
+bool filterSearchName(QLineEdit* box);
+// The digits, the hyphen, I and V: every class, 1 to 8 or I to VI, fits in two characters.
+bool filterClass(QLineEdit* box);
+bool filterDigits(QLineEdit* box);
 // The digits and the asterisk.
-void filterSearchNumber(QLineEdit* box);
+bool filterSearchNumber(QLineEdit* box);
 
-// Runs the filter on the box whenever its text changes, by the user or by the program.
+// The line that tells the clerk which characters the filter's box takes.
+QString filterHint(Filter filter);
+
+// Runs the filter on the box whenever its text changes, by the user or by the program. A character that the
+// user typed or pasted and the filter dropped shows a hint beside the box until the next accepted key.
 void bindFilter(QLineEdit* box, Filter filter);

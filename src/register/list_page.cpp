@@ -3,12 +3,14 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <filesystem>
 
 #include "platform/controls.h"
 #include "register/page_context.h"
+#include "session/app_state.h"
 #include "storage/record_store.h"
 
 namespace {
@@ -75,6 +77,7 @@ ListPage::ListPage(PageContext& context)
     m_model->setHeaders({QStringLiteral("Imię"), QStringLiteral("Nazwisko"), QStringLiteral("Data urodzenia"),
                          QStringLiteral("Szkoła"), QStringLiteral("Numer")});
     m_view = new platform::ReportView(QStringLiteral("ListView1"), m_model, this);
+    QWidget* results = searchResultsLine();
     // This font is wider than the one the list was first laid out for: the date column is never narrower than its
     // caption, the number column (five digits at most) is as wide as its caption, first names (which are short)
     // give up a little, and the school column takes what is left, so that no caption and no usual school name is
@@ -104,6 +107,7 @@ ListPage::ListPage(PageContext& context)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(top);
+    layout->addWidget(results);
     layout->addWidget(m_view, 1);
     layout->addWidget(bottom);
 }
@@ -120,8 +124,39 @@ void ListPage::refillList()
         store, [&](std::uint64_t position, const baza::RequestRecord& record) { m_model->append(position, record); });
     m_model->endAdding();
     m_model->setWholeFile(ok && !watch.warned);
-    if (ok)
-        setCount(m_model->rowCount());
+    m_results->hide();
+    setCount(m_model->rowCount());
+}
+
+QWidget* ListPage::searchResultsLine()
+{
+    m_results = new QWidget(this);
+    m_results->setObjectName(QStringLiteral("SearchResults"));
+    m_resultsLabel = new QLabel(m_results);
+    m_resultsLabel->setObjectName(QStringLiteral("SearchResultsLabel"));
+    m_showAll = new QPushButton(QStringLiteral("Pokaż wszystkie"), m_results);
+    m_showAll->setObjectName(QStringLiteral("ShowAllButton"));
+    auto* layout = new QHBoxLayout(m_results);
+    layout->setContentsMargins(9, 2, 9, 2);
+    layout->addWidget(m_resultsLabel);
+    layout->addStretch(1);
+    layout->addWidget(m_showAll);
+    m_results->hide();
+    connect(m_showAll, &QPushButton::clicked, this, &ListPage::refillList);
+    return m_results;
+}
+
+void ListPage::showSearchResults()
+{
+    const int rows = rowCount();
+    QString line = QStringLiteral("Wyniki wyszukiwania: %1").arg(rows);
+    if (rows == 0)
+        line += QStringLiteral(" – nie znaleziono żadnego wniosku");
+    m_resultsLabel->setText(line);
+    // A guest is shown only what was searched for.
+    m_showAll->setVisible(m_context.state().fullAccess);
+    m_results->show();
+    setCount(rows);
 }
 
 void ListPage::addListRow(const baza::RequestRecord& record)
@@ -137,11 +172,13 @@ void ListPage::appendRow(std::uint64_t position, const baza::RequestRecord& reco
 void ListPage::showAddedRows()
 {
     m_model->endAdding();
+    setCount(m_model->rowCount());
 }
 
 void ListPage::clearRows()
 {
     m_model->clear();
+    setCount(0);
 }
 
 void ListPage::setCount(int rows)

@@ -10,6 +10,7 @@
 
 class PageContext;
 class QLabel;
+class QPushButton;
 
 namespace platform {
 class ReportView;
@@ -21,7 +22,8 @@ class ListPage : public QWidget
 public:
     explicit ListPage(PageContext& context);
 
-    // Empties the list and fills it from every record of the database; sets the count when the read went well.
+    // Empties the list and fills it from every record of the database; the count is of the rows shown, also when
+    // the read stopped early.
     void refillList();
     // Adds one row in its sorted place; the count label is the caller's.
     void addListRow(const baza::RequestRecord& record);
@@ -31,6 +33,8 @@ public:
     // added with addListRow.
     void showAddedRows();
     void clearRows();
+    // The list holds what a search found: the line above it says so, with the way back to the whole register.
+    void showSearchResults();
     void setCount(int rows);
     int rowCount() const;
     // The row holding the focus mark, or -1.
@@ -52,10 +56,14 @@ signals:
 
 private:
     void ListView1DblClick();
+    QWidget* searchResultsLine();
 
     PageContext& m_context;
     QLabel* m_base;
     ListModel* m_model;
     platform::ReportView* m_view;
     QLabel* m_count;
+    QWidget* m_results = nullptr;
+    QLabel* m_resultsLabel = nullptr;
+    QPushButton* m_showAll = nullptr;
 };

@@ -53,10 +53,10 @@ void PageContext::addFormError(const QString& line)
         m_formErrors->addFormError(line);
 }
 
-void PageContext::showFormErrors()
+void PageContext::showFormErrors(QWidget* focusAfter)
 {
     if (m_formErrors)
-        m_formErrors->showFormErrors();
+        m_formErrors->showFormErrors(focusAfter);
 }
 
 void PageContext::endProgram()

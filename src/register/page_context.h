@@ -44,7 +44,8 @@ public:
     void showBusy();
     void hideBusy();
     void addFormError(const QString& line);
-    void showFormErrors();
+    // focusAfter takes the keyboard when the form-error window closes.
+    void showFormErrors(QWidget* focusAfter = nullptr);
     // Closes the register window, which ends the program.
     void endProgram();
 

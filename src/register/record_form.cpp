@@ -69,9 +69,11 @@ void RecordForm::build(const Names& names, QWidget* parent)
     m_applicant = new MemoBox(name(Applicant), 180, parent);
     m_birthDate = new DatePicker(name(BirthDate), parent);
     m_birthDate->setDate(firstBirthDate);
+    // A child's birth is looked up about ten years back, not in 1980.
+    m_birthDate->setEmptyDate(firstBirthDate, 10);
     m_school = new ChoiceBox(name(School), parent);
-    // Three characters so that III can be typed; the record keeps two.
-    m_schoolClass = new EditBox(name(SchoolClass), 3, true, parent);
+    // The record keeps two characters: a third would be cut when storing.
+    m_schoolClass = new EditBox(name(SchoolClass), 2, true, parent);
     m_receivedDate = new DatePicker(name(ReceivedDate), parent);
     m_decision = new EditBox(name(Decision), 100, false, parent);
     m_examReason = new EditBox(name(ExamReason), 100, false, parent);
@@ -118,24 +120,36 @@ baza::RecordKey RecordForm::key() const
             cut<decltype(Record::birthDate)>(all.birthDate), cut<decltype(Record::school)>(all.school)};
 }
 
+QList<RecordForm::Check> RecordForm::checks(const AppState& state) const
+{
+    return {
+        {m_firstName->text().isEmpty(), "Pole \"imię\" nie może być puste!", FirstName},
+        {m_lastName->text().isEmpty(), "Pole \"nazwisko\" nie może być puste!", LastName},
+        {m_applicant->toPlainText().isEmpty(), "Pole \"wnioskodawca\" nie może być puste!", Applicant},
+        {m_school->currentText().isEmpty(), "Pole \"szkoła\" nie może być puste!", School},
+        {m_schoolClass->text().isEmpty(), "Pole \"klasa\" nie może być puste!", SchoolClass},
+        {m_birthDate->date() < state.minBirthDate, "Data urodzenia dziecka jest nie prawidlowa!", BirthDate},
+        {m_receivedDate->date() < state.minReceivedDate, "Data wpływu jest nie prawidlowa!", ReceivedDate},
+        {m_numberTyped && m_number->text().isEmpty(), "Pole \"numer\" nie może być puste!", Number},
+        {m_status->currentIndex() < 0, "Pole \"stan\" nie może być puste!", Status},
+    };
+}
+
 QStringList RecordForm::failedChecks(const AppState& state) const
 {
-    const std::pair<bool, const char*> checks[] = {
-        {m_firstName->text().isEmpty(), "Pole \"imię\" nie może być puste!"},
-        {m_lastName->text().isEmpty(), "Pole \"nazwisko\" nie może być puste!"},
-        {m_applicant->toPlainText().isEmpty(), "Pole \"wnioskodawca\" nie może być puste!"},
-        {m_school->currentText().isEmpty(), "Pole \"szkoła\" nie może być puste!"},
-        {m_schoolClass->text().isEmpty(), "Pole \"klasa\" nie może być puste!"},
-        {m_birthDate->date() < state.minBirthDate, "Data urodzenia dziecka jest nie prawidlowa!"},
-        {m_receivedDate->date() < state.minReceivedDate, "Data wpływu jest nie prawidlowa!"},
-        {m_numberTyped && m_number->text().isEmpty(), "Pole \"numer\" nie może być puste!"},
-        {m_status->currentIndex() < 0, "Pole \"stan\" nie może być puste!"},
-    };
     QStringList lines;
-    for (const auto& [failed, line] : checks)
-        if (failed)
-            lines.append(QString::fromUtf8(line));
+    for (const Check& check : checks(state))
+        if (check.failed)
+            lines.append(QString::fromUtf8(check.line));
     return lines;
+}
+
+QWidget* RecordForm::firstFailed(const AppState& state) const
+{
+    for (const Check& check : checks(state))
+        if (check.failed)
+            return m_controls[check.field];
+    return nullptr;
 }
 
 void RecordForm::clear(const QDate& receivedDate)
@@ -157,8 +171,8 @@ void RecordForm::clear(const QDate& receivedDate)
 
 void RecordForm::fill(const baza::RequestRecord& record, const QStringList& schools)
 {
-    m_firstName->setText(plain(record.firstName));
-    m_lastName->setText(plain(record.lastName));
+    m_firstName->setStoredText(plain(record.firstName));
+    m_lastName->setStoredText(plain(record.lastName));
     m_applicant->setStoredText(plain(record.applicant));
     m_birthDate->setDate(storedDate(baza::fieldText(record.birthDate)));
     // The entries are a copy of the school list: copying the same list again would only cost time.
@@ -166,12 +180,12 @@ void RecordForm::fill(const baza::RequestRecord& record, const QStringList& scho
         m_school->replaceItems(schools);
     chooseIgnoringCase(m_school, plain(record.school));
     m_receivedDate->setDate(storedDate(baza::fieldText(record.receivedDate)));
-    m_schoolClass->setText(plain(record.schoolClass));
-    m_examReason->setText(plain(record.examReason));
-    m_number->setText(plain(record.number));
-    m_decision->setText(plain(record.decision));
+    m_schoolClass->setStoredText(plain(record.schoolClass));
+    m_examReason->setStoredText(plain(record.examReason));
+    m_number->setStoredText(plain(record.number));
+    m_decision->setStoredText(plain(record.decision));
     chooseIgnoringCase(m_status, plain(record.status));
     m_district->setStoredText(plain(record.district));
     m_attachments->setStoredText(plain(record.attachments));
-    m_remarks->setText(plain(record.remarks));
+    m_remarks->setStoredText(plain(record.remarks));
 }

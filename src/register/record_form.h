@@ -60,6 +60,8 @@ public:
     baza::RecordKey key() const;
     // One form-error line for each check that fails, in their order; empty when the form may be saved.
     QStringList failedChecks(const AppState& state) const;
+    // The control of the first check that fails, where the clerk goes on after reading the form errors.
+    QWidget* firstFailed(const AppState& state) const;
     // Empties every field; the date received becomes receivedDate.
     void clear(const QDate& receivedDate);
     // Shows the record; the school drop-down takes schools first. Raises when a stored date is damaged,
@@ -71,6 +73,13 @@ public:
     platform::ChoiceBox* school() const { return m_school; }
 
 private:
+    struct Check
+    {
+        bool failed;
+        const char* line;
+        Field field;
+    };
+    QList<Check> checks(const AppState& state) const;
     void build(const Names& names, QWidget* parent);
 
     bool m_numberTyped;

@@ -1,6 +1,7 @@
 // Where the fields of a record form stand: two columns of labelled fields.
 #include "register/record_form.h"
 
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,13 +17,18 @@ const char* const captions[RecordForm::FieldCount] = {
 };
 
 constexpr int memoHeight = 72;
+// The longest school name that the record keeps.
+constexpr int schoolNameLength = 20;
 
 } // namespace
 
 QLayout* RecordForm::layOut(const QList<Field>& left, const QList<Field>& right, QWidget* besideNumber) const
 {
+    // The memos are the part of the form that grows with the window.
     for (const Field memo : {Applicant, District, Attachments})
-        m_controls[memo]->setFixedHeight(memoHeight);
+        m_controls[memo]->setMinimumHeight(memoHeight);
+    m_school->setMinimumContentsLength(schoolNameLength);
+    m_school->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_schoolClass->setMaximumWidth(50);
     m_number->setMaximumWidth(70);
     // Each column is a grid of its own, so a memo in one does not stretch the rows of the other.
@@ -31,12 +37,17 @@ QLayout* RecordForm::layOut(const QList<Field>& left, const QList<Field>& right,
         grid->setHorizontalSpacing(6);
         grid->setVerticalSpacing(7);
         int row = 0;
+        bool grows = false;
         for (const Field field : fields) {
             QWidget* control = m_controls[field];
             auto* label = new QLabel(QString::fromUtf8(captions[field]), control->parentWidget());
             label->setBuddy(control);
             const bool memo = qobject_cast<platform::MemoBox*>(control) != nullptr;
             grid->addWidget(label, row, 0, memo ? Qt::AlignRight | Qt::AlignTop : Qt::AlignRight);
+            if (memo) {
+                grid->setRowStretch(row, 1);
+                grows = true;
+            }
             if (field == Number && besideNumber) {
                 auto* numberRow = new QHBoxLayout;
                 numberRow->addWidget(control);
@@ -49,7 +60,9 @@ QLayout* RecordForm::layOut(const QList<Field>& left, const QList<Field>& right,
             ++row;
         }
         grid->setColumnStretch(1, 1);
-        grid->setRowStretch(row, 1);
+        // A column without a memo keeps its rows at the top.
+        if (!grows)
+            grid->setRowStretch(row, 1);
         return grid;
     };
     auto* columns = new QHBoxLayout;

@@ -195,7 +195,7 @@ void SchoolPage::ListBox1Click()
     // The box's limit is for typing: a longer name read from the file must show whole, or it would pass for a
     // new name and a change would cut it.
     m_changeName->setMaxLength(std::max<int>(20, static_cast<int>(selected.first()->text().size())));
-    m_changeName->setText(selected.first()->text());
+    m_changeName->setStoredText(selected.first()->text());
     m_context.state().selectedSchool = platform::toStored(selected.first()->text());
     m_remove->setEnabled(true);
     m_changeName->setEnabled(true);

@@ -74,6 +74,9 @@ void SearchPage::layOut()
         ++row;
     }
     m_lastName->setMinimumWidth(200);
+    // The longest school name that the record keeps.
+    m_school->setMinimumContentsLength(20);
+    m_school->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_number->setMaximumWidth(80);
     m_birthDate->setMaximumWidth(120);
     fields->setColumnStretch(2, 1);
@@ -148,6 +151,11 @@ void SearchPage::Button11Click()
     m_school->setCurrentIndex(-1);
     m_status->setCurrentIndex(-1);
     m_birthDate->setDate(anyBirthDate);
+}
+
+void SearchPage::focusFirstBox()
+{
+    m_lastName->setFocus(Qt::OtherFocusReason);
 }
 
 void SearchPage::ComboBox3Enter()

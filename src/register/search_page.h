@@ -20,6 +20,8 @@ class SearchPage : public QWidget
     Q_OBJECT
 public:
     explicit SearchPage(PageContext& context);
+    // The surname takes the keyboard, as after a guest's login.
+    void focusFirstBox();
 
 protected:
     // Enter that no control took runs the search, or presses the button that has the focus.

@@ -72,8 +72,7 @@ void ShowPage::layOut()
 
     auto* groupLayout = new QVBoxLayout(m_group);
     groupLayout->setContentsMargins(6, 6, 6, 6);
-    groupLayout->addLayout(m_fields->layOut(leftColumn, rightColumn));
-    groupLayout->addStretch(1);
+    groupLayout->addLayout(m_fields->layOut(leftColumn, rightColumn), 1);
     groupLayout->addLayout(buttons);
 
     auto* layout = new QVBoxLayout(this);
@@ -175,6 +174,7 @@ void ShowPage::PageControl1Change(int page)
 void ShowPage::Button6Click()
 {
     clearShowPage(today());
+    m_fields->firstName()->setFocus(Qt::OtherFocusReason);
 }
 
 ShowPage::KeyCheck ShowPage::checkKey()
@@ -203,7 +203,7 @@ void ShowPage::Button1Click()
         if (!failed.isEmpty()) {
             for (const QString& line : failed)
                 m_context.addFormError(line);
-            m_context.showFormErrors();
+            m_context.showFormErrors(m_fields->firstFailed(m_context.state()));
             return;
         }
         // Two applications under one key would both be rewritten by the next save of either.

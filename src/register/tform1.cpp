@@ -23,8 +23,14 @@
 #include "session/app_state.h"
 #include "session/school_names.h"
 
+namespace {
+
+const QSize openingSize(800, 480);
+
+} // namespace
+
 TForm1::TForm1(AppState& state, platform::Dialogs& dialogs, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
     , m_state(state)
     , m_schools(new SchoolNames(this))
@@ -32,9 +38,6 @@ TForm1::TForm1(AppState& state, platform::Dialogs& dialogs, QWidget* parent)
 {
     setObjectName(QStringLiteral("TForm1"));
     updateCaption();
-    setFixedSize(688, 463);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
 
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("Panel1"));
@@ -73,7 +76,12 @@ TForm1::TForm1(AppState& state, platform::Dialogs& dialogs, QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(panel);
     layout->addWidget(m_pages, 1);
+    // Opens at least at its designed size, a little wider so that both columns of the record pages have room; the
+    // pages, the list and the long boxes grow with the window.
+    resize(openingSize.expandedTo(minimumSizeHint()));
 
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
     FormCreate();
 }
 
@@ -173,10 +181,7 @@ void TForm1::setLastNumber(const QString& number)
 
 void TForm1::updateCaption()
 {
-    QString caption = QStringLiteral("Korvel  v1.0.1");
-    if (m_state.readOnly)
-        caption += QStringLiteral(" (tylko do odczytu)");
-    setWindowTitle(caption);
+    setWindowTitle(caption());
 }
 
 void TForm1::setDatabaseCaption(const QString& caption)
@@ -191,11 +196,10 @@ void TForm1::refillList()
 
 void TForm1::showSearchResults()
 {
-    if (m_listPage->rowCount() == 0)
-        return;
+    // Also when nothing was found: the list page says so instead of an unchanged search page.
     setActivePage(ListTab);
     pressSideButton(ListTab);
-    m_listPage->setCount(m_listPage->rowCount());
+    m_listPage->showSearchResults();
 }
 
 void TForm1::showSavedChange()
@@ -244,7 +248,33 @@ void TForm1::enterGuestMode()
         box->setEnabled(false);
         box->setVisible(false);
     }
+    m_guest = true;
+    // A guest only searches: the ways to the pages that change data are visibly closed.
+    for (const Page page : {AddTab, SchoolTab, ShowTab}) {
+        m_sideButtons[static_cast<std::size_t>(page)]->setEnabled(false);
+        m_pages->setTabEnabled(page, false);
+    }
     setActivePage(SearchTab);
+    pressSideButton(SearchTab);
+    updateCaption();
+}
+
+QString TForm1::caption() const
+{
+    QString text = QStringLiteral("Korvel  v1.0.1");
+    if (m_state.readOnly)
+        text += QStringLiteral(" (tylko do odczytu)");
+    if (m_guest)
+        text += QStringLiteral(" – tryb gościa");
+    return text;
+}
+
+void TForm1::focusFirstBox()
+{
+    if (activePage() == SearchTab)
+        m_searchPage->focusFirstBox();
+    else
+        m_addPage->focusFirstBox();
 }
 
 void TForm1::SpeedButtonClick(Page page)

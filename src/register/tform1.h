@@ -54,7 +54,7 @@ public:
     // application in the list.
     void setLastNumber(const QString& number);
     void setDatabaseCaption(const QString& caption);
-    // The window's caption tells a read-only database.
+    // The caption from what the login opened: a read-only database, a guest.
     void updateCaption();
     void refillList();
 
@@ -75,8 +75,12 @@ public:
     // The red last-number label of the add page.
     QLabel* lastNumberLabel() const;
 
-    // Hides and disables the pages that change data, in the order the guest login needs.
+    // Hides and disables the pages that change data, in the order the guest login needs; the side buttons and
+    // tabs that lead to them are disabled and the caption says so.
     void enterGuestMode();
+    QString caption() const;
+    // After a login: the first box of the page shown takes the keyboard.
+    void focusFirstBox();
 
 signals:
     // The window closed: the program ends.
@@ -113,4 +117,5 @@ private:
     ListPage* m_listPage = nullptr;
     SearchPage* m_searchPage = nullptr;
     ShowPage* m_showPage = nullptr;
+    bool m_guest = false;
 };

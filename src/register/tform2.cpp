@@ -1,6 +1,7 @@
 #include "register/tform2.h"
 
 #include <QGroupBox>
+#include <QHideEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -38,8 +39,9 @@ void TForm2::addFormError(const QString& line)
     m_memo->appendPlainText(line);
 }
 
-void TForm2::showFormErrors()
+void TForm2::showFormErrors(QWidget* focusAfter)
 {
+    m_focusAfter = focusAfter;
     show();
     raise();
     activateWindow();
@@ -61,8 +63,14 @@ void TForm2::showEvent(QShowEvent* event)
 void TForm2::hideEvent(QHideEvent* event)
 {
     QDialog::hideEvent(event);
+    if (event->spontaneous())
+        return;
     m_memo->clear();
     m_registerWindow->setEnabled(true);
+    if (m_focusAfter) {
+        m_registerWindow->activateWindow();
+        m_focusAfter->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void TForm2::BitBtn1Click()

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 class QPlainTextEdit;
 class QPushButton;
@@ -14,12 +15,14 @@ public:
 
     void addFormError(const QString& line);
     // Shows the lines added since the window was last closed; not modal, but the register window is disabled.
-    void showFormErrors();
+    // When it closes, focusAfter (the first field to correct) takes the keyboard.
+    void showFormErrors(QWidget* focusAfter = nullptr);
     QStringList lines() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
-    // Every way of closing (the button, the close icon, Escape) ends here.
+    // Every way of closing (the button, the close icon, Escape) ends here; minimizing, which also hides the
+    // window, does not close it.
     void hideEvent(QHideEvent* event) override;
 
 private:
@@ -28,4 +31,5 @@ private:
     QWidget* m_registerWindow;
     QPlainTextEdit* m_memo;
     QPushButton* m_close;
+    QPointer<QWidget> m_focusAfter;
 };

@@ -1,5 +1,7 @@
 #include "session/app_state.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -21,6 +23,16 @@ std::string programDirOf(const std::string& executablePath)
 {
     const std::string name = lastPathPart(executablePath, '/');
     return executablePath.substr(0, executablePath.size() - name.size());
+}
+
+std::string runningExecutablePath()
+{
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error && !path.empty())
+        return path.string();
+    // Qt's text of the path cannot hold every byte, but it is what is left without /proc.
+    return QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
 }
 
 std::string currentYearText(const AppState& state)
@@ -46,4 +58,21 @@ std::vector<std::string> listDatabases(const std::string& dataDir)
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+int defaultDatabase(const std::vector<std::string>& names)
+{
+    const auto isYear = [](const std::string& name) {
+        return name.size() == 8 &&
+               std::all_of(name.begin(), name.begin() + 4, [](unsigned char c) { return c >= '0' && c <= '9'; });
+    };
+    int chosen = static_cast<int>(names.size()) - 1;
+    std::string newest;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (isYear(names[i]) && names[i].substr(0, 4) >= newest) {
+            newest = names[i].substr(0, 4);
+            chosen = static_cast<int>(i);
+        }
+    }
+    return chosen;
 }

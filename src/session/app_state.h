@@ -44,8 +44,14 @@ struct AppState
 
 // The part of text after the last separator; all of it without one, empty when it ends with one.
 std::string lastPathPart(const std::string& text, char separator);
+// The full path of the running program as the file system's bytes, so that a folder whose name is not valid
+// UTF-8 still leads to its own data folder.
+std::string runningExecutablePath();
 // The folder of an executable's full path, with its trailing separator.
 std::string programDirOf(const std::string& executablePath);
 std::string currentYearText(const AppState& state);
 // Names of the entries of dataDir matching "*.dbx" (any letter case, hidden ones and folders too), ascending.
 std::vector<std::string> listDatabases(const std::string& dataDir);
+// The database that the login offers first: the newest year among the names of four digits ("2026.dbx"), else
+// the last name; -1 for none.
+int defaultDatabase(const std::vector<std::string>& names);

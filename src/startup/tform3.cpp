@@ -168,7 +168,7 @@ void TForm3::FormShow()
     for (const std::string& name : m_databaseNames)
         shown.append(fileSystemText(name));
     m_databases->replaceItems(shown);
-    m_databases->setCurrentIndex(static_cast<int>(shown.size()) - 1);
+    m_databases->setCurrentIndex(defaultDatabase(m_databaseNames));
     m_password->setFocus();
 }
 
@@ -234,8 +234,12 @@ bool TForm3::logIn()
     }
     if (!baza::passwordMatches(m_state.header, platform::toStored(m_password->text()))) {
         m_state.fullAccess = false;
-        if (!m_dialogs.question(QStringLiteral("Podaleś złe hasło! Chcesz zacząć pracę jako GOŚĆ ?")))
+        if (!m_dialogs.question(QStringLiteral("Podaleś złe hasło! Chcesz zacząć pracę jako GOŚĆ ?"))) {
+            // Ready to be typed again.
+            m_password->setFocus(Qt::OtherFocusReason);
+            m_password->selectAll();
             return false;
+        }
         logInAsGuest();
         return true;
     }
@@ -283,8 +287,11 @@ void TForm3::Button1Click()
         BusyGuard busy(m_form1.context());
         mayClose = zamknij(2);
     });
-    if (mayClose)
+    if (mayClose) {
         close();
+        if (!isVisible())
+            m_form1.focusFirstBox();
+    }
 }
 
 void TForm3::Button2Click()

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,8 +50,13 @@ bool File::step()
 
 void File::fail(int error)
 {
+    failWith(error, describeError(error));
+}
+
+void File::failWith(int error, std::string description)
+{
     m_lastErrno = error;
-    m_lastError = describeError(error);
+    m_lastError = std::move(description);
 }
 
 bool isReadOnlyError(int error)
@@ -93,7 +99,8 @@ bool File::open(Mode mode)
         flags |= O_RDWR | O_CREAT;
         break;
     }
-    m_fd = ::open(m_path.c_str(), flags, 0644);
+    // Without blocking, so that a FIFO put in place of a data file cannot hang the program in the open.
+    m_fd = ::open(m_path.c_str(), flags | O_NONBLOCK, 0644);
     if (m_fd < 0) {
         fail(errno);
         return false;
@@ -101,12 +108,16 @@ bool File::open(Mode mode)
     struct stat info
     {
     };
-    if (::fstat(m_fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    if (::fstat(m_fd, &info) == 0 && !S_ISREG(info.st_mode)) {
         ::close(m_fd);
         m_fd = -1;
-        fail(EISDIR);
+        if (S_ISDIR(info.st_mode))
+            fail(EISDIR);
+        else
+            failWith(EINVAL, "to nie jest zwykły plik");
         return false;
     }
+    ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
     return true;
 }
 

@@ -70,6 +70,7 @@ public:
 private:
     bool step();
     void fail(int error);
+    void failWith(int error, std::string description);
 
     std::string m_path;
     FaultPlan* m_faults;

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QClipboard>
+#include <QLocale>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -63,6 +64,9 @@ TEST(ChoiceBox, ReplacingEntriesLeavesNothingChosen)
 
 TEST(ReportModel, WholeListAndSingleRowsGiveTheSameOrder)
 {
+    // The order of the Polish alphabet (Ł after L, Ś after S) is checked in the Polish run of the tests.
+    if (QLocale().language() != QLocale::Polish)
+        GTEST_SKIP() << "Polish order only";
     ReportModel whole(nullptr);
     ReportModel single(nullptr);
     std::vector<ReportRow> rows;

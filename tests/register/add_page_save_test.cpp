@@ -129,7 +129,7 @@ TEST_F(AddPageTest, ClassIsStoredInTwoCharacters)
     {
         QString typed;
         std::string stored;
-    } cases[] = {{"iii", "II"}, {"iv", "IV"}, {"i", "I"}, {"-v", "-V"}};
+    } cases[] = {{"iii", "II"}, {"iv", "IV"}, {"i", "I"}, {"-v", "-V"}, {"8", "8"}, {"v", "V"}};
     useDatabase({});
     int number = 1;
     for (const auto& c : cases) {
@@ -143,8 +143,8 @@ TEST_F(AddPageTest, ClassIsStoredInTwoCharacters)
         pressSave();
         ASSERT_EQ(w.dialogs.texts(), QStringList{added});
         EXPECT_EQ(storedValues().back().schoolClass, c.stored);
-        // The box keeps what was typed.
-        EXPECT_EQ(edit("Edit3")->text(), c.typed.toUpper());
+        // The box takes no more than the record keeps: what the clerk sees is what is stored.
+        EXPECT_EQ(edit("Edit3")->text(), QString::fromStdString(c.stored));
     }
 }
 

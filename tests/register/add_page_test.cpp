@@ -37,7 +37,7 @@ TEST_F(AddPageTest, StartStateLimitsAndEntries)
     {
         const char* name;
         int maxLength;
-    } edits[] = {{"Edit1", 20},   {"Edit2", 20}, {"Edit3", 3},  {"Edit4", 100},
+    } edits[] = {{"Edit1", 20},   {"Edit2", 20}, {"Edit3", 2},  {"Edit4", 100},
                  {"Edit15", 100}, {"Edit5", 5},  {"Edit6", 100}};
     for (const auto& e : edits) {
         EXPECT_EQ(edit(e.name)->maxLength(), e.maxLength) << e.name;

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -34,7 +35,9 @@ TEST(RegisterFrame, StartState)
     RegisterWindows w;
     TForm1& form = *w.form1;
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Korvel  v1.0.1"));
-    EXPECT_EQ(form.size(), QSize(688, 463));
+    // At least the designed size: wider when the font needs it for a whole school name in the drop-downs.
+    EXPECT_GE(form.width(), 688);
+    EXPECT_GE(form.height(), 463);
     EXPECT_EQ(form.activePage(), TForm1::AddTab);
     EXPECT_TRUE(sideButton(form, 1)->isChecked());
     const QString captions[] = {"Dodaj wniosek", "Dodaj/usuń szkołę", "Pokaż wnioski", "Szukanie wniosków",
@@ -94,7 +97,17 @@ TEST(RegisterFrame, GuestModeHidesTheDataPagesAndShowsSearch)
         EXPECT_FALSE(form.groupBox(n)->isVisible()) << n;
     }
     EXPECT_EQ(form.activePage(), TForm1::SearchTab);
-    EXPECT_EQ(form.pressedSideButton(), TForm1::AddTab);
+    EXPECT_EQ(form.pressedSideButton(), TForm1::SearchTab);
+    // The ways to the pages a guest may not use are closed, and the caption says who works.
+    auto* tabs = form.findChild<QTabWidget*>("PageControl1");
+    for (const TForm1::Page page :
+         {TForm1::AddTab, TForm1::SchoolTab, TForm1::ListTab, TForm1::SearchTab, TForm1::ShowTab}) {
+        const bool open = page == TForm1::ListTab || page == TForm1::SearchTab;
+        EXPECT_EQ(form.findChild<QToolButton*>(QStringLiteral("SpeedButton%1").arg(page + 1))->isEnabled(), open)
+            << page;
+        EXPECT_EQ(tabs->isTabEnabled(page), open) << page;
+    }
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Korvel  v1.0.1 – tryb gościa"));
 }
 
 TEST(RegisterFrame, FinishClosesTheWindow)

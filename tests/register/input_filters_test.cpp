@@ -26,7 +26,7 @@ struct BoxKind
 
 const BoxKind nameBox{filterName, 20, true};
 const BoxKind searchNameBox{filterSearchName, 20, true};
-const BoxKind classBox{filterClass, 3, true};
+const BoxKind classBox{filterClass, 2, true};
 const BoxKind numberBox{filterDigits, 5, false};
 const BoxKind searchNumberBox{filterSearchNumber, 5, false};
 
@@ -64,19 +64,22 @@ TEST(InputFilters, EditsKeepTheSetAndTheCaretBetweenTheSameCharacters)
 {
     const EditCase cases[] = {
         {"paste before the caret", nameBox, "ABCD", 2, Action::Paste, "1X", "ABXCD", 3},
-        {"hyphenated name pasted", nameBox, "", 0, Action::Paste, "JAN-MARIA", "JANMARIA", 8},
-        {"v typed at the end", nameBox, "AB", 2, Action::Type, "v", "AB", 2},
-        {"v typed in the middle", nameBox, "AB", 1, Action::Type, "v", "AB", 1},
+        {"hyphenated name pasted", nameBox, "", 0, Action::Paste, "JAN-MARIA", "JAN-MARIA", 9},
+        {"v typed at the end", nameBox, "AB", 2, Action::Type, "v", "ABV", 3},
+        {"v typed in the middle", nameBox, "AB", 1, Action::Type, "v", "AVB", 2},
+        {"digit typed in the middle", nameBox, "AB", 1, Action::Type, "7", "AB", 1},
         {"k typed", nameBox, "", 0, Action::Type, "k", "K", 1},
         {"Polish l typed", nameBox, "", 0, Action::Type, QStringLiteral("ł"), QStringLiteral("Ł"), 1},
         {"space typed", nameBox, "JAN", 3, Action::Type, " ", "JAN", 3},
-        {"program text", nameBox, "", 0, Action::Set, QStringLiteral("Jan-Maria Łoś 2"), QStringLiteral("JANMARIAŁOŚ"),
-         11},
-        {"search name keeps asterisks", searchNameBox, "", 0, Action::Paste, "*KOW-*", "*KOW*", 5},
+        {"program text", nameBox, "", 0, Action::Set, QStringLiteral("Jan-Maria Łoś 2"), QStringLiteral("JAN-MARIAŁOŚ"),
+         12},
+        {"search name keeps asterisks", searchNameBox, "", 0, Action::Paste, "*KOW-*", "*KOW-*", 6},
+        {"search name drops a space", searchNameBox, "", 0, Action::Paste, "*KOW *", "*KOW*", 5},
         {"class iv typed", classBox, "", 0, Action::Type, "iv", "IV", 2},
-        {"class III typed", classBox, "", 0, Action::Type, "iii", "III", 3},
+        {"class III typed stops at two", classBox, "", 0, Action::Type, "iii", "II", 2},
         {"class VI typed", classBox, "", 0, Action::Type, "vi", "VI", 2},
-        {"class X L and digits", classBox, "", 0, Action::Type, "x1l-", "-", 1},
+        {"class 8 typed", classBox, "", 0, Action::Type, "8", "8", 1},
+        {"class X L and digits", classBox, "", 0, Action::Type, "x1l-", "1-", 2},
         {"number pasted", numberBox, "", 0, Action::Paste, "12a3", "123", 3},
         {"number limit", numberBox, "", 0, Action::Type, "1234567", "12345", 5},
         {"number before the caret", numberBox, "19", 1, Action::Type, "x5", "159", 2},
@@ -99,7 +102,7 @@ TEST(InputFilters, EditsKeepTheSetAndTheCaretBetweenTheSameCharacters)
 // Every Windows-1250 byte is offered to a box without upper-case conversion, so each filter alone decides.
 TEST(InputFilters, SetsAreExactlyTheirWindows1250Bytes)
 {
-    const std::string nameLetters = "ABCDEFGHIJKLMNOPQRSTUWXYZ\xA5\xC6\xCA\xA3\xD1\xD3\x8C\x8F\xAF";
+    const std::string nameLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ\xA5\xC6\xCA\xA3\xD1\xD3\x8C\x8F\xAF-";
     const struct
     {
         const char* what;
@@ -108,7 +111,7 @@ TEST(InputFilters, SetsAreExactlyTheirWindows1250Bytes)
     } sets[] = {
         {"name", filterName, nameLetters},
         {"search name", filterSearchName, nameLetters + "*"},
-        {"class", filterClass, "-IV"},
+        {"class", filterClass, "-IV0123456789"},
         {"digits", filterDigits, "0123456789"},
         {"search number", filterSearchNumber, "*0123456789"},
     };
@@ -131,17 +134,17 @@ TEST(InputFilters, SetsAreExactlyTheirWindows1250Bytes)
     }
 }
 
-TEST(InputFilters, NameBoxesTakeThe34LettersAndRejectLookalikes)
+TEST(InputFilters, NameBoxesTakeThe35LettersAndTheHyphenAndRejectLookalikes)
 {
     platform::EditBox box(QStringLiteral("Edit1"), 40, true, nullptr);
     bindFilter(&box, filterName);
-    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUWXYZĄĆĘŁŃÓŚŹŻ");
-    ASSERT_EQ(letters.size(), 34);
+    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZĄĆĘŁŃÓŚŹŻ-");
+    ASSERT_EQ(letters.size(), 36);
     box.setText(letters);
     EXPECT_EQ(box.text(), letters);
     for (const QString& rejected :
-         {QStringLiteral("Ä"), QStringLiteral("Č"), QStringLiteral("É"), QStringLiteral("Š"), QStringLiteral("V"),
-          QStringLiteral(" "), QStringLiteral("-"), QStringLiteral("7"), QStringLiteral("'")}) {
+         {QStringLiteral("Ä"), QStringLiteral("Č"), QStringLiteral("É"), QStringLiteral("Š"), QStringLiteral("–"),
+          QStringLiteral(" "), QStringLiteral("7"), QStringLiteral("'")}) {
         box.setText(QStringLiteral("A") + rejected + QStringLiteral("B"));
         EXPECT_EQ(box.text(), "AB") << rejected.toStdString();
     }
@@ -156,9 +159,9 @@ TEST(InputFilters, AddPageBoxesRunTheirFilters)
         QString typed;
         QString kept;
     } cases[] = {
-        {"Edit1", QStringLiteral("ania-żak"), QStringLiteral("ANIAŻAK")},
-        {"Edit2", QStringLiteral("de vries 2"), QStringLiteral("DERIES")},
-        {"Edit3", QStringLiteral("2b iv"), QStringLiteral("IV")},
+        {"Edit1", QStringLiteral("ania-żak"), QStringLiteral("ANIA-ŻAK")},
+        {"Edit2", QStringLiteral("de vries 2"), QStringLiteral("DEVRIES")},
+        {"Edit3", QStringLiteral("b iv"), QStringLiteral("IV")},
         {"Edit5", QStringLiteral("n0 42"), QStringLiteral("042")},
     };
     for (const auto& c : cases) {

@@ -17,15 +17,16 @@ TEST_F(RecordPagesTest, BoxesOfTheSearchAndShowPagesFilterWhatIsTyped)
         QString typed;
         QString kept;
     } cases[] = {
-        {"Edit10", TForm1::SearchTab, "kowal-ski*", "KOWALSKI*"},
-        {"Edit11", TForm1::SearchTab, "ana v1", "ANA"},
+        {"Edit10", TForm1::SearchTab, "kowal-ski*", "KOWAL-SKI*"},
+        {"Edit10", TForm1::SearchTab, "kowal ski", "KOWALSKI"},
+        {"Edit11", TForm1::SearchTab, "ana v1", "ANAV"},
         {"Edit11", TForm1::SearchTab, "łucja", "ŁUCJA"},
         {"Edit9", TForm1::SearchTab, "12a*3", "12*3"},
         {"Edit9", TForm1::SearchTab, "1234567", "12345"},
-        {"Edit12", TForm1::ShowTab, "jan-maria*", "JANMARIA"},
+        {"Edit12", TForm1::ShowTab, "jan-maria*", "JAN-MARIA"},
         {"Edit13", TForm1::ShowTab, "żak 1", "ŻAK"},
         {"Edit14", TForm1::ShowTab, "iv", "IV"},
-        {"Edit14", TForm1::ShowTab, "x1-", "-"},
+        {"Edit14", TForm1::ShowTab, "x1-", "1-"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.box);

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -101,6 +102,9 @@ TEST_F(SchoolPageTest, StartStateAndTheAddButtonFollowsTheNameBox)
 
 TEST_F(SchoolPageTest, AddedSchoolsStandSortedInListAndFile)
 {
+    // The order of the Polish alphabet (Ł after L, Ś after S) is checked in the Polish run of the tests.
+    if (QLocale().language() != QLocale::Polish)
+        GTEST_SKIP() << "Polish order only";
     addSchool("Zespół Szkół");
     addSchool("Liceum");
     newName->setFocus();

@@ -89,9 +89,14 @@ TEST_F(SearchPageTest, CriteriaAreWholeExactTextsJoinedWithAnd)
 
         EXPECT_EQ(column(4), c.numbers);
         const bool found = !c.numbers.isEmpty();
-        EXPECT_EQ(list().countLabel()->text(), found ? QString::number(c.numbers.size()) : QStringLiteral("99"));
-        EXPECT_EQ(w.form1->activePage(), found ? TForm1::ListTab : TForm1::SearchTab);
-        EXPECT_EQ(w.form1->pressedSideButton(), found ? TForm1::ListTab : TForm1::SearchTab);
+        // Found or not, the list page says what the search found and counts the rows it holds.
+        EXPECT_EQ(list().countLabel()->text(), QString::number(c.numbers.size()));
+        EXPECT_EQ(w.form1->activePage(), TForm1::ListTab);
+        EXPECT_EQ(w.form1->pressedSideButton(), TForm1::ListTab);
+        EXPECT_TRUE(control("SearchResults")->isVisible());
+        EXPECT_EQ(control<QLabel>("SearchResultsLabel")->text(),
+                  found ? QStringLiteral("Wyniki wyszukiwania: %1").arg(c.numbers.size())
+                        : QStringLiteral("Wyniki wyszukiwania: 0 – nie znaleziono żadnego wniosku"));
         EXPECT_TRUE(w.dialogs.boxes.empty());
     }
 }
@@ -157,8 +162,8 @@ TEST_F(SearchPageTest, DeletedDatabaseShowsTheReadWarningOnly)
     click("Button10");
     EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{{"warning", "Blad zapisu/odczytu ! "}}));
     EXPECT_EQ(list().rowCount(), 0);
-    EXPECT_EQ(list().countLabel()->text(), "4");
-    EXPECT_EQ(w.form1->activePage(), TForm1::SearchTab);
+    EXPECT_EQ(list().countLabel()->text(), "0");
+    EXPECT_EQ(w.form1->activePage(), TForm1::ListTab);
     EXPECT_FALSE(w.form5->isVisible());
 }
 

@@ -55,7 +55,7 @@ TEST_F(ShowPageOpenTest, StartState)
     EXPECT_EQ(control<QComboBox>("ComboBox5")->count(), 0);
     EXPECT_EQ(static_cast<platform::ChoiceBox*>(control<QComboBox>("ComboBox6"))->items(),
               (QStringList{"Poradnia", "Archiwum"}));
-    const std::pair<const char*, int> limits[] = {{"Edit12", 20},  {"Edit13", 20}, {"Edit14", 3}, {"ed18", 100},
+    const std::pair<const char*, int> limits[] = {{"Edit12", 20},  {"Edit13", 20}, {"Edit14", 2}, {"ed18", 100},
                                                   {"Edit17", 100}, {"Edit16", 5},  {"ed17", 100}};
     for (const auto& [name, limit] : limits)
         EXPECT_EQ(edit(name)->maxLength(), limit) << name;

@@ -1,3 +1,5 @@
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QSignalSpy>
@@ -261,7 +263,8 @@ TEST_F(LoginTest, WrongPasswordAnsweredYesOpensTheRegisterForAGuest)
     EXPECT_FALSE(w.state.fullAccess);
     EXPECT_EQ(w.state.databaseFileName, "2007.dbx");
     EXPECT_EQ(w.form1().activePage(), TForm1::SearchTab);
-    EXPECT_EQ(w.form1().pressedSideButton(), TForm1::AddTab);
+    EXPECT_EQ(w.form1().pressedSideButton(), TForm1::SearchTab);
+    EXPECT_TRUE(w.form1().windowTitle().endsWith(QStringLiteral(" – tryb gościa")));
     for (const int number : {1, 2, 3, 5}) {
         EXPECT_TRUE(w.form1().groupBox(number)->isHidden()) << number;
         EXPECT_FALSE(w.form1().groupBox(number)->isEnabled()) << number;
@@ -317,4 +320,91 @@ TEST_F(LoginTest, SchoolListThatCannotBeOpenedEndsTheLoginStep)
     EXPECT_TRUE(w.form1().isVisible());
     expectLoginStays();
     EXPECT_EQ(lastNumberLabel(), "42");
+}
+
+TEST_F(LoginTest, AfterALoginTheFirstBoxOfThePageShownHasTheFocus)
+{
+    for (const bool guest : {false, true}) {
+        SCOPED_TRACE(guest ? "guest" : "full access");
+        StartupWindows fresh;
+        writeDatabase(fresh.dataDir() + "2007.dbx", "tajne", {});
+        fresh.start();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&fresh.form3()));
+        fresh.dialogs.answer(true);
+        auto* password = control<QLineEdit>(fresh.form3(), "Edit1");
+        retype(password, guest ? "zle" : "tajne");
+        QTest::keyClick(password, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&fresh.form1()));
+        EXPECT_EQ(QApplication::focusWidget(), control<QLineEdit>(fresh.form1(), guest ? "Edit10" : "Edit1"));
+    }
+}
+
+TEST_F(LoginTest, WrongPasswordAnsweredNoLeavesThePasswordSelectedForRetyping)
+{
+    writeRegister();
+    w.start();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.form3()));
+    w.dialogs.answer(false);
+    auto* password = control<QLineEdit>(w.form3(), "Edit1");
+    retype(password, "zle");
+    QTest::keyClick(password, Qt::Key_Return);
+    EXPECT_EQ(w.form3().focusWidget(), password);
+    EXPECT_EQ(password->selectedText(), "zle");
+    QTest::keyClicks(password, "tajne");
+    QTest::keyClick(password, Qt::Key_Return);
+    expectFullLogin();
+}
+
+// The newest year among the names of four digits, whatever else the folder holds and whatever their byte order.
+TEST_F(LoginTest, TheNewestYearIsChosenFirst)
+{
+    const struct
+    {
+        std::vector<std::string> files;
+        std::string chosen;
+    } cases[] = {
+        {{"2025.dbx", "2026.dbx", "kopia 2025.dbx"}, "2026.dbx"},
+        {{"2026.dbx", "2025.dbx", "zz.dbx"}, "2026.dbx"},
+        {{"2007.dbx", "2026.DBX", "a.dbx"}, "2026.DBX"},
+        {{"kopia.dbx", "stara.dbx"}, "stara.dbx"},
+        {{"20260.dbx", "2025.dbx"}, "2025.dbx"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        StartupWindows fresh;
+        for (const std::string& name : c.files)
+            writeDatabase(fresh.dataDir() + name, "tajne", {});
+        fresh.start();
+        EXPECT_EQ(control<platform::ChoiceBox>(fresh.form3(), "ComboBox1")->currentText().toStdString(), c.chosen);
+    }
+}
+
+// A FIFO or another file that is no regular file, where a database or the school list should be, is refused at
+// once with its reason, instead of hanging the login in the open.
+TEST_F(LoginTest, AFifoInPlaceOfADataFileIsRefusedWithinASecond)
+{
+    const struct
+    {
+        const char* fifo;
+        int boxes;
+    } cases[] = {{"2007.dbx", 1}, {"szkoly.dbp", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fifo);
+        StartupWindows fresh;
+        if (std::string(c.fifo) != "2007.dbx")
+            writeDatabase(fresh.dataDir() + "2007.dbx", "tajne", {});
+        ASSERT_EQ(::mkfifo((fresh.dataDir() + c.fifo).c_str(), 0644), 0);
+        fresh.start();
+        QElapsedTimer timer;
+        timer.start();
+        logIn(fresh.form3(), "tajne");
+        EXPECT_LT(timer.elapsed(), 1000);
+        ASSERT_EQ(fresh.dialogs.boxes.size(), static_cast<std::size_t>(c.boxes));
+        const Box& reason = fresh.dialogs.boxes.back();
+        EXPECT_EQ(reason.kind, "error");
+        EXPECT_EQ(reason.text, QString::fromStdString("Błąd pliku " + fresh.dataDir() + c.fifo) +
+                                   QStringLiteral(": to nie jest zwykły plik"));
+        EXPECT_TRUE(fresh.form3().isVisible());
+        EXPECT_FALSE(fresh.state.mayCloseLogin);
+    }
 }

@@ -1,4 +1,5 @@
-// Window tests need one QApplication for the whole run, offscreen, in the Polish locale.
+// Window tests need one QApplication for the whole run, offscreen, in the Polish locale unless KORVEL_TEST_LOCALE
+// names another (the test command runs them once more in en_US, whose short dates have two-digit years).
 #include <QApplication>
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -8,7 +9,9 @@
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+    const QByteArray locale = qgetenv("KORVEL_TEST_LOCALE");
+    QLocale::setDefault(locale.isEmpty() ? QLocale(QLocale::Polish, QLocale::Poland)
+                                         : QLocale(QString::fromLatin1(locale)));
     QApplication app(argc, argv);
     platform::applyProgramLook(app);
     ::testing::InitGoogleTest(&argc, argv);

@@ -1,0 +1,114 @@
+// The focus and keys that carry a morning of entry: where the keyboard goes after each event, Enter on a row,
+// and "Nie" as the answer that Enter gives.
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "add_page_fixture.h"
+#include "platform/controls.h"
+#include "platform/dialogs.h"
+#include "register/list_page.h"
+#include "register/record_pages_fixture.h"
+#include "register/tform2.h"
+
+using namespace testing_support;
+
+TEST_F(AddPageTest, AfterTheFormErrorsTheFirstFieldThatFailedHasTheFocus)
+{
+    const struct
+    {
+        const char* what;
+        void (*change)(Entry&);
+        const char* focused;
+    } cases[] = {
+        {"all empty",
+         [](Entry& e) {
+             e.firstName.clear(), e.lastName.clear(), e.applicant.clear(), e.school.clear(), e.schoolClass.clear();
+         },
+         "Edit1"},
+        {"surname and class", [](Entry& e) { e.lastName.clear(), e.schoolClass.clear(); }, "Edit2"},
+        {"class", [](Entry& e) { e.schoolClass.clear(); }, "Edit3"},
+        {"birth date", [](Entry& e) { e.birthDate = QDate(1979, 12, 31); }, "DateTimePicker1"},
+        {"number", [](Entry& e) { e.number.clear(); }, "Edit5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Entry entry;
+        c.change(entry);
+        fill(entry);
+        pressSave();
+        ASSERT_TRUE(w.form2->isVisible());
+        closeFormErrors();
+        EXPECT_EQ(w.form1->focusWidget(), control(c.focused));
+    }
+}
+
+TEST_F(AddPageTest, AfterClearingAndAfterASaveTheFirstNameHasTheFocus)
+{
+    useDatabase({});
+    fill(Entry{});
+    click("Button5");
+    EXPECT_EQ(w.form1->focusWidget(), edit("Edit1"));
+    EXPECT_EQ(edit("Edit1")->text(), "");
+
+    fill(Entry{});
+    pressSave();
+    ASSERT_EQ(w.dialogs.texts(), QStringList{QStringLiteral("Wniosek został dodany do bazy !!!")});
+    EXPECT_EQ(w.form1->focusWidget(), edit("Edit1"));
+    // Selected, so the next child's name is typed over it.
+    EXPECT_EQ(edit("Edit1")->selectedText(), "JAN");
+    QTest::keyClicks(edit("Edit1"), "ola");
+    EXPECT_EQ(edit("Edit1")->text(), "OLA");
+}
+
+namespace {
+
+using ListEnterTest = RecordPagesTest;
+
+} // namespace
+
+TEST_F(ListEnterTest, EnterOnARowOpensItAsADoubleClickDoes)
+{
+    w.form1->schools().setNames({"SP 1", "SP 2"});
+    openDatabase(
+        {fullRecord("ADAM", "ABC", "2002-01-01", "SP 1", "9"), fullRecord("EWA", "EFG", "2003-04-05", "SP 2", "4")});
+    clickSideButton(3);
+    clickRow(1);
+    QTest::keyClick(view(), Qt::Key_Return);
+    EXPECT_EQ(w.form1->activePage(), TForm1::ShowTab);
+    EXPECT_EQ(edit("Edit12")->text(), "EWA");
+    EXPECT_EQ(edit("Edit16")->text(), "4");
+    EXPECT_TRUE(button("Button1")->isEnabled());
+
+    clickSideButton(3);
+    clickRow(0);
+    QTest::keyClick(view(), Qt::Key_Enter);
+    EXPECT_EQ(edit("Edit12")->text(), "ADAM");
+}
+
+// The real message boxes: Enter on a question answers "Nie".
+TEST(Questions, EnterAnswersNo)
+{
+    platform::MessageBoxDialogs dialogs;
+    QString defaultButton;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        defaultButton = box->defaultButton()->text();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    EXPECT_FALSE(dialogs.question(QStringLiteral("Czy napewno chcesz zapisać zmiany we wniosku?")));
+    EXPECT_EQ(defaultButton, QStringLiteral("Nie"));
+
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        for (QAbstractButton* button : box->buttons())
+            if (button->text() == QStringLiteral("Tak"))
+                QTest::mouseClick(button, Qt::LeftButton);
+    });
+    EXPECT_TRUE(dialogs.question(QStringLiteral("Czy napewno?")));
+}

@@ -1,0 +1,117 @@
+// Takes the README's pictures of the register window, typed into as a clerk types: the add page filled in, the
+// list with search results, and the window at the size of the whole screen. Run under a real X server (Xvfb):
+//   make_screenshots OUTPUT_FOLDER [NAME_SUFFIX]
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <iostream>
+
+#include "platform/look.h"
+#include "platform/text_codec.h"
+#include "register/list_page.h"
+#include "register/tform1.h"
+#include "support/db_fixture.h"
+#include "support/typing.h"
+#include "support/window_driving.h"
+#include "support/windows_fixture.h"
+
+using namespace testing_support;
+
+namespace {
+
+std::string stored(const char* utf8)
+{
+    return platform::toStored(QString::fromUtf8(utf8));
+}
+
+void save(QWidget& window, const QString& path)
+{
+    QTest::qWait(300);
+    if (!window.grab().save(path))
+        std::cerr << "cannot write " << path.toStdString() << "\n";
+    std::cout << path.toStdString() << " " << window.width() << "x" << window.height() << "\n";
+}
+
+template <typename T> T* child(QWidget& window, const char* name)
+{
+    return window.findChild<T*>(QString::fromLatin1(name));
+}
+
+void typeInto(QWidget* box, const QString& text)
+{
+    box->setFocus(Qt::TabFocusReason);
+    typeText(box, text);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+    QApplication app(argc, argv);
+    platform::applyProgramLook(app);
+    if (argc < 2) {
+        std::cerr << "make_screenshots OUTPUT_FOLDER [NAME_SUFFIX]\n";
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]) + QStringLiteral("/");
+    const QString suffix = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+
+    RegisterWindows w;
+    w.clock.value = QDateTime(QDate(2026, 3, 16), QTime(9, 0));
+    writeDatabase(w.dataDir() + "2026.dbx", "",
+                  {makeRecord("ADAM", "KOWALSKI", "2015-02-01", "SP 1", "1"),
+                   makeRecord(stored("ŁUCJA"), stored("NOWAK"), "2016-05-12", stored("SP 3 w Łodzi"), "2"),
+                   makeRecord("VIOLETTA", stored("WIŚNIEWSKA-ŻAK"), "2014-11-30", "SP 1", "3"),
+                   makeRecord("PIOTR", "NOWAK", "2013-01-09", stored("SP 3 w Łodzi"), "4")},
+                  "4");
+    w.useSchools({QStringLiteral("SP 1"), QStringLiteral("SP 3 w Łodzi"), QStringLiteral("Szkoła Podstawowa 12")});
+    w.useDatabase("2026.dbx");
+    TForm1& form = *w.form1;
+    form.setLastNumber(QStringLiteral("4"));
+    form.setDatabaseCaption(QStringLiteral("Baza : ") + QString::fromStdString(w.state.databasePath()));
+    form.refillList();
+    form.show();
+    form.activateWindow();
+    if (!QTest::qWaitForWindowExposed(&form))
+        std::cerr << "the register window was not shown\n";
+
+    // The add page, filled in with the keyboard; the dates typed as people write them.
+    typeInto(child<QLineEdit>(form, "Edit1"), QStringLiteral("zofia"));
+    typeInto(child<QLineEdit>(form, "Edit2"), QStringLiteral("nowak-kowalska"));
+    typeInto(child<QPlainTextEdit>(form, "Memo1"), QStringLiteral("Matka: Anna Nowak, tel. 600 100 200"));
+    typeInto(child<QDateEdit>(form, "DateTimePicker1"), QStringLiteral("14.03.2015"));
+    choose(child<QComboBox>(form, "ComboBox1"), QStringLiteral("Szkoła Podstawowa 12"));
+    typeInto(child<QDateEdit>(form, "DateTimePicker2"), QStringLiteral("16.03.2026"));
+    typeInto(child<QLineEdit>(form, "Edit3"), QStringLiteral("iv"));
+    typeInto(child<QLineEdit>(form, "Edit15"), QStringLiteral("Trudności w czytaniu"));
+    typeInto(child<QLineEdit>(form, "Edit5"), QStringLiteral("5"));
+    choose(child<QComboBox>(form, "ComboBox2"), QStringLiteral("Poradnia"));
+    typeInto(child<QPlainTextEdit>(form, "Memo2"), QStringLiteral("Rejon 2"));
+    typeInto(child<QLineEdit>(form, "Edit6"), QStringLiteral("Pilne"));
+    // A character the number box does not take, so its hint shows.
+    child<QLineEdit>(form, "Edit5")->setFocus();
+    child<QLineEdit>(form, "Edit5")->end(false);
+    typeText(child<QLineEdit>(form, "Edit5"), QStringLiteral("a"));
+    save(form, out + QStringLiteral("add_page%1.png").arg(suffix));
+
+    // A search by surname: the list says what it shows.
+    QTest::mouseClick(child<QToolButton>(form, "SpeedButton4"), Qt::LeftButton);
+    typeInto(child<QLineEdit>(form, "Edit10"), QStringLiteral("nowak"));
+    QTest::mouseClick(child<QPushButton>(form, "Button10"), Qt::LeftButton);
+    save(form, out + QStringLiteral("search_results%1.png").arg(suffix));
+
+    // The whole screen: Xvfb has no window manager to maximize, so the window takes the screen's size itself.
+    form.setGeometry(form.screen()->availableGeometry());
+    QTest::mouseClick(child<QToolButton>(form, "SpeedButton1"), Qt::LeftButton);
+    save(form, out + QStringLiteral("maximized%1.png").arg(suffix));
+    return 0;
+}
