@@ -19,3 +19,6 @@ file_kib="$(( (27 + 952 * 65536) / 1024 ))"
 # What the full database adds to the peak, against the file's size (the target is at most 0.25).
 awk -v full="${peaks[0]}" -v empty="${peaks[1]}" -v file="$file_kib" \
     'BEGIN { printf "memory added %d KiB of a %d KiB file: %.3f of its size\n", full - empty, file, (full - empty) / file }'
+# Printing, PDF, CSV and the statistics: ratio lines with wall and processor times, then the PDF of the full list.
+cmake --build "$build" --target korvel_report_bench -j"$(nproc)"
+"$build/bench/korvel_report_bench" "${1:-7}"

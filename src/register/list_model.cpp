@@ -165,6 +165,17 @@ bool ListModel::holdsKey(int index, const baza::RequestRecord& record) const
            sameStored(r.birthDate, record.birthDate) && sameStored(r.school, record.school);
 }
 
+bool ListModel::shows(int index, const baza::RequestRecord& record) const
+{
+    return holdsKey(index, record) && sameStored(rowAt(index).number, record.number);
+}
+
+std::optional<std::uint64_t> ListModel::position(int index) const
+{
+    const std::uint32_t position = rowAt(index).position;
+    return position == noPosition ? std::nullopt : std::optional<std::uint64_t>(position);
+}
+
 std::optional<std::uint64_t> ListModel::knownPosition(int index) const
 {
     const Row& wanted = rowAt(index);

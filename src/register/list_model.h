@@ -43,6 +43,10 @@ public:
     baza::RecordKey key(int index) const;
     // Whether a record holds exactly the row's key.
     bool holdsKey(int index, const baza::RequestRecord& record) const;
+    // Whether a record holds exactly the row's five shown fields.
+    bool shows(int index, const baza::RequestRecord& record) const;
+    // Where the row's own record stood in the file when it was listed; nothing when that is not known.
+    std::optional<std::uint64_t> position(int index) const;
     // The position of the record that a walk by the row's key finds (the last one with that key), when the list
     // can tell it without reading the file.
     std::optional<std::uint64_t> knownPosition(int index) const;

@@ -9,7 +9,17 @@
 #include <filesystem>
 
 #include "platform/controls.h"
+#include "platform/dialogs.h"
+#include "platform/error_report.h"
+#include "platform/text_codec.h"
+#include "register/busy_guard.h"
+#include "register/listed_model_rows.h"
 #include "register/page_context.h"
+#include "report/documents.h"
+#include "report/list_export.h"
+#include "report/output.h"
+#include "report/statistics.h"
+#include "report/statistics_window.h"
 #include "session/app_state.h"
 #include "storage/record_store.h"
 
@@ -102,6 +112,7 @@ ListPage::ListPage(PageContext& context)
     bottomLayout->addWidget(caption);
     bottomLayout->addWidget(m_count);
     bottomLayout->addStretch(1);
+    bottomLayout->addWidget(outputButtons(bottom));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -210,4 +221,78 @@ void ListPage::ListView1DblClick()
     if (row < 0)
         row = m_view->selectionModel()->selectedRows().value(0).row();
     emit openRequested(m_model->key(row), m_model->knownPosition(row));
+}
+
+QWidget* ListPage::outputButtons(QWidget* parent)
+{
+    auto* buttons = new QWidget(parent);
+    auto* layout = new QHBoxLayout(buttons);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    const auto add = [&](const char* name, const QString& text, void (ListPage::*click)()) {
+        auto* button = new QPushButton(text, buttons);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setAutoDefault(false);
+        layout->addWidget(button);
+        connect(button, &QPushButton::clicked, this, click);
+    };
+    add("ButtonDrukuj", QStringLiteral("Drukuj…"), &ListPage::printClick);
+    add("ButtonPdf", QStringLiteral("PDF…"), &ListPage::pdfClick);
+    add("ButtonCsv", QStringLiteral("Eksport CSV…"), &ListPage::csvClick);
+    add("ButtonStatystyki", QStringLiteral("Statystyki"), &ListPage::statisticsClick);
+    return buttons;
+}
+
+QString ListPage::suggestedName(const char* suffix) const
+{
+    return QStringLiteral("wnioski-%1.%2")
+        .arg(report::databaseYear(m_context.state().databaseFileName), QString::fromLatin1(suffix));
+}
+
+void ListPage::printClick()
+{
+    const ListedModelRows listed(*m_model);
+    report::previewDocument(
+        window(), report::listDocument(listed, m_context.state().databaseFileName, m_context.state().now().date()));
+}
+
+void ListPage::pdfClick()
+{
+    const ListedModelRows listed(*m_model);
+    report::savePdf(window(), m_context.dialogs(),
+                    report::listDocument(listed, m_context.state().databaseFileName, m_context.state().now().date()),
+                    suggestedName("pdf"));
+}
+
+void ListPage::csvClick()
+{
+    platform::reportErrors(m_context.dialogs(), [this] {
+        int missing = 0;
+        const QString written = report::saveCsv(window(), m_context.dialogs(), suggestedName("csv"), [&] {
+            BusyGuard busy(m_context);
+            report::ListCsv csv = report::listCsv(m_context.store(), ListedModelRows(*m_model));
+            missing = csv.missing;
+            return std::move(csv.bytes);
+        });
+        if (!written.isEmpty() && missing > 0)
+            m_context.dialogs().warning(
+                QStringLiteral("%1 wniosków z listy nie ma już w bazie w tej postaci (zmieniono je na innym "
+                               "komputerze): zapisano tylko ich pięć kolumn z listy.")
+                    .arg(missing));
+    });
+}
+
+void ListPage::statisticsClick()
+{
+    platform::reportErrors(m_context.dialogs(), [this] {
+        const AppState& state = m_context.state();
+        report::Statistics statistics;
+        {
+            BusyGuard busy(m_context);
+            statistics = report::computeStatistics(m_context.store(), report::databaseYear(state.databaseFileName));
+        }
+        auto* statisticsWindow = new report::StatisticsWindow(std::move(statistics), state.databaseFileName,
+                                                              state.now().date(), m_context.dialogs(), window());
+        statisticsWindow->open();
+    });
 }

@@ -57,6 +57,13 @@ signals:
 private:
     void ListView1DblClick();
     QWidget* searchResultsLine();
+    // What leaves the program from here: the rows the list shows, and the statistics of the whole database.
+    void printClick();
+    void pdfClick();
+    void csvClick();
+    void statisticsClick();
+    QWidget* outputButtons(QWidget* parent);
+    QString suggestedName(const char* suffix) const;
 
     PageContext& m_context;
     QLabel* m_base;

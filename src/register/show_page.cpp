@@ -11,11 +11,14 @@
 #include "platform/dialogs.h"
 #include "platform/error_report.h"
 #include "platform/scope.h"
+#include "platform/text_codec.h"
 #include "register/busy_guard.h"
 #include "register/enter_key.h"
 #include "register/page_context.h"
 #include "register/record_form.h"
 #include "register/register_tabs.h"
+#include "report/documents.h"
+#include "report/output.h"
 #include "session/app_state.h"
 #include "session/school_names.h"
 
@@ -50,11 +53,19 @@ ShowPage::ShowPage(PageContext& context)
     m_clear->setObjectName(QStringLiteral("Button6"));
     m_save = new QPushButton(QStringLiteral("Zapisz zmiany"), m_group);
     m_save->setObjectName(QStringLiteral("Button1"));
-    m_save->setEnabled(false);
+    m_print = new QPushButton(QStringLiteral("Drukuj wniosek"), m_group);
+    m_print->setObjectName(QStringLiteral("ButtonDrukujWniosek"));
+    m_pdf = new QPushButton(QStringLiteral("PDF…"), m_group);
+    m_pdf->setObjectName(QStringLiteral("ButtonPdfWniosku"));
+    for (QPushButton* button : {m_print, m_pdf})
+        button->setAutoDefault(false);
+    setOpened(false);
     layOut();
 
     connect(m_save, &QPushButton::clicked, this, &ShowPage::Button1Click);
     connect(m_clear, &QPushButton::clicked, this, &ShowPage::Button6Click);
+    connect(m_print, &QPushButton::clicked, this, &ShowPage::printClick);
+    connect(m_pdf, &QPushButton::clicked, this, &ShowPage::pdfClick);
 }
 
 ShowPage::~ShowPage() = default;
@@ -62,6 +73,8 @@ ShowPage::~ShowPage() = default;
 void ShowPage::layOut()
 {
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_print);
+    buttons->addWidget(m_pdf);
     buttons->addStretch(1);
     buttons->addWidget(m_clear);
     buttons->addWidget(m_save);
@@ -99,7 +112,7 @@ QDate ShowPage::today() const
 void ShowPage::clearShowPage(const QDate& receivedDate)
 {
     m_fields->clear(receivedDate);
-    m_save->setEnabled(false);
+    setOpened(false);
 }
 
 void ShowPage::keyPressEvent(QKeyEvent* event)
@@ -121,18 +134,18 @@ void ShowPage::ListView1DblClick(const baza::RecordKey& key, std::optional<std::
         });
         emit showRequested();
         clearShowPage(m_context.state().minReceivedDate);
-        m_save->setEnabled(true);
+        setOpened(true);
         // A page filled only in part holds no application: saving it would wipe the fields never read.
         try {
             found = openRecord(key, position);
         } catch (...) {
-            m_save->setEnabled(false);
+            setOpened(false);
             throw;
         }
     });
     if (!opened || found == baza::OpenStatus::Found)
         return;
-    m_save->setEnabled(false);
+    setOpened(false);
     // Another PC holds the file: its warning has been shown, and the application may well still be there.
     if (found == baza::OpenStatus::Busy)
         return;
@@ -262,4 +275,27 @@ bool ShowPage::reportUnsaved(baza::ChangeOutcome outcome)
         // Busy or read-only: its warning has been shown and nothing changed; the page stays to be saved again.
         return false;
     }
+}
+
+void ShowPage::setOpened(bool opened)
+{
+    for (QPushButton* button : {m_save, m_print, m_pdf})
+        button->setEnabled(opened);
+}
+
+void ShowPage::printClick()
+{
+    const AppState& state = m_context.state();
+    report::previewDocument(window(),
+                            report::applicationDocument(report::fieldTexts(m_fields->values(), m_fields->number()),
+                                                        state.databaseFileName, state.now().date()));
+}
+
+void ShowPage::pdfClick()
+{
+    const AppState& state = m_context.state();
+    report::savePdf(window(), m_context.dialogs(),
+                    report::applicationDocument(report::fieldTexts(m_fields->values(), m_fields->number()),
+                                                state.databaseFileName, state.now().date()),
+                    QStringLiteral("wniosek-%1.pdf").arg(platform::fromStored(m_fields->number())));
 }

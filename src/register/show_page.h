@@ -47,6 +47,11 @@ protected:
 private:
     void Button1Click();
     void Button6Click();
+    // The application on the page, on paper or in a PDF file.
+    void printClick();
+    void pdfClick();
+    // Whether the page holds an application: saving and printing need one.
+    void setOpened(bool opened);
 
     void layOut();
     // Opens the record on the page; Missing when the file no longer holds an application with the key.
@@ -65,4 +70,6 @@ private:
     QPushButton* m_save;
     // The opened application's bytes as read: a save writes only while the file still holds exactly these.
     baza::RequestRecord m_opened;
+    QPushButton* m_print;
+    QPushButton* m_pdf;
 };

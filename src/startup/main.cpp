@@ -1,4 +1,7 @@
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include "platform/dialogs.h"
 #include "platform/look.h"
@@ -11,6 +14,11 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     platform::applyProgramLook(app);
+    // Qt's own windows (file dialog, print preview) speak Polish like the rest of the program.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Polish, QLocale::Poland), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtTexts);
     platform::MessageBoxDialogs dialogs;
     if (!platform::checkStoredTextCodec(dialogs))
         return 1;

@@ -18,6 +18,7 @@
 #include "platform/text_codec.h"
 #include "register/busy_guard.h"
 #include "register/tform1.h"
+#include "report/backup.h"
 #include "session/app_state.h"
 #include "session/school_names.h"
 #include "startup/banner.h"
@@ -244,11 +245,13 @@ bool TForm3::logIn()
         return true;
     }
     m_form1.setLastNumber(platform::fromStored(baza::plainText(m_state.header.lastNumber)));
-    loadSchoolList();
+    const bool schoolsLoaded = loadSchoolList();
     m_state.fullAccess = true;
     m_state.mayCloseLogin = true;
     m_form1.refillList();
     m_form1.setDatabaseCaption(QStringLiteral("Baza : ") + fileSystemText(m_state.databasePath()));
+    if (schoolsLoaded)
+        backUpToday();
     return true;
 }
 
@@ -259,12 +262,12 @@ void TForm3::logInAsGuest()
     m_form1.enterGuestMode();
 }
 
-void TForm3::loadSchoolList()
+bool TForm3::loadSchoolList()
 {
     std::error_code error;
     const std::string path = m_state.schoolListPath();
     if (!std::filesystem::exists(path, error))
-        return;
+        return true;
     const baza::SchoolLoad load = baza::loadSchools(path, m_form1.notices(), m_form1.faultPlan());
     QStringList names;
     for (const std::string& name : load.names)
@@ -276,7 +279,16 @@ void TForm3::loadSchoolList()
         // A partly read list must never be saved back over the file, so the program ends here.
         m_dialogs.information(QStringLiteral("Wystapił bład przy otwieraniu listy szkół!"));
         m_form1.close();
+        return false;
     }
+    return true;
+}
+
+void TForm3::backUpToday()
+{
+    const QString warning = report::backUpToday(m_state.dataDir(), m_state.databaseFileName, m_state.now().date());
+    if (!warning.isEmpty())
+        m_dialogs.warning(warning);
 }
 
 void TForm3::Button1Click()

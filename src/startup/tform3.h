@@ -47,7 +47,10 @@ private:
 
     bool logIn();
     void logInAsGuest();
-    void loadSchoolList();
+    // False when the list could not be read whole: the program ends.
+    bool loadSchoolList();
+    // The day's first login copies the data files aside; a failed copy warns and the work goes on.
+    void backUpToday();
 
     AppState& m_state;
     platform::Dialogs& m_dialogs;

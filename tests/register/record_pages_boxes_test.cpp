@@ -52,8 +52,8 @@ TEST_F(RecordPagesTest, ControlsOfBothPagesFitWithoutOverlapping)
     {
         TForm1::Page page;
         const char* container;
-        int controls; // fields, their labels and the two buttons
-    } cases[] = {{TForm1::SearchTab, "Panel2", 14}, {TForm1::ShowTab, "GroupBox5", 30}};
+        int controls; // fields, their labels and the buttons (the show/change page: clear, save, print, PDF)
+    } cases[] = {{TForm1::SearchTab, "Panel2", 14}, {TForm1::ShowTab, "GroupBox5", 32}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.container);
         w.form1->setActivePage(c.page);

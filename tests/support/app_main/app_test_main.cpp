@@ -9,6 +9,8 @@
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt's own file dialogs, which tests can answer; a desktop's native one is another process.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     const QByteArray locale = qgetenv("KORVEL_TEST_LOCALE");
     QLocale::setDefault(locale.isEmpty() ? QLocale(QLocale::Polish, QLocale::Poland)
                                          : QLocale(QString::fromLatin1(locale)));

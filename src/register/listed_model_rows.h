@@ -1,0 +1,21 @@
+// The list's rows as printing and the spreadsheet export read them.
+#pragma once
+
+#include "register/list_model.h"
+#include "report/listed_rows.h"
+
+class ListedModelRows : public report::ListedRows
+{
+public:
+    explicit ListedModelRows(const ListModel& model)
+        : m_model(model)
+    {
+    }
+    int rowCount() const override { return m_model.rowCount(); }
+    platform::ReportRow texts(int row) const override { return m_model.row(row); }
+    std::optional<std::uint64_t> position(int row) const override { return m_model.position(row); }
+    bool shows(int row, const baza::RequestRecord& record) const override { return m_model.shows(row, record); }
+
+private:
+    const ListModel& m_model;
+};

@@ -1,0 +1,70 @@
+#include "report/documents.h"
+
+#include <QFile>
+#include <memory>
+
+#include "platform/text_codec.h"
+
+namespace report {
+
+namespace {
+
+QString printedOn(const QDate& printed)
+{
+    return QStringLiteral("wydrukowano %1").arg(printed.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+} // namespace
+
+QString databaseYear(const std::string& databaseFileName)
+{
+    QString name = QFile::decodeName(QByteArray::fromStdString(databaseFileName));
+    if (name.endsWith(QStringLiteral(".dbx"), Qt::CaseInsensitive))
+        name.chop(4);
+    return name;
+}
+
+PrintDocument listDocument(const ListedRows& list, const std::string& databaseFileName, const QDate& printed)
+{
+    PrintDocument document;
+    document.title = QStringLiteral("Lista wniosków — baza %1").arg(databaseYear(databaseFileName));
+    document.subtitle = QStringLiteral("Wniosków na liście: %1, %2").arg(list.rowCount()).arg(printedOn(printed));
+    PrintTable table;
+    table.columns = {{QStringLiteral("Lp."), 0.6},      {QStringLiteral("Imię"), 1.6},
+                     {QStringLiteral("Nazwisko"), 1.8}, {QStringLiteral("Data urodzenia"), 1.6},
+                     {QStringLiteral("Szkoła"), 2.5},   {QStringLiteral("Numer"), 0.8}};
+    table.rows = list.rowCount();
+    table.row = [&list](int r) {
+        const platform::ReportRow row = list.texts(r);
+        return QStringList{QString::number(r + 1), row[0], row[1], row[2], row[3], row[4]};
+    };
+    document.tables.push_back(std::move(table));
+    return document;
+}
+
+PrintDocument applicationDocument(const std::array<std::string, fieldCount>& texts, const std::string& databaseFileName,
+                                  const QDate& printed)
+{
+    // Where the number stands among the fields.
+    constexpr std::size_t numberField = 9;
+    PrintDocument document;
+    document.title = QStringLiteral("Wniosek nr %1").arg(platform::fromStored(texts[numberField]));
+    document.subtitle = QStringLiteral("Baza %1, %2").arg(databaseYear(databaseFileName), printedOn(printed));
+    auto cells = std::make_shared<std::vector<QStringList>>();
+    for (std::size_t i = 0; i < fieldCount; ++i) {
+        // Memo fields keep their line breaks on paper; CR LF would print as two.
+        QString value = platform::fromStored(texts[i]);
+        value.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        cells->push_back({fieldCaptions()[i] + QStringLiteral(" :"), value});
+    }
+    PrintTable table;
+    table.columns = {{QString(), 1}, {QString(), 3}};
+    table.showHeader = false;
+    table.wrap = true;
+    table.rows = static_cast<int>(cells->size());
+    table.row = [cells](int r) { return (*cells)[static_cast<std::size_t>(r)]; };
+    document.tables.push_back(std::move(table));
+    return document;
+}
+
+} // namespace report

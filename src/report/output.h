@@ -1,0 +1,40 @@
+// Getting a document or a spreadsheet out: the print preview, a PDF file, a CSV file. Long documents paint with a
+// progress window that can stop them; a file is written whole or not at all, and an old file of that name stays
+// as it was unless the new one is complete.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <string>
+
+#include "report/print_document.h"
+
+class QPagedPaintDevice;
+class QWidget;
+
+namespace platform {
+class Dialogs;
+}
+
+namespace report {
+
+// A4 upright with margins of 15 mm: every printout's pages.
+void setUpPages(QPagedPaintDevice& device);
+
+// Opens Qt's print preview; printing from it paints the document again on the chosen printer.
+void previewDocument(QWidget* parent, const PrintDocument& document);
+
+// Asks for a file name and writes the document there as PDF. Returns the path written, or empty.
+QString savePdf(QWidget* parent, platform::Dialogs& dialogs, const PrintDocument& document,
+                const QString& suggestedName);
+
+// Asks for a file name, then builds the text (after the question, so a cancelled dialog costs no walk of the
+// file) and writes it. Returns the path written, or empty.
+QString saveCsv(QWidget* parent, platform::Dialogs& dialogs, const QString& suggestedName,
+                const std::function<std::string()>& build);
+
+// The steps under the two above, without dialogs. error gets the reason of a failure.
+PaintResult writePdf(const QString& path, const PrintDocument& document, const PageProgress& progress, QString& error);
+bool writeWholeFile(const QString& path, const std::string& bytes, QString& error);
+
+} // namespace report

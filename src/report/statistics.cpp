@@ -1,0 +1,188 @@
+#include "report/statistics.h"
+
+#include <QCollator>
+#include <QLocale>
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+
+#include "platform/text_codec.h"
+#include "report/csv_builder.h"
+
+namespace report {
+
+namespace {
+
+// Counts keyed by the stored (scrambled) bytes: a full file has few distinct texts, so only those are
+// unscrambled and converted, once, after the walk.
+using Tally = std::unordered_map<std::string, int>;
+
+const QString noText = QStringLiteral("(brak)");
+
+QString plainOf(const std::string& scrambled)
+{
+    const QString text = platform::fromStored(baza::scrambleText(scrambled));
+    return text.trimmed().isEmpty() ? noText : text;
+}
+
+// Largest count first; equal counts by name in the language's order.
+void sortByCount(std::vector<CountRow>& rows)
+{
+    QCollator collator(QLocale(QLocale::Polish, QLocale::Poland));
+    std::stable_sort(rows.begin(), rows.end(), [&](const CountRow& a, const CountRow& b) {
+        if (a.count != b.count)
+            return a.count > b.count;
+        return collator.compare(a.label, b.label) < 0;
+    });
+}
+
+std::vector<CountRow> rowsOf(const Tally& tally)
+{
+    // Texts that differ only in stored bytes the codec drops would show as two rows of one label: merge them.
+    std::map<QString, int> merged;
+    for (const auto& [key, count] : tally)
+        merged[plainOf(key)] += count;
+    std::vector<CountRow> rows;
+    for (const auto& [label, count] : merged)
+        rows.push_back({label, count});
+    sortByCount(rows);
+    return rows;
+}
+
+std::vector<CountRow> monthRows(const Tally& tally, const QString& databaseYear, QStringList& shortLabels)
+{
+    const QLocale polish(QLocale::Polish, QLocale::Poland);
+    std::map<QDate, int> months;
+    int damaged = 0;
+    for (const auto& [key, count] : tally) {
+        const QDate month = QDate::fromString(platform::fromStored(baza::scrambleText(key)) + QStringLiteral("-01"),
+                                              QStringLiteral("yyyy-MM-dd"));
+        if (month.isValid())
+            months[month] += count;
+        else
+            damaged += count;
+    }
+    bool yearOk = false;
+    const int year = databaseYear.toInt(&yearOk);
+    if (yearOk && year > 0)
+        for (int m = 1; m <= 12; ++m)
+            months.try_emplace(QDate(year, m, 1), 0);
+    std::vector<CountRow> rows;
+    // A year's months fit under their bars by their short names alone; months of several years need the year.
+    const bool oneYear = months.empty() || months.begin()->first.year() == months.rbegin()->first.year();
+    for (const auto& [month, count] : months) {
+        rows.push_back(
+            {polish.standaloneMonthName(month.month()) + QLatin1Char(' ') + QString::number(month.year()), count});
+        shortLabels.append(polish.standaloneMonthName(month.month(), QLocale::ShortFormat) +
+                           (oneYear ? QString() : month.toString(QStringLiteral(" yy"))));
+    }
+    if (damaged > 0) {
+        rows.push_back({QStringLiteral("(nieprawidłowa data)"), damaged});
+        shortLabels.append(QStringLiteral("?"));
+    }
+    return rows;
+}
+
+std::vector<CountRow> statusRows(const Tally& tally)
+{
+    std::vector<CountRow> rows = rowsOf(tally);
+    std::vector<CountRow> result{{QStringLiteral("Poradnia"), 0}, {QStringLiteral("Archiwum"), 0}};
+    for (const CountRow& row : rows) {
+        auto known =
+            std::find_if(result.begin(), result.begin() + 2, [&](const CountRow& r) { return r.label == row.label; });
+        if (known != result.begin() + 2)
+            known->count = row.count;
+        else
+            result.push_back(row);
+    }
+    return result;
+}
+
+} // namespace
+
+Statistics computeStatistics(const baza::StoreContext& store, const QString& databaseYear)
+{
+    std::array<Tally, 5> tallies;
+    Statistics result;
+    result.complete = baza::readAll(store, [&](const baza::RequestRecord& r) {
+        ++result.total;
+        ++tallies[ByMonth][std::string(r.receivedDate.stored().substr(0, 7))];
+        ++tallies[BySchool][std::string(r.school.stored())];
+        ++tallies[ByReason][std::string(r.examReason.stored())];
+        ++tallies[ByDecision][std::string(r.decision.stored())];
+        ++tallies[ByStatus][std::string(r.status.stored())];
+    });
+    QStringList monthLabels;
+    std::vector<CountRow> months = monthRows(tallies[ByMonth], databaseYear, monthLabels);
+    result.categories[ByMonth] = {QStringLiteral("Miesiąc wpływu"), QStringLiteral("Miesiące"), std::move(months),
+                                  monthLabels};
+    result.categories[BySchool] = {QStringLiteral("Szkoła"), QStringLiteral("Szkoły"), rowsOf(tallies[BySchool]), {}};
+    result.categories[ByReason] = {
+        QStringLiteral("Powód badania"), QStringLiteral("Powody"), rowsOf(tallies[ByReason]), {}};
+    result.categories[ByDecision] = {
+        QStringLiteral("Decyzja"), QStringLiteral("Decyzje"), rowsOf(tallies[ByDecision]), {}};
+    result.categories[ByStatus] = {QStringLiteral("Stan"), QStringLiteral("Stan"), statusRows(tallies[ByStatus]), {}};
+    return result;
+}
+
+QString shareText(int count, int total)
+{
+    const double share = total > 0 ? 100.0 * count / total : 0;
+    return QLocale(QLocale::Polish, QLocale::Poland).toString(share, 'f', 1);
+}
+
+std::string statisticsCsv(const Statistics& statistics, const QString& databaseYear)
+{
+    CsvBuilder csv;
+    csv.addText(QStringLiteral("Statystyki — baza %1").arg(databaseYear));
+    csv.endRow();
+    for (const Category& category : statistics.categories) {
+        csv.endRow();
+        csv.addText(category.title);
+        csv.addText(QStringLiteral("Liczba wniosków"));
+        csv.addText(QStringLiteral("Udział %"));
+        csv.endRow();
+        for (const CountRow& row : category.rows) {
+            csv.addText(row.label);
+            csv.addNumber(row.count);
+            csv.addText(shareText(row.count, statistics.total));
+            csv.endRow();
+        }
+        csv.addText(QStringLiteral("Razem"));
+        csv.addNumber(statistics.total);
+        csv.addText(shareText(statistics.total, statistics.total));
+        csv.endRow();
+    }
+    return csv.bytes();
+}
+
+PrintDocument statisticsDocument(const Statistics& statistics, const QString& databaseYear, const QDate& printed,
+                                 const std::array<QImage, 5>& charts)
+{
+    PrintDocument document;
+    document.title = QStringLiteral("Statystyki — baza %1").arg(databaseYear);
+    document.subtitle = QStringLiteral("Wniosków: %1, wydrukowano %2")
+                            .arg(statistics.total)
+                            .arg(printed.toString(QStringLiteral("yyyy-MM-dd")));
+    for (std::size_t i = 0; i < statistics.categories.size(); ++i) {
+        const Category& category = statistics.categories[i];
+        PrintTable table;
+        table.heading = category.title;
+        table.columns = {
+            {category.title, 4}, {QStringLiteral("Liczba wniosków"), 1.3}, {QStringLiteral("Udział %"), 1}};
+        table.rows = static_cast<int>(category.rows.size()) + 1;
+        table.lastRowIsTotal = true;
+        const int total = statistics.total;
+        table.row = [rows = category.rows, total](int r) {
+            if (r == static_cast<int>(rows.size()))
+                return QStringList{QStringLiteral("Razem"), QString::number(total), shareText(total, total)};
+            const CountRow& row = rows[static_cast<std::size_t>(r)];
+            return QStringList{row.label, QString::number(row.count), shareText(row.count, total)};
+        };
+        table.image = charts[i];
+        document.tables.push_back(std::move(table));
+    }
+    return document;
+}
+
+} // namespace report

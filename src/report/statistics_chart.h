@@ -1,0 +1,22 @@
+// Bar charts of the statistics' counts.
+#pragma once
+
+#include <QImage>
+#include <QSize>
+
+#include "report/statistics.h"
+
+class QChart;
+
+namespace report {
+
+// At most this many bars per chart; the smaller counts share one bar "pozostałe".
+inline constexpr int chartBars = 12;
+
+// Months stand in calendar order as columns; the other categories as rows, the largest on top.
+QChart* categoryChart(const Category& category, ByCategory kind);
+
+// The chart drawn as a picture, for paper.
+QImage chartImage(const Category& category, ByCategory kind, const QSize& size);
+
+} // namespace report

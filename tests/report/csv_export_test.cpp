@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include "report/listed_rows.h"
+#include "platform/text_codec.h"
+#include "report/list_export.h"
+#include "report/record_fields.h"
+#include "support/db_fixture.h"
+#include "support/external_readers.h"
+#include "support/recording_notices.h"
+#include "support/temp_dir.h"
+#include "listed_records.h"
+
+using namespace testing_support;
+
+namespace {
+
+std::string cp1250(const QString& text)
+{
+    return platform::toStored(text);
+}
+
+// A record whose every free-text field holds the same awkward text.
+baza::RequestRecord awkwardRecord(const QString& text, const std::string& number)
+{
+    baza::RecordValues v;
+    v.firstName = cp1250(QStringLiteral("ŁUCJA"));
+    v.lastName = "N" + number;
+    v.applicant = cp1250(text);
+    v.birthDate = "2001-05-06";
+    v.school = cp1250(QStringLiteral("SP 1 Łódź"));
+    v.schoolClass = "3A";
+    v.receivedDate = "2007-02-01";
+    v.examReason = cp1250(text);
+    v.decision = cp1250(text);
+    v.status = "Poradnia";
+    v.district = cp1250(text);
+    v.attachments = cp1250(text);
+    v.remarks = cp1250(text);
+    return baza::buildRecord(v, number);
+}
+
+struct CsvCase
+{
+    const char* what;
+    QString text;
+    QString readBack;
+};
+
+} // namespace
+
+TEST(ListCsv, AwkwardTextsReadBackByPythonsCsvModule)
+{
+    const std::vector<CsvCase> cases = {
+        {"Polish letters", QStringLiteral("Zażółć gęślą jaźń ŻÓŁĆ"), QStringLiteral("Zażółć gęślą jaźń ŻÓŁĆ")},
+        {"semicolons", QStringLiteral("a;b;;c"), QStringLiteral("a;b;;c")},
+        {"quotes", QStringLiteral("matka \"Ala\" i \"\""), QStringLiteral("matka \"Ala\" i \"\"")},
+        {"line breaks", QStringLiteral("linia 1\r\nlinia 2\r\n"), QStringLiteral("linia 1\r\nlinia 2\r\n")},
+        {"leading =", QStringLiteral("=SUMA(A1:A9)"), QStringLiteral("'=SUMA(A1:A9)")},
+        {"leading +", QStringLiteral("+48 600 100 200"), QStringLiteral("'+48 600 100 200")},
+        {"leading -", QStringLiteral("-1+1"), QStringLiteral("'-1+1")},
+        {"leading @", QStringLiteral("@SUMA(1)"), QStringLiteral("'@SUMA(1)")},
+        {"spaces around", QStringLiteral("  dwie spacje  "), QStringLiteral("  dwie spacje  ")},
+        {"empty", QString(), QString()},
+    };
+    TempDir dir;
+    RecordingNotices notices;
+    std::vector<baza::RequestRecord> records;
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        records.push_back(awkwardRecord(cases[i].text, std::to_string(100 + i)));
+    writeDatabase(dir.file("2007.dbx"), "", records);
+    ListedRecords list;
+    for (std::size_t i = 0; i < records.size(); ++i)
+        list.add(records[i], i);
+
+    const report::ListCsv csv = report::listCsv({dir.file("2007.dbx"), notices}, list);
+    writeBytes(dir.file("lista.csv"), csv.bytes);
+    EXPECT_EQ(csv.rows, static_cast<int>(cases.size()));
+    EXPECT_EQ(csv.missing, 0);
+    EXPECT_TRUE(csv.complete);
+    EXPECT_EQ(csv.bytes.substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_EQ(csv.bytes.substr(csv.bytes.size() - 2), "\r\n");
+
+    const std::vector<QStringList> rows = readCsvWithPython(dir.file("lista.csv"));
+    ASSERT_EQ(rows.size(), cases.size() + 1);
+    QStringList header;
+    for (const QString& caption : report::fieldCaptions())
+        header.append(caption);
+    EXPECT_EQ(rows[0], header);
+    // Free-text fields: applicant 2, decision 7, reason 8, district 11, attachments 12, remarks 13.
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const QStringList& row = rows[i + 1];
+        ASSERT_EQ(row.size(), 14) << cases[i].what;
+        EXPECT_EQ(row[9], QString::number(100 + i)) << cases[i].what;
+        EXPECT_EQ(row[0], QStringLiteral("ŁUCJA")) << cases[i].what;
+        EXPECT_EQ(row[4], QStringLiteral("SP 1 Łódź")) << cases[i].what;
+        EXPECT_EQ(row[3], QStringLiteral("2001-05-06")) << cases[i].what;
+        EXPECT_EQ(row[6], QStringLiteral("2007-02-01")) << cases[i].what;
+        for (const int field : {2, 7, 8, 11, 12, 13})
+            EXPECT_EQ(row[field], cases[i].readBack) << cases[i].what << " field " << field;
+    }
+}
+
+TEST(ListCsv, RowsInTheListsOrderAndOnlyThoseListedByPositionOrByTexts)
+{
+    TempDir dir;
+    RecordingNotices notices;
+    const std::vector<baza::RequestRecord> records = {
+        makeRecord("ZENON", "A", "2001-01-01", "SP1", "1"), makeRecord("ADAM", "B", "2001-01-02", "SP2", "2"),
+        makeRecord("ŁUCJA", "C", "2001-01-03", "SP3", "3"), makeRecord("ADAM", "B", "2001-01-02", "SP2", "4"),
+        makeRecord("ADAM", "B", "2001-01-02", "SP2", "4")};
+    writeDatabase(dir.file("2007.dbx"), "", records);
+    for (const bool placed : {true, false}) {
+        SCOPED_TRACE(placed ? "rows with their positions" : "rows by their texts");
+        // A search result in the list's order: four of the five, two of them alike in all five texts.
+        ListedRecords list;
+        for (const std::size_t i : {1, 3, 4, 0})
+            list.add(records[i], placed ? std::optional<std::uint64_t>(i) : std::nullopt);
+        const report::ListCsv csv = report::listCsv({dir.file("2007.dbx"), notices}, list);
+        EXPECT_EQ(csv.missing, 0);
+        writeBytes(dir.file("lista.csv"), csv.bytes);
+        const std::vector<QStringList> rows = readCsvWithPython(dir.file("lista.csv"));
+        ASSERT_EQ(rows.size(), 5u);
+        EXPECT_EQ(rows[1].value(9), "2");
+        EXPECT_EQ(rows[2].value(9), "4");
+        EXPECT_EQ(rows[3].value(9), "4");
+        EXPECT_EQ(rows[4].value(9), "1");
+        EXPECT_EQ(rows[4].value(2), "MATKA");
+    }
+    EXPECT_TRUE(notices.warnings().empty());
+}
+
+TEST(ListCsv, RowWhoseApplicationWasChangedElsewhereKeepsItsFiveTexts)
+{
+    TempDir dir;
+    RecordingNotices notices;
+    const baza::RequestRecord adam = makeRecord("ADAM", "B", "2001-01-02", "SP2", "2");
+    const baza::RequestRecord ewa = makeRecord("EWA", "K", "2002-02-02", "SP9", "7");
+    // Since the list was filled, another PC changed EWA's surname; OLA's row never had a known position.
+    writeDatabase(dir.file("2007.dbx"), "", {adam, makeRecord("EWA", "KOWAL", "2002-02-02", "SP9", "7")});
+    ListedRecords list;
+    list.add(adam, 0);
+    list.add(ewa, 1);
+    list.addTexts({QStringLiteral("OLA"), QStringLiteral("M"), QStringLiteral("2003-03-03"), QStringLiteral("SP1"),
+                   QStringLiteral("8")});
+    const report::ListCsv csv = report::listCsv({dir.file("2007.dbx"), notices}, list);
+    EXPECT_EQ(csv.missing, 2);
+    writeBytes(dir.file("lista.csv"), csv.bytes);
+    const std::vector<QStringList> rows = readCsvWithPython(dir.file("lista.csv"));
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[1].value(2), "MATKA");
+    EXPECT_EQ(rows[2], (QStringList{"EWA", "K", "", "2002-02-02", "SP9", "", "", "", "", "7", "", "", "", ""}));
+    EXPECT_EQ(rows[3], (QStringList{"OLA", "M", "", "2003-03-03", "SP1", "", "", "", "", "8", "", "", "", ""}));
+}

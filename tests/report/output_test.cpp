@@ -1,0 +1,112 @@
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "report/documents.h"
+#include "report/output.h"
+#include "support/external_readers.h"
+#include "support/modal_answers.h"
+#include "support/recording_dialogs.h"
+#include "support/temp_dir.h"
+#include "listed_records.h"
+
+using namespace testing_support;
+
+namespace {
+
+struct OutputTest : ::testing::Test
+{
+    void fill(int rows)
+    {
+        for (int i = 0; i < rows; ++i)
+            list.addTexts({QStringLiteral("ŁUCJA"), QStringLiteral("NOWAK%1").arg(i), QStringLiteral("2001-02-03"),
+                           QStringLiteral("SP 1"), QString::number(i + 1)});
+    }
+    report::PrintDocument document() const { return report::listDocument(list, "2007.dbx", QDate(2026, 12, 15)); }
+    QString file(const char* name) const { return QString::fromStdString(dir.file(name)); }
+
+    TempDir dir;
+    RecordingDialogs dialogs;
+    ListedRecords list;
+};
+
+} // namespace
+
+TEST_F(OutputTest, PreviewShowsEveryPage)
+{
+    fill(150);
+    QPrinter printer(QPrinter::HighResolution);
+    report::setUpPages(printer);
+    const int pages = report::documentPages(printer, document());
+    ASSERT_GE(pages, 4);
+    int shown = -1;
+    // The progress window of the painting comes first; the preview is the modal window after it.
+    whenShown<QPrintPreviewDialog>([&](QPrintPreviewDialog* preview) {
+        shown = preview->findChild<QPrintPreviewWidget*>()->pageCount();
+        preview->reject();
+    });
+    report::previewDocument(nullptr, document());
+    EXPECT_EQ(shown, pages);
+}
+
+TEST_F(OutputTest, PdfGoesWhereTheFileDialogSays)
+{
+    fill(20);
+    answerFileDialog(file("lista"));
+    const QString written = report::savePdf(nullptr, dialogs, document(), QStringLiteral("lista-2007.pdf"));
+    EXPECT_EQ(written, file("lista.pdf"));
+    EXPECT_EQ(pdfPages(dir.file("lista.pdf")), 1);
+    EXPECT_EQ(dialogs.boxes, (std::vector<Box>{{"information", "Zapisano plik " + file("lista.pdf")}}));
+}
+
+TEST_F(OutputTest, CancelledFileDialogWritesNothing)
+{
+    fill(20);
+    answerFileDialog(QString());
+    EXPECT_TRUE(report::savePdf(nullptr, dialogs, document(), QStringLiteral("lista-2007.pdf")).isEmpty());
+    answerFileDialog(QString());
+    bool built = false;
+    EXPECT_TRUE(report::saveCsv(nullptr, dialogs, QStringLiteral("lista-2007.csv"), [&] {
+                    built = true;
+                    return std::string("x");
+                }).isEmpty());
+    EXPECT_FALSE(built);
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_TRUE(folderEntries(dir.path()).empty());
+}
+
+TEST_F(OutputTest, CancelInTheProgressWindowKeepsTheOldFile)
+{
+    fill(600);
+    writeBytes(dir.file("lista.pdf"), "stary wydruk");
+    answerFileDialog(file("lista.pdf"));
+    // Replacing the file is asked by the file dialog itself.
+    whenShown<QMessageBox>([this](QMessageBox* box) {
+        ASSERT_NE(box->button(QMessageBox::Yes), nullptr);
+        QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+        whenShown<QProgressDialog>(
+            [](QProgressDialog* progress) { QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton); });
+    });
+    EXPECT_TRUE(report::savePdf(nullptr, dialogs, document(), QStringLiteral("lista-2007.pdf")).isEmpty());
+    EXPECT_EQ(readBytes(dir.file("lista.pdf")), "stary wydruk");
+    EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"lista.pdf"});
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(OutputTest, CsvGoesWhereTheFileDialogSaysAndAFailedWriteIsReported)
+{
+    answerFileDialog(file("lista"));
+    EXPECT_EQ(
+        report::saveCsv(nullptr, dialogs, QStringLiteral("lista-2007.csv"), [] { return std::string("a;b\r\n"); }),
+        file("lista.csv"));
+    EXPECT_EQ(readBytes(dir.file("lista.csv")), "a;b\r\n");
+    EXPECT_EQ(dialogs.boxes, (std::vector<Box>{{"information", "Zapisano plik " + file("lista.csv")}}));
+    QString error;
+    EXPECT_FALSE(report::writeWholeFile(file("brak/lista.csv"), "x", error));
+    EXPECT_FALSE(error.isEmpty());
+}
