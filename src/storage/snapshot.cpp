@@ -1,5 +1,6 @@
 #include "snapshot.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "file.h"
@@ -35,22 +36,34 @@ CopyResult copyUnderSharedLock(const std::string& source, const std::string& loc
         }
     }
     // Without a lock file nobody has saved the school list through a lock yet: the copy needs none.
+    // Copied in pieces: a backup must not hold a whole year's database in memory.
     File in(source, nullptr);
-    const bool opened = in.open(File::Mode::ReadOnly);
-    const std::int64_t size = opened ? in.size() : -1;
-    std::string bytes(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
-    if (size < 0 || !in.readAt(0, bytes.data(), bytes.size())) {
-        error = in.lastError();
-        closeQuietly(in);
-        return CopyResult::Failed;
+    File out(target, nullptr);
+    const std::int64_t size = in.open(File::Mode::ReadOnly) ? in.size() : -1;
+    bool written = size >= 0 && out.open(File::Mode::CreateTruncate);
+    if (!written)
+        error = size < 0 ? in.lastError() : out.lastError();
+    std::string piece(1 << 20, '\0');
+    for (std::uint64_t done = 0; written && done < static_cast<std::uint64_t>(size);) {
+        const std::size_t count =
+            static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), static_cast<std::uint64_t>(size) - done));
+        if (!in.readAt(done, piece.data(), count)) {
+            error = in.lastError();
+            written = false;
+        } else if (!out.writeAt(done, piece.data(), count)) {
+            error = out.lastError();
+            written = false;
+        }
+        done += count;
+    }
+    if (written && !out.sync()) {
+        error = out.lastError();
+        written = false;
     }
     closeQuietly(in);
-    File out(target, nullptr);
-    bool written = out.open(File::Mode::CreateTruncate) && out.writeAt(0, bytes.data(), bytes.size()) && out.sync();
-    if (!written)
-        error = out.lastError();
     try {
-        out.close();
+        if (out.isOpen())
+            out.close();
     } catch (const IoError& failure) {
         if (written)
             error = failure.what();

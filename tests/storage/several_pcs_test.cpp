@@ -18,6 +18,7 @@
 #include "storage/journal.h"
 #include "storage/record_store.h"
 #include "storage/school_list.h"
+#include "storage/snapshot.h"
 #include "support/db_fixture.h"
 #include "support/recording_notices.h"
 #include "support/temp_dir.h"
@@ -505,4 +506,23 @@ TEST(SeveralPcs, AJournalWhoseRemovalWasLostKeepsTheConfirmedChange)
     ASSERT_TRUE(stored.ok);
     EXPECT_TRUE(recordBytes(stored.records.at(1)) == recordBytes(versioned(2)));
     EXPECT_FALSE(fileExists(journalPath(path)));
+}
+
+TEST(SeveralPcs, ABackupCopyIsWholeAndWaitsForAWriter)
+{
+    TempDir dir;
+    const std::string path = dir.file("2026.dbx");
+    std::vector<RequestRecord> records(3000, makeRecord("ANNA", "NOWAK", "2015-01-01", "SP 1", "1"));
+    writeDatabase(path, "pw", records); // about 2.9 MB: copied in several pieces
+    std::string error;
+    ASSERT_EQ(copyUnderSharedLock(path, path, dir.file("copy.dbx"), error), CopyResult::Copied) << error;
+    EXPECT_TRUE(readBytes(dir.file("copy.dbx")) == readBytes(path));
+    EXPECT_EQ(copyUnderSharedLock(dir.file("none.dbx"), dir.file("none.dbx"), dir.file("x"), error),
+              CopyResult::Missing);
+
+    File writer(path, nullptr); // another PC in the middle of a save
+    ASSERT_TRUE(writer.open(File::Mode::ReadWrite));
+    ASSERT_EQ(writer.lock(LockKind::Exclusive, 0), LockResult::Held);
+    EXPECT_EQ(copyUnderSharedLock(path, path, dir.file("late.dbx"), error, 50), CopyResult::Locked);
+    EXPECT_FALSE(fileExists(dir.file("late.dbx")));
 }
