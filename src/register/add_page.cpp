@@ -105,17 +105,8 @@ void AddPage::keyPressEvent(QKeyEvent* event)
 void AddPage::Button4Click()
 {
     platform::reportErrors(m_context.dialogs(), [this] {
-        if (m_context.state().readOnly) {
-            m_context.dialogs().warning(QString::fromUtf8(baza::warningReadOnly));
+        if (m_context.refusedAsReadOnly() || m_context.reportFailedChecks(*m_fields))
             return;
-        }
-        const QStringList failed = m_fields->failedChecks(m_context.state());
-        if (!failed.isEmpty()) {
-            for (const QString& line : failed)
-                m_context.addFormError(line);
-            m_context.showFormErrors(m_fields->firstFailed(m_context.state()));
-            return;
-        }
         const baza::RequestRecord record = baza::buildRecord(m_fields->values(), m_fields->number());
         // The list shows the whole database again however the save ended, before any failure is reported.
         platform::runThen([&] { storeRecord(record); },

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "platform/dialogs.h"
+#include "register/record_form.h"
 #include "register/tform2.h"
 #include "register/tform5.h"
 #include "register/window_notices.h"
@@ -62,4 +64,23 @@ void PageContext::showFormErrors(QWidget* focusAfter)
 void PageContext::endProgram()
 {
     m_window.close();
+}
+
+bool PageContext::reportFailedChecks(const RecordForm& form)
+{
+    const QStringList failed = form.failedChecks(m_state);
+    if (failed.isEmpty())
+        return false;
+    for (const QString& line : failed)
+        addFormError(line);
+    showFormErrors(form.firstFailed(m_state));
+    return true;
+}
+
+bool PageContext::refusedAsReadOnly()
+{
+    if (!m_state.readOnly)
+        return false;
+    m_dialogs.warning(QString::fromUtf8(baza::warningReadOnly));
+    return true;
 }

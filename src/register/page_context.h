@@ -9,6 +9,7 @@
 #include "storage/record_store.h"
 
 struct AppState;
+class RecordForm;
 class SchoolNames;
 class TForm2;
 class TForm5;
@@ -46,6 +47,10 @@ public:
     void addFormError(const QString& line);
     // focusAfter takes the keyboard when the form-error window closes.
     void showFormErrors(QWidget* focusAfter = nullptr);
+    // Lists the form's failed checks in the form-error window; true when any failed (nothing is to be saved).
+    bool reportFailedChecks(const RecordForm& form);
+    // The warning of a read-only database before any save; true when it was shown.
+    bool refusedAsReadOnly();
     // Closes the register window, which ends the program.
     void endProgram();
 

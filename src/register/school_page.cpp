@@ -148,14 +148,6 @@ baza::SchoolChangeOutcome SchoolPage::applyChange(const std::function<bool(Schoo
     return result.outcome;
 }
 
-bool SchoolPage::refusedAsReadOnly()
-{
-    if (!m_context.state().readOnly)
-        return false;
-    m_context.dialogs().warning(QString::fromUtf8(baza::warningReadOnly));
-    return true;
-}
-
 void SchoolPage::Edit7Change()
 {
     m_add->setEnabled(!m_newName->text().isEmpty());
@@ -164,7 +156,7 @@ void SchoolPage::Edit7Change()
 void SchoolPage::BitBtn1Click()
 {
     platform::reportErrors(m_context.dialogs(), [this] {
-        if (refusedAsReadOnly())
+        if (m_context.refusedAsReadOnly())
             return;
         m_add->setEnabled(false);
         const QString name = m_newName->text();
@@ -210,7 +202,7 @@ void SchoolPage::Edit8Change()
 void SchoolPage::Button7Click()
 {
     platform::reportErrors(m_context.dialogs(), [this] {
-        if (refusedAsReadOnly())
+        if (m_context.refusedAsReadOnly())
             return;
         const QString name = m_changeName->text();
         if (m_schools.indexOf(name) >= 0)
@@ -262,7 +254,7 @@ void SchoolPage::forgetSelection()
 void SchoolPage::Button8Click()
 {
     platform::reportErrors(m_context.dialogs(), [this] {
-        if (refusedAsReadOnly())
+        if (m_context.refusedAsReadOnly())
             return;
         if (!m_context.dialogs().question(QStringLiteral("Usunąć szkołę z listy ?")))
             return;
@@ -291,7 +283,7 @@ void SchoolPage::Button8Click()
 void SchoolPage::Button9Click()
 {
     platform::reportErrors(m_context.dialogs(), [this] {
-        if (refusedAsReadOnly())
+        if (m_context.refusedAsReadOnly())
             return;
         if (!m_context.dialogs().question(QStringLiteral("Chcesz wyczyścić listę szkół?")))
             return;

@@ -35,8 +35,6 @@ private:
     // Applies one change to the list as the file holds it now and shows the list that results; after a failed
     // save that storage reports, the program ends.
     baza::SchoolChangeOutcome applyChange(const std::function<bool(SchoolNames&)>& change);
-    // The warning of a read-only database; true when it was shown.
-    bool refusedAsReadOnly();
     // The selected school is no longer being changed or removed.
     void forgetSelection();
 

@@ -208,17 +208,8 @@ ShowPage::KeyCheck ShowPage::checkKey()
 void ShowPage::Button1Click()
 {
     platform::reportErrors(m_context.dialogs(), [this] {
-        if (m_context.state().readOnly) {
-            m_context.dialogs().warning(QString::fromUtf8(baza::warningReadOnly));
+        if (m_context.refusedAsReadOnly() || m_context.reportFailedChecks(*m_fields))
             return;
-        }
-        const QStringList failed = m_fields->failedChecks(m_context.state());
-        if (!failed.isEmpty()) {
-            for (const QString& line : failed)
-                m_context.addFormError(line);
-            m_context.showFormErrors(m_fields->firstFailed(m_context.state()));
-            return;
-        }
         // Two applications under one key would both be rewritten by the next save of either.
         const KeyCheck key = checkKey();
         if (key == KeyCheck::Taken)

@@ -59,6 +59,15 @@ void File::failWith(int error, std::string description)
     m_lastError = std::move(description);
 }
 
+void closeQuietly(File& file)
+{
+    try {
+        if (file.isOpen())
+            file.close();
+    } catch (const IoError&) {
+    }
+}
+
 bool isReadOnlyError(int error)
 {
     return error == EACCES || error == EROFS || error == EPERM;

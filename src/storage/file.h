@@ -79,6 +79,10 @@ private:
     int m_lastErrno = 0;
 };
 
+// Closes the file if it is open, for clean-up after a failure has been reported another way: a failing close
+// raises nothing here.
+void closeQuietly(File& file);
+
 // Whether an open for writing failed because the file, folder, share or medium may not be written.
 bool isReadOnlyError(int error);
 

@@ -65,15 +65,6 @@ bool decode(const std::string& bytes, std::vector<JournalEntry>& entries)
     return true;
 }
 
-void closeQuietly(File& file)
-{
-    try {
-        if (file.isOpen())
-            file.close();
-    } catch (const IoError&) {
-    }
-}
-
 } // namespace
 
 std::string journalPath(const std::string& databasePath)

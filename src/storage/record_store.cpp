@@ -72,15 +72,6 @@ struct ScrambledKey
 enum class Access { Read, Write };
 enum class Opened { Ok, Failed, Busy, ReadOnly };
 
-void closeQuietly(File& file)
-{
-    try {
-        if (file.isOpen())
-            file.close();
-    } catch (const IoError&) {
-    }
-}
-
 // A reader that meets a change cut short by a crash: the old records go back under the exclusive lock first.
 void recoverForReader(const StoreContext& ctx)
 {

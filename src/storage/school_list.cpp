@@ -30,15 +30,6 @@ private:
     StorageNotices& m_notices;
 };
 
-void closeQuietly(File& file)
-{
-    try {
-        if (file.isOpen())
-            file.close();
-    } catch (const IoError&) {
-    }
-}
-
 enum class ListLockResult { Held, OpenFailed, Busy, Failed };
 
 // The list's lock file stays in the folder for good: only the lock on it means anything, and the system drops

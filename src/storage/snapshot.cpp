@@ -9,15 +9,6 @@ namespace baza {
 
 namespace {
 
-void closeQuietly(File& file)
-{
-    try {
-        if (file.isOpen())
-            file.close();
-    } catch (const IoError&) {
-    }
-}
-
 } // namespace
 
 CopyResult copyUnderSharedLock(const std::string& source, const std::string& lockPath, const std::string& target,
