@@ -422,49 +422,16 @@ OpenedRecord openRecord(const StoreContext& ctx, const RecordKey& key, std::opti
     return result;
 }
 
-bool updateByKey(const StoreContext& ctx, const RecordKey& key, std::string_view numberText,
-                 const RecordValues& newValues, const std::function<void()>& onFailure)
-{
-    const ScrambledKey scrambled(key);
-    const RequestRecord replacement = buildRecord(newValues, numberText);
-    File file(ctx.path, ctx.faults);
-    const Opened opened = openLocked(file, ctx, Access::Write);
-    if (warnRefused(ctx, opened)) {
-        if (opened == Opened::Busy)
-            file.close();
-        return false;
-    }
-    bool failed = opened == Opened::Failed;
-    std::vector<JournalEntry> matches;
-    if (!failed) {
-        bool walkFailed = false;
-        const bool complete = walkRecords(file, walkFailed, [&](std::uint64_t index, const RequestRecord& record) {
-            if (scrambled.matches(record))
-                matches.push_back({index, record, {}});
-        });
-        failed = !complete || !rewriteJournaled(file, ctx, matches, replacement);
-        // A damaged partial last record is warned about, but every whole record was read and each match was
-        // rewritten: that save did not fail, and ending the program would not mend the file.
-        if (walkFailed && !failed)
-            ctx.notices.warning(warningReadWrite);
-    }
-    if (failed) {
-        ctx.notices.warning(warningReadWrite);
-        if (onFailure)
-            onFailure();
-    }
-    file.close();
-    return !matches.empty() && !failed;
-}
+namespace {
 
-ChangeOutcome changeRecord(const StoreContext& ctx, const RecordKey& key, const RequestRecord& opened,
-                           std::string_view numberText, const RecordValues& newValues,
-                           const std::function<void()>& onFailure)
+// The shared steps of a rewrite in place under the exclusive lock: open, walk (collecting the records with key
+// and showing every other record to observe), let decide say whether to go on (Changed) or why not, rewrite
+// through the journal, warn, run onFailure after a failed step, checked close.
+template <typename Observe, typename Decide>
+ChangeOutcome rewriteByKey(const StoreContext& ctx, const RecordKey& key, const RequestRecord& replacement,
+                           const std::function<void()>& onFailure, Observe&& observe, Decide&& decide)
 {
     const ScrambledKey scrambled(key);
-    const RequestRecord replacement = buildRecord(newValues, numberText);
-    const ScrambledKey newKey(RecordKey{fieldText(replacement.firstName), fieldText(replacement.lastName),
-                                        fieldText(replacement.birthDate), fieldText(replacement.school)});
     File file(ctx.path, ctx.faults);
     const Opened access = openLocked(file, ctx, Access::Write);
     if (warnRefused(ctx, access)) {
@@ -476,26 +443,18 @@ ChangeOutcome changeRecord(const StoreContext& ctx, const RecordKey& key, const 
     ChangeOutcome outcome = ChangeOutcome::Failed;
     if (!failed) {
         std::vector<JournalEntry> matches;
-        bool keyTaken = false;
         bool walkFailed = false;
         const bool complete = walkRecords(file, walkFailed, [&](std::uint64_t index, const RequestRecord& record) {
             if (scrambled.matches(record))
                 matches.push_back({index, record, {}});
-            else if (newKey.matches(record))
-                keyTaken = true;
+            else
+                observe(record);
         });
-        if (!complete)
-            failed = true;
-        else if (matches.empty())
-            outcome = ChangeOutcome::Vanished;
-        else if (std::memcmp(&matches.back().before, &opened, recordSize) != 0)
-            outcome = ChangeOutcome::ChangedElsewhere;
-        else if (keyTaken)
-            outcome = ChangeOutcome::KeyTaken;
-        else if (rewriteJournaled(file, ctx, matches, replacement))
-            outcome = ChangeOutcome::Changed;
-        else
-            failed = true;
+        if (complete)
+            outcome = decide(matches);
+        failed = !complete || (outcome == ChangeOutcome::Changed && !rewriteJournaled(file, ctx, matches, replacement));
+        // A damaged partial last record is warned about, but every whole record was read and each match was
+        // rewritten: that save did not fail, and ending the program would not mend the file.
         if (walkFailed && !failed)
             ctx.notices.warning(warningReadWrite);
     }
@@ -506,6 +465,39 @@ ChangeOutcome changeRecord(const StoreContext& ctx, const RecordKey& key, const 
     }
     file.close();
     return failed ? ChangeOutcome::Failed : outcome;
+}
+
+} // namespace
+
+bool updateByKey(const StoreContext& ctx, const RecordKey& key, std::string_view numberText,
+                 const RecordValues& newValues, const std::function<void()>& onFailure)
+{
+    const ChangeOutcome outcome = rewriteByKey(
+        ctx, key, buildRecord(newValues, numberText), onFailure, [](const RequestRecord&) {},
+        [](const std::vector<JournalEntry>& matches) {
+            return matches.empty() ? ChangeOutcome::Vanished : ChangeOutcome::Changed;
+        });
+    return outcome == ChangeOutcome::Changed;
+}
+
+ChangeOutcome changeRecord(const StoreContext& ctx, const RecordKey& key, const RequestRecord& opened,
+                           std::string_view numberText, const RecordValues& newValues,
+                           const std::function<void()>& onFailure)
+{
+    const RequestRecord replacement = buildRecord(newValues, numberText);
+    const ScrambledKey newKey(RecordKey{fieldText(replacement.firstName), fieldText(replacement.lastName),
+                                        fieldText(replacement.birthDate), fieldText(replacement.school)});
+    bool keyTaken = false;
+    return rewriteByKey(
+        ctx, key, replacement, onFailure,
+        [&](const RequestRecord& record) { keyTaken = keyTaken || newKey.matches(record); },
+        [&](const std::vector<JournalEntry>& matches) {
+            if (matches.empty())
+                return ChangeOutcome::Vanished;
+            if (std::memcmp(&matches.back().before, &opened, recordSize) != 0)
+                return ChangeOutcome::ChangedElsewhere;
+            return keyTaken ? ChangeOutcome::KeyTaken : ChangeOutcome::Changed;
+        });
 }
 
 std::optional<std::string> readLastNumber(const StoreContext& ctx)
