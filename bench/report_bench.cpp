@@ -104,6 +104,19 @@ void writeOnce(const std::string& path, const std::string& bytes, bool sync)
     ::close(fd);
 }
 
+// The export's text written in the program's blocks, without the sync.
+void writeUnsynced(const std::string& path, const report::PiecedText& text)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    bool written = fd >= 0;
+    text.forEachBlock(std::size_t(1) << 20, [&](std::string_view block) {
+        written = written && ::write(fd, block.data(), block.size()) == static_cast<ssize_t>(block.size());
+    });
+    ::close(fd);
+    if (!written)
+        throw std::runtime_error("write failed");
+}
+
 long residentKiB()
 {
     std::ifstream statm("/proc/self/statm");
@@ -149,20 +162,20 @@ void measureSize(const std::string& folder, std::size_t records, int repetitions
     TForm1& form = session.program->form1();
     const ListedModelRows list(*form.listPage().model());
     const std::string csvPath = folder + "lista.csv";
-    const std::string bytes = report::listCsv(form.context().store(), list).bytes;
+    const std::string bytes = report::listCsv(form.context().store(), list).text.joined();
 
     measure(
         "csv-export", records, repetitions,
         [&] {
             QString error;
             if (!report::writeWholeFile(QString::fromStdString(csvPath),
-                                        report::listCsv(form.context().store(), list).bytes, error))
+                                        report::listCsv(form.context().store(), list).text, error))
                 throw std::runtime_error(error.toStdString());
         },
         [&] { writeOnce(csvPath, bytes, true); });
     measure(
         "csv-unsynced", records, repetitions,
-        [&] { writeOnce(csvPath, report::listCsv(form.context().store(), list).bytes, false); },
+        [&] { writeUnsynced(csvPath, report::listCsv(form.context().store(), list).text); },
         [&] { writeOnce(csvPath, bytes, false); });
 
     // What no export can go below: one walk of the file, as the store does it.

@@ -272,7 +272,7 @@ void ListPage::csvClick()
             BusyGuard busy(m_context);
             report::ListCsv csv = report::listCsv(m_context.store(), ListedModelRows(*m_model));
             missing = csv.missing;
-            return std::move(csv.bytes);
+            return std::move(csv.text);
         });
         if (!written.isEmpty() && missing > 0)
             m_context.dialogs().warning(

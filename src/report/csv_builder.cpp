@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/text_codec.h"
+#include "storage/short_text.h"
 
 namespace report {
 
@@ -28,6 +29,18 @@ const std::array<Utf8Char, 256>& utf8Table()
             c.size = static_cast<std::uint8_t>(std::min<std::size_t>(utf8.size(), 3));
             std::copy_n(utf8.data(), c.size, c.bytes);
         }
+        return result;
+    }();
+    return table;
+}
+
+// The masks of the stored texts' positions, once.
+const std::array<std::uint8_t, 255>& masks()
+{
+    static const std::array<std::uint8_t, 255> table = [] {
+        std::array<std::uint8_t, 255> result{};
+        for (std::size_t i = 0; i < result.size(); ++i)
+            result[i] = baza::maskAt(i + 1);
         return result;
     }();
     return table;
@@ -72,32 +85,77 @@ void appendCsvField(std::string& out, std::string_view utf8)
     out.push_back('"');
 }
 
-std::size_t writeStoredCsvField(char* out, std::string_view bytes)
+namespace {
+
+// The UTF-8 of the plain bytes that plainAt(i) gives for i below size, unquoted; special tells whether one of them
+// makes the field quoted.
+template <typename PlainAt> std::size_t writeUnquoted(char* out, std::size_t size, PlainAt&& plainAt, bool& special)
 {
     const auto& table = utf8Table();
-    const bool formula = startsFormula(bytes);
-    const bool quoted = formula || needsQuotes(bytes);
     char* p = out;
-    if (quoted)
-        *p++ = '"';
-    if (formula)
-        *p++ = '\'';
-    for (const char byte : bytes) {
-        const auto b = static_cast<unsigned char>(byte);
+    special = false;
+    for (std::size_t i = 0; i < size; ++i) {
+        const unsigned char b = plainAt(i);
         if (b >= 0x20 && b < 0x80) {
             // Printable ASCII, most of every text, is its own UTF-8.
-            if (byte == '"')
-                *p++ = '"';
-            *p++ = byte;
+            special = special || b == ';' || b == '"';
+            *p++ = static_cast<char>(b);
             continue;
         }
+        special = special || b == '\r' || b == '\n';
         const Utf8Char& c = table[b];
         std::memcpy(p, c.bytes, 3);
         p += c.size;
     }
-    if (quoted)
-        *p++ = '"';
     return static_cast<std::size_t>(p - out);
+}
+
+// Rewrites in place the field that writeUnquoted wrote, quoted when it must be; returns its new size. What the
+// spreadsheet sees decides, so a byte that the conversion leaves out cannot hide a formula behind it.
+template <typename PlainAt>
+std::size_t quoteWhenNeeded(char* out, std::size_t written, bool special, std::size_t size, PlainAt&& plainAt)
+{
+    const std::string_view text(out, written);
+    const bool formula = startsFormula(text);
+    if (!special && !formula && !(!text.empty() && (text.front() == ' ' || text.back() == ' ')))
+        return written;
+    const auto& table = utf8Table();
+    char* p = out;
+    *p++ = '"';
+    if (formula)
+        *p++ = '\'';
+    for (std::size_t i = 0; i < size; ++i) {
+        const unsigned char b = plainAt(i);
+        if (b == '"')
+            *p++ = '"';
+        const Utf8Char& c = table[b];
+        std::memcpy(p, c.bytes, 3);
+        p += c.size;
+    }
+    *p++ = '"';
+    return static_cast<std::size_t>(p - out);
+}
+
+} // namespace
+
+std::size_t writeStoredCsvField(char* out, std::string_view bytes)
+{
+    const auto plainAt = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    bool special = false;
+    const std::size_t written = writeUnquoted(out, bytes.size(), plainAt, special);
+    return quoteWhenNeeded(out, written, special, bytes.size(), plainAt);
+}
+
+std::size_t writeScrambledCsvField(char* out, std::string_view stored)
+{
+    const auto& mask = masks();
+    const std::size_t size = std::min(stored.size(), mask.size());
+    const auto plainAt = [&](std::size_t i) {
+        return static_cast<unsigned char>(static_cast<unsigned char>(stored[i]) ^ mask[i]);
+    };
+    bool special = false;
+    const std::size_t written = writeUnquoted(out, size, plainAt, special);
+    return quoteWhenNeeded(out, written, special, size, plainAt);
 }
 
 void appendStoredCsvField(std::string& out, std::string_view bytes)

@@ -23,6 +23,9 @@ constexpr std::size_t storedCsvFieldRoom(std::size_t size)
 // appendStoredCsvField into room given by the caller; returns the bytes written. A full export writes megabytes
 // of short fields, so this one works through a pointer.
 std::size_t writeStoredCsvField(char* out, std::string_view bytes);
+// The same for a field as the database file stores it (scrambled), unscrambled on the way: in one pass over the
+// bytes for the fields that need no quotes, most of them.
+std::size_t writeScrambledCsvField(char* out, std::string_view stored);
 
 class CsvBuilder
 {

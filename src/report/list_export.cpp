@@ -31,34 +31,6 @@ const std::array<char16_t, 256>& shownChars()
     return table;
 }
 
-// The masks of the stored texts' positions, once: a full export unscrambles every field of every record.
-const std::array<std::uint8_t, 256>& masks()
-{
-    static const std::array<std::uint8_t, 256> table = [] {
-        std::array<std::uint8_t, 256> result{};
-        for (std::size_t i = 0; i < result.size(); ++i)
-            result[i] = baza::maskAt(i + 1);
-        return result;
-    }();
-    return table;
-}
-
-// A field's plain text, in room of the field's largest size.
-struct PlainField
-{
-    char bytes[255];
-    std::size_t size = 0;
-
-    void unscramble(std::string_view stored)
-    {
-        const auto& mask = masks();
-        size = std::min(stored.size(), sizeof bytes);
-        for (std::size_t i = 0; i < size; ++i)
-            bytes[i] = static_cast<char>(static_cast<std::uint8_t>(stored[i]) ^ mask[i]);
-    }
-    std::string_view text() const { return {bytes, size}; }
-};
-
 // A field as the list shows it.
 struct ShownField
 {
@@ -202,6 +174,8 @@ private:
 class Lines
 {
 public:
+    explicit Lines(std::size_t expected) { grow(expected); }
+
     char* room(std::size_t bytes)
     {
         if (m_size + bytes > m_capacity)
@@ -211,6 +185,7 @@ public:
     void commit(std::size_t bytes) { m_size += bytes; }
     std::size_t size() const { return m_size; }
     std::string_view part(std::size_t start, std::size_t size) const { return {m_data.get() + start, size}; }
+    std::unique_ptr<char[]> release() { return std::move(m_data); }
 
 private:
     void grow(std::size_t need)
@@ -228,9 +203,18 @@ private:
     std::size_t m_capacity = 0;
 };
 
-// A row without its application: the five texts it shows, in their columns, the rest empty.
-void appendRowOnly(std::string& out, const platform::ReportRow& row)
+// The most that one application's line can take: every field at its full size (the record is the fields' bytes
+// and a length byte for each), a separator or the line end after each field, and the line feed.
+constexpr std::size_t recordLineRoom()
 {
+    constexpr std::size_t textBytes = baza::recordSize - fieldCount;
+    return storedCsvFieldRoom(textBytes) + (fieldCount - 1) * storedCsvFieldRoom(0) + fieldCount + 1;
+}
+
+// A row without its application: the five texts it shows, in their columns, the rest empty.
+std::string rowOnly(const platform::ReportRow& row)
+{
+    std::string out;
     std::array<QString, fieldCount> texts;
     for (std::size_t i = 0; i < row.size(); ++i)
         texts[listedFields[i]] = row[i];
@@ -240,6 +224,7 @@ void appendRowOnly(std::string& out, const platform::ReportRow& row)
         appendCsvField(out, texts[i].toStdString());
     }
     out += "\r\n";
+    return out;
 }
 
 } // namespace
@@ -250,34 +235,36 @@ ListCsv listCsv(const baza::StoreContext& store, const ListedRows& list)
     std::vector<int> unplaced;
     PlacedRows placed(list, unplaced);
     WaitingRows waiting(list, unplaced);
-    Lines lines;
+    // Room for lines of a little more than what most registers' applications take, so that the buffer rarely grows.
+    Lines lines(rows * 192);
     // Where each row's line stands in lines; size 0 while the row has none.
     std::vector<std::pair<std::size_t, std::size_t>> lineOfRow(rows, {0, 0});
-    std::array<PlainField, fieldCount> plain;
     ShownKey shown;
     const bool complete = baza::readAllIndexed(store, [&](std::uint64_t position, const baza::RequestRecord& record) {
         int row = placed.take(list, position, record);
-        std::size_t f = 0;
         if (row < 0 && waiting.none())
             return;
-        forEachStoredField(record, [&](std::string_view field) { plain[f++].unscramble(field); });
+        std::array<std::string_view, fieldCount> stored;
+        std::size_t f = 0;
+        forEachStoredField(record, [&](std::string_view field) { stored[f++] = field; });
         if (row < 0) {
+            // Scrambling twice gives the plain text back.
             for (std::size_t k = 0; k < listedFields.size(); ++k)
-                shown[k].show(plain[listedFields[k]].text());
+                shown[k].show(baza::scrambleText(stored[listedFields[k]]));
             const std::array<QStringView, 5> texts = viewsOf(shown);
             row = waiting.take(hashOf(texts), texts);
             if (row < 0)
                 return;
         }
         const std::size_t start = lines.size();
+        char* const line = lines.room(recordLineRoom());
+        char* p = line;
         for (std::size_t i = 0; i < fieldCount; ++i) {
-            char* p = lines.room(storedCsvFieldRoom(plain[i].size) + 2);
-            const std::size_t written = writeStoredCsvField(p, plain[i].text());
-            p[written] = i + 1 < fieldCount ? ';' : '\r';
-            lines.commit(written + 1);
+            p += writeScrambledCsvField(p, stored[i]);
+            *p++ = i + 1 < fieldCount ? ';' : '\r';
         }
-        *lines.room(1) = '\n';
-        lines.commit(1);
+        *p++ = '\n';
+        lines.commit(static_cast<std::size_t>(p - line));
         lineOfRow[static_cast<std::size_t>(row)] = {start, lines.size() - start};
     });
 
@@ -288,16 +275,16 @@ ListCsv listCsv(const baza::StoreContext& store, const ListedRows& list)
     for (const QString& caption : fieldCaptions())
         header.addText(caption);
     header.endRow();
-    result.bytes.reserve(header.bytes().size() + lines.size() + 64);
-    result.bytes.append(header.bytes());
+    result.text.addOwned(header.bytes());
     for (std::size_t r = 0; r < rows; ++r) {
         if (lineOfRow[r].second > 0) {
-            result.bytes.append(lines.part(lineOfRow[r].first, lineOfRow[r].second));
+            result.text.add(lines.part(lineOfRow[r].first, lineOfRow[r].second));
         } else {
-            appendRowOnly(result.bytes, list.texts(static_cast<int>(r)));
+            result.text.addOwned(rowOnly(list.texts(static_cast<int>(r))));
             ++result.missing;
         }
     }
+    result.text.keep(lines.release());
     return result;
 }
 

@@ -5,13 +5,14 @@
 #include <vector>
 
 #include "report/listed_rows.h"
+#include "report/pieced_text.h"
 #include "storage/record_store.h"
 
 namespace report {
 
 struct ListCsv
 {
-    std::string bytes;
+    PiecedText text;
     int rows = 0;
     // Rows whose application the file no longer holds (another PC changed it since the list was filled):
     // written with the list's five texts only.

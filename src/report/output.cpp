@@ -91,13 +91,16 @@ PaintResult writePdf(const QString& path, const PrintDocument& document, const P
     return PaintResult::Done;
 }
 
-bool writeWholeFile(const QString& path, const std::string& bytes, QString& error)
+bool writeWholeFile(const QString& path, const PiecedText& text, QString& error)
 {
     QSaveFile file(path);
-    const bool written =
-        file.open(QIODevice::WriteOnly) &&
-        file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size()) &&
-        file.commit();
+    bool written = file.open(QIODevice::WriteOnly);
+    const auto write = [&](std::string_view bytes) {
+        written =
+            written && file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
+    };
+    text.forEachBlock(std::size_t(1) << 20, write);
+    written = written && file.commit();
     if (!written)
         error = file.errorString();
     return written;
@@ -145,7 +148,7 @@ QString savePdf(QWidget* parent, platform::Dialogs& dialogs, const PrintDocument
 }
 
 QString saveCsv(QWidget* parent, platform::Dialogs& dialogs, const QString& suggestedName,
-                const std::function<std::string()>& build)
+                const std::function<PiecedText()>& build)
 {
     const QString path = platform::askSavePath(parent, QStringLiteral("Eksport CSV"), suggestedName,
                                                QStringLiteral("Plik CSV (*.csv)"), QStringLiteral("csv"));

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "report/pieced_text.h"
 #include "report/print_document.h"
 
 class QPagedPaintDevice;
@@ -31,10 +32,10 @@ QString savePdf(QWidget* parent, platform::Dialogs& dialogs, const PrintDocument
 // Asks for a file name, then builds the text (after the question, so a cancelled dialog costs no walk of the
 // file) and writes it. Returns the path written, or empty.
 QString saveCsv(QWidget* parent, platform::Dialogs& dialogs, const QString& suggestedName,
-                const std::function<std::string()>& build);
+                const std::function<PiecedText()>& build);
 
 // The steps under the two above, without dialogs. error gets the reason of a failure.
 PaintResult writePdf(const QString& path, const PrintDocument& document, const PageProgress& progress, QString& error);
-bool writeWholeFile(const QString& path, const std::string& bytes, QString& error);
+bool writeWholeFile(const QString& path, const PiecedText& text, QString& error);
 
 } // namespace report

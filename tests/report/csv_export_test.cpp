@@ -73,12 +73,13 @@ TEST(ListCsv, AwkwardTextsReadBackByPythonsCsvModule)
         list.add(records[i], i);
 
     const report::ListCsv csv = report::listCsv({dir.file("2007.dbx"), notices}, list);
-    writeBytes(dir.file("lista.csv"), csv.bytes);
+    const std::string bytes = csv.text.joined();
+    writeBytes(dir.file("lista.csv"), bytes);
     EXPECT_EQ(csv.rows, static_cast<int>(cases.size()));
     EXPECT_EQ(csv.missing, 0);
     EXPECT_TRUE(csv.complete);
-    EXPECT_EQ(csv.bytes.substr(0, 3), "\xEF\xBB\xBF");
-    EXPECT_EQ(csv.bytes.substr(csv.bytes.size() - 2), "\r\n");
+    EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
 
     const std::vector<QStringList> rows = readCsvWithPython(dir.file("lista.csv"));
     ASSERT_EQ(rows.size(), cases.size() + 1);
@@ -117,7 +118,7 @@ TEST(ListCsv, RowsInTheListsOrderAndOnlyThoseListedByPositionOrByTexts)
             list.add(records[i], placed ? std::optional<std::uint64_t>(i) : std::nullopt);
         const report::ListCsv csv = report::listCsv({dir.file("2007.dbx"), notices}, list);
         EXPECT_EQ(csv.missing, 0);
-        writeBytes(dir.file("lista.csv"), csv.bytes);
+        writeBytes(dir.file("lista.csv"), csv.text.joined());
         const std::vector<QStringList> rows = readCsvWithPython(dir.file("lista.csv"));
         ASSERT_EQ(rows.size(), 5u);
         EXPECT_EQ(rows[1].value(9), "2");
@@ -144,7 +145,7 @@ TEST(ListCsv, RowWhoseApplicationWasChangedElsewhereKeepsItsFiveTexts)
                    QStringLiteral("8")});
     const report::ListCsv csv = report::listCsv({dir.file("2007.dbx"), notices}, list);
     EXPECT_EQ(csv.missing, 2);
-    writeBytes(dir.file("lista.csv"), csv.bytes);
+    writeBytes(dir.file("lista.csv"), csv.text.joined());
     const std::vector<QStringList> rows = readCsvWithPython(dir.file("lista.csv"));
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[1].value(2), "MATKA");

@@ -107,6 +107,30 @@ TEST_F(OutputTest, CsvGoesWhereTheFileDialogSaysAndAFailedWriteIsReported)
     EXPECT_EQ(readBytes(dir.file("lista.csv")), "a;b\r\n");
     EXPECT_EQ(dialogs.boxes, (std::vector<Box>{{"information", "Zapisano plik " + file("lista.csv")}}));
     QString error;
-    EXPECT_FALSE(report::writeWholeFile(file("brak/lista.csv"), "x", error));
+    EXPECT_FALSE(report::writeWholeFile(file("brak/lista.csv"), std::string("x"), error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(OutputTest, PiecesAreWrittenInTheirOrderWhateverTheirSizes)
+{
+    // Small pieces filling more than one block, a piece larger than a block, small ones again.
+    report::PiecedText text;
+    std::string expected;
+    for (int i = 0; i < 200000; ++i) {
+        const std::string piece = std::to_string(i) + ";";
+        text.addOwned(piece);
+        expected += piece;
+    }
+    std::string large(3 << 19, 'x');
+    large.front() = 'A';
+    large.back() = 'Z';
+    text.addOwned(large);
+    expected += large;
+    text.addOwned("koniec\r\n");
+    expected += "koniec\r\n";
+    ASSERT_GT(expected.size(), std::size_t(2) << 20);
+    QString error;
+    ASSERT_TRUE(report::writeWholeFile(file("duzy.csv"), text, error)) << error.toStdString();
+    EXPECT_EQ(readBytes(dir.file("duzy.csv")), expected);
+    EXPECT_EQ(text.size(), expected.size());
 }
