@@ -2,23 +2,34 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/text_codec.h"
+#include "report/record_fields.h"
 #include "storage/short_text.h"
 
 namespace report {
 
 namespace {
 
+// A byte's UTF-8 form, written as four bytes at once (the size after the three bytes is overwritten by what
+// follows), and whether the byte makes its field quoted.
 struct Utf8Char
 {
-    std::uint8_t size = 0;
     char bytes[3] = {};
+    std::uint8_t size = 0;
+    bool quoted = false;
 };
+static_assert(offsetof(Utf8Char, bytes) == 0 && sizeof(Utf8Char) >= 4);
+
+using Utf8Table = std::array<Utf8Char, 256>;
 
 // Each byte's UTF-8 form, taken from the program's own codec once.
-const std::array<Utf8Char, 256>& utf8Table()
+const Utf8Table& utf8Table()
 {
     static const std::array<Utf8Char, 256> table = [] {
         std::array<Utf8Char, 256> result;
@@ -28,17 +39,21 @@ const std::array<Utf8Char, 256>& utf8Table()
             Utf8Char& c = result[static_cast<std::size_t>(b)];
             c.size = static_cast<std::uint8_t>(std::min<std::size_t>(utf8.size(), 3));
             std::copy_n(utf8.data(), c.size, c.bytes);
+            c.quoted = b == ';' || b == '"' || b == '\r' || b == '\n';
         }
         return result;
     }();
     return table;
 }
 
-// The masks of the stored texts' positions, once.
-const std::array<std::uint8_t, 255>& masks()
+// The longest stored text, and the masks of its positions once, with room for a block of 16 read past the last.
+constexpr std::size_t longestText = 255;
+using Masks = std::array<std::uint8_t, longestText + 16>;
+
+const Masks& masks()
 {
-    static const std::array<std::uint8_t, 255> table = [] {
-        std::array<std::uint8_t, 255> result{};
+    static const Masks table = [] {
+        Masks result{};
         for (std::size_t i = 0; i < result.size(); ++i)
             result[i] = baza::maskAt(i + 1);
         return result;
@@ -50,7 +65,19 @@ const std::array<std::uint8_t, 255>& masks()
 // The characters are ASCII, so the same test holds for Windows-1250 and UTF-8 bytes.
 bool startsFormula(std::string_view text)
 {
-    return !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+    if (text.empty())
+        return false;
+    switch (text.front()) {
+    case '=':
+    case '+':
+    case '-':
+    case '@':
+    case '\t':
+    case '\r':
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool isSpecial(char c)
@@ -88,38 +115,67 @@ void appendCsvField(std::string& out, std::string_view utf8)
 namespace {
 
 // The UTF-8 of the plain bytes that plainAt(i) gives for i below size, unquoted; special tells whether one of them
-// makes the field quoted.
-template <typename PlainAt> std::size_t writeUnquoted(char* out, std::size_t size, PlainAt&& plainAt, bool& special)
+// makes the field quoted. Writes up to one byte past the text, which the room of storedCsvFieldRoom allows.
+template <typename PlainAt>
+std::size_t writeUnquoted(const Utf8Table& table, char* out, std::size_t size, PlainAt&& plainAt, bool& special)
 {
-    const auto& table = utf8Table();
     char* p = out;
-    special = false;
+    bool quoted = false;
     for (std::size_t i = 0; i < size; ++i) {
-        const unsigned char b = plainAt(i);
-        if (b >= 0x20 && b < 0x80) {
-            // Printable ASCII, most of every text, is its own UTF-8.
-            special = special || b == ';' || b == '"';
-            *p++ = static_cast<char>(b);
-            continue;
-        }
-        special = special || b == '\r' || b == '\n';
-        const Utf8Char& c = table[b];
-        std::memcpy(p, c.bytes, 3);
+        const Utf8Char& c = table[plainAt(i)];
+        std::memcpy(p, &c, 4);
         p += c.size;
+        quoted = quoted || c.quoted;
     }
+    special = quoted;
     return static_cast<std::size_t>(p - out);
+}
+
+// Copies the stored text's leading plain bytes that are printable ASCII needing no quotes (their own UTF-8), 16 at a
+// time, as far as such blocks go; returns how many. A block is read whole, so it is taken only when its 16 bytes
+// lie before readEnd (the end of the record), and may write up to 16 bytes past what it copies.
+std::size_t copyPlainAscii(char* out, const char* stored, std::size_t size, const std::uint8_t* mask,
+                           const char* readEnd)
+{
+    std::size_t done = 0;
+#if defined(__SSE2__)
+    const __m128i beforeSpace = _mm_set1_epi8(0x1F);
+    const __m128i semicolon = _mm_set1_epi8(';');
+    const __m128i quote = _mm_set1_epi8('"');
+    while (done < size && readEnd - (stored + done) >= 16) {
+        const __m128i plain = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(stored + done)),
+                                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + done)));
+        // Bytes from 0x80 up compare as negative, so "greater than 0x1F" is 0x20 to 0x7F.
+        const __m128i taken =
+            _mm_andnot_si128(_mm_or_si128(_mm_cmpeq_epi8(plain, semicolon), _mm_cmpeq_epi8(plain, quote)),
+                             _mm_cmpgt_epi8(plain, beforeSpace));
+        const std::size_t count = std::min<std::size_t>(16, size - done);
+        const unsigned wanted = count == 16 ? 0xFFFFu : (1u << count) - 1;
+        if ((static_cast<unsigned>(_mm_movemask_epi8(taken)) & wanted) != wanted)
+            break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + done), plain);
+        done += count;
+    }
+#else
+    static_cast<void>(out);
+    static_cast<void>(stored);
+    static_cast<void>(size);
+    static_cast<void>(mask);
+    static_cast<void>(readEnd);
+#endif
+    return done;
 }
 
 // Rewrites in place the field that writeUnquoted wrote, quoted when it must be; returns its new size. What the
 // spreadsheet sees decides, so a byte that the conversion leaves out cannot hide a formula behind it.
 template <typename PlainAt>
-std::size_t quoteWhenNeeded(char* out, std::size_t written, bool special, std::size_t size, PlainAt&& plainAt)
+std::size_t quoteWhenNeeded(const Utf8Table& table, char* out, std::size_t written, bool special, std::size_t size,
+                            PlainAt&& plainAt)
 {
     const std::string_view text(out, written);
     const bool formula = startsFormula(text);
     if (!special && !formula && !(!text.empty() && (text.front() == ' ' || text.back() == ' ')))
         return written;
-    const auto& table = utf8Table();
     char* p = out;
     *p++ = '"';
     if (formula)
@@ -140,22 +196,35 @@ std::size_t quoteWhenNeeded(char* out, std::size_t written, bool special, std::s
 
 std::size_t writeStoredCsvField(char* out, std::string_view bytes)
 {
+    const Utf8Table& table = utf8Table();
     const auto plainAt = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
     bool special = false;
-    const std::size_t written = writeUnquoted(out, bytes.size(), plainAt, special);
-    return quoteWhenNeeded(out, written, special, bytes.size(), plainAt);
+    const std::size_t written = writeUnquoted(table, out, bytes.size(), plainAt, special);
+    return quoteWhenNeeded(table, out, written, special, bytes.size(), plainAt);
 }
 
-std::size_t writeScrambledCsvField(char* out, std::string_view stored)
+std::size_t writeRecordCsvLine(char* out, const baza::RequestRecord& record)
 {
-    const auto& mask = masks();
-    const std::size_t size = std::min(stored.size(), mask.size());
-    const auto plainAt = [&](std::size_t i) {
-        return static_cast<unsigned char>(static_cast<unsigned char>(stored[i]) ^ mask[i]);
-    };
-    bool special = false;
-    const std::size_t written = writeUnquoted(out, size, plainAt, special);
-    return quoteWhenNeeded(out, written, special, size, plainAt);
+    const Utf8Table& table = utf8Table();
+    const Masks& mask = masks();
+    const char* const recordEnd = reinterpret_cast<const char*>(&record) + sizeof record;
+    char* p = out;
+    forEachStoredField(record, [&](std::string_view stored) {
+        const std::size_t size = std::min(stored.size(), longestText);
+        const auto plainAt = [&](std::size_t i) {
+            return static_cast<unsigned char>(static_cast<unsigned char>(stored[i]) ^ mask[i]);
+        };
+        const std::size_t copied = copyPlainAscii(p, stored.data(), size, mask.data(), recordEnd);
+        bool special = false;
+        const std::size_t written =
+            copied + writeUnquoted(
+                         table, p + copied, size - copied, [&](std::size_t i) { return plainAt(copied + i); }, special);
+        p += quoteWhenNeeded(table, p, written, special, size, plainAt);
+        *p++ = ';';
+    });
+    p[-1] = '\r';
+    *p++ = '\n';
+    return static_cast<std::size_t>(p - out);
 }
 
 void appendStoredCsvField(std::string& out, std::string_view bytes)

@@ -6,6 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "report/record_fields.h"
+#include "storage/records.h"
+
 namespace report {
 
 inline constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
@@ -23,9 +26,15 @@ constexpr std::size_t storedCsvFieldRoom(std::size_t size)
 // appendStoredCsvField into room given by the caller; returns the bytes written. A full export writes megabytes
 // of short fields, so this one works through a pointer.
 std::size_t writeStoredCsvField(char* out, std::string_view bytes);
-// The same for a field as the database file stores it (scrambled), unscrambled on the way: in one pass over the
-// bytes for the fields that need no quotes, most of them.
-std::size_t writeScrambledCsvField(char* out, std::string_view stored);
+
+// One application's line as a full export writes it: its fourteen fields in the order of fieldCaptions(), each
+// unscrambled and converted in one pass over its stored bytes, quoted where it must be, separated by semicolons
+// and ended with CR LF. out has room for recordCsvLineRoom bytes; returns the bytes written.
+std::size_t writeRecordCsvLine(char* out, const baza::RequestRecord& record);
+// Every field at its full size (the record is the fields' bytes and a length byte for each), a separator or the
+// line end after each, the line feed, and 16 bytes that a block copied at once may write past the end.
+inline constexpr std::size_t recordCsvLineRoom =
+    storedCsvFieldRoom(baza::recordSize - fieldCount) + (fieldCount - 1) * storedCsvFieldRoom(0) + fieldCount + 1 + 16;
 
 class CsvBuilder
 {

@@ -203,14 +203,6 @@ private:
     std::size_t m_capacity = 0;
 };
 
-// The most that one application's line can take: every field at its full size (the record is the fields' bytes
-// and a length byte for each), a separator or the line end after each field, and the line feed.
-constexpr std::size_t recordLineRoom()
-{
-    constexpr std::size_t textBytes = baza::recordSize - fieldCount;
-    return storedCsvFieldRoom(textBytes) + (fieldCount - 1) * storedCsvFieldRoom(0) + fieldCount + 1;
-}
-
 // A row without its application: the five texts it shows, in their columns, the rest empty.
 std::string rowOnly(const platform::ReportRow& row)
 {
@@ -244,10 +236,10 @@ ListCsv listCsv(const baza::StoreContext& store, const ListedRows& list)
         int row = placed.take(list, position, record);
         if (row < 0 && waiting.none())
             return;
-        std::array<std::string_view, fieldCount> stored;
-        std::size_t f = 0;
-        forEachStoredField(record, [&](std::string_view field) { stored[f++] = field; });
         if (row < 0) {
+            std::array<std::string_view, fieldCount> stored;
+            std::size_t f = 0;
+            forEachStoredField(record, [&](std::string_view field) { stored[f++] = field; });
             // Scrambling twice gives the plain text back.
             for (std::size_t k = 0; k < listedFields.size(); ++k)
                 shown[k].show(baza::scrambleText(stored[listedFields[k]]));
@@ -257,14 +249,7 @@ ListCsv listCsv(const baza::StoreContext& store, const ListedRows& list)
                 return;
         }
         const std::size_t start = lines.size();
-        char* const line = lines.room(recordLineRoom());
-        char* p = line;
-        for (std::size_t i = 0; i < fieldCount; ++i) {
-            p += writeScrambledCsvField(p, stored[i]);
-            *p++ = i + 1 < fieldCount ? ';' : '\r';
-        }
-        *p++ = '\n';
-        lines.commit(static_cast<std::size_t>(p - line));
+        lines.commit(writeRecordCsvLine(lines.room(recordCsvLineRoom), record));
         lineOfRow[static_cast<std::size_t>(row)] = {start, lines.size() - start};
     });
 
