@@ -115,7 +115,7 @@ void appendCsvField(std::string& out, std::string_view utf8)
 namespace {
 
 // The UTF-8 of the plain bytes that plainAt(i) gives for i below size, unquoted; special tells whether one of them
-// makes the field quoted. Writes up to one byte past the text, which the room of storedCsvFieldRoom allows.
+// makes the field quoted. Writes up to three bytes past the text, which the room of storedCsvFieldRoom allows.
 template <typename PlainAt>
 std::size_t writeUnquoted(const Utf8Table& table, char* out, std::size_t size, PlainAt&& plainAt, bool& special)
 {
