@@ -16,6 +16,18 @@ namespace report {
 
 namespace {
 
+// A character that makes its field quoted.
+bool isSpecial(char c)
+{
+    return c == ';' || c == '"' || c == '\r' || c == '\n';
+}
+
+// A field that begins or ends with a space is quoted, so that no spreadsheet trims it.
+bool spaceAtAnEnd(std::string_view text)
+{
+    return !text.empty() && (text.front() == ' ' || text.back() == ' ');
+}
+
 // A byte's UTF-8 form, written as four bytes at once (the size after the three bytes is overwritten by what
 // follows), and whether the byte makes its field quoted.
 struct Utf8Char
@@ -39,7 +51,7 @@ const Utf8Table& utf8Table()
             Utf8Char& c = result[static_cast<std::size_t>(b)];
             c.size = static_cast<std::uint8_t>(std::min<std::size_t>(utf8.size(), 3));
             std::copy_n(utf8.data(), c.size, c.bytes);
-            c.quoted = b == ';' || b == '"' || b == '\r' || b == '\n';
+            c.quoted = isSpecial(byte);
         }
         return result;
     }();
@@ -80,15 +92,9 @@ bool startsFormula(std::string_view text)
     }
 }
 
-bool isSpecial(char c)
-{
-    return c == ';' || c == '"' || c == '\r' || c == '\n';
-}
-
 bool needsQuotes(std::string_view text)
 {
-    return std::any_of(text.begin(), text.end(), isSpecial) ||
-           (!text.empty() && (text.front() == ' ' || text.back() == ' '));
+    return std::any_of(text.begin(), text.end(), isSpecial) || spaceAtAnEnd(text);
 }
 
 } // namespace
@@ -174,7 +180,7 @@ std::size_t quoteWhenNeeded(const Utf8Table& table, char* out, std::size_t writt
 {
     const std::string_view text(out, written);
     const bool formula = startsFormula(text);
-    if (!special && !formula && !(!text.empty() && (text.front() == ' ' || text.back() == ' ')))
+    if (!special && !formula && !spaceAtAnEnd(text))
         return written;
     char* p = out;
     *p++ = '"';
