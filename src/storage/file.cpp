@@ -175,29 +175,6 @@ bool File::readAt(std::uint64_t offset, void* buffer, std::size_t count)
     return true;
 }
 
-bool File::canMap() const
-{
-    return m_fd >= 0 && FileView::mappable(m_fd);
-}
-
-std::optional<FileView> File::mapAt(std::uint64_t offset, std::size_t count, bool& failed)
-{
-    failed = false;
-    std::optional<FileView> view = m_fd >= 0 ? FileView::map(m_fd, offset, count) : std::nullopt;
-    if (!view)
-        return std::nullopt;
-    if (!step()) {
-        failed = true;
-        return std::nullopt;
-    }
-    if (!view->touch()) {
-        failWith(EIO, "Nie można odczytać części pliku.");
-        failed = true;
-        return std::nullopt;
-    }
-    return view;
-}
-
 bool File::writeAt(std::uint64_t offset, const void* buffer, std::size_t count)
 {
     if (!step())

@@ -3,11 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <stdexcept>
 #include <string>
-
-#include "file_view.h"
 
 namespace baza {
 
@@ -54,12 +51,6 @@ public:
     std::int64_t size();
     // Reads exactly count bytes at offset; a short read is a failure.
     bool readAt(std::uint64_t offset, void* buffer, std::size_t count);
-    // Whether walks may read this file through a mapping (see FileView).
-    bool canMap() const;
-    // Maps count bytes at offset for reading, every page brought in: the step of a mapped walk that stands for
-    // readAt, failing as it does when a page cannot be read. Nothing and no failure when the mapping itself is
-    // refused: read with readAt then.
-    std::optional<FileView> mapAt(std::uint64_t offset, std::size_t count, bool& failed);
     bool writeAt(std::uint64_t offset, const void* buffer, std::size_t count);
     bool sync();
     // Cuts the file back to size bytes.

@@ -20,13 +20,11 @@ std::uint64_t wholeRecords(std::int64_t size)
                : (static_cast<std::uint64_t>(size) - headerSize) / recordSize;
 }
 
-// Walks every whole record in file order, a chunk at a time: through a mapping of the chunk when the file can be
-// mapped (its pages brought in first, which stands for its read), otherwise read into a buffer. A trailing partial
-// record counts as a failed read and is never handed over; a chunk whose read fails is skipped, so no record is
-// made of bytes the file did not give. Returns whether every whole record was read.
-template <typename Handle> bool walkRecords(File& file, bool mapping, bool& failed, Handle&& handle)
+// Walks every whole record in file order, a chunk at a time. A trailing partial record counts as a failed read and
+// is never handed over; a chunk whose read fails is skipped, so no record is made of bytes the file did not give.
+// Returns whether every whole record was read.
+template <typename Handle> bool walkRecords(File& file, bool& failed, Handle&& handle)
 {
-    static_assert(alignof(RequestRecord) == 1, "records are handed over where they lie in the mapping");
     const std::int64_t size = file.size();
     if (size < 0) {
         failed = true;
@@ -38,26 +36,16 @@ template <typename Handle> bool walkRecords(File& file, bool mapping, bool& fail
     if ((static_cast<std::uint64_t>(size) - headerSize) % recordSize != 0)
         failed = true;
     bool complete = true;
-    mapping = mapping && file.canMap();
-    std::vector<RequestRecord> buffer;
+    std::vector<RequestRecord> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(chunkRecords, whole)));
     for (std::uint64_t start = 0; start < whole; start += chunkRecords) {
         const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(chunkRecords, whole - start));
-        const std::uint64_t offset = recordOffset(start);
-        bool unreadable = false;
-        const std::optional<FileView> view =
-            mapping ? file.mapAt(offset, count * recordSize, unreadable) : std::nullopt;
-        if (!view && !unreadable) {
-            buffer.resize(std::max(buffer.size(), count));
-            unreadable = !file.readAt(offset, buffer.data(), count * recordSize);
-        }
-        if (unreadable) {
+        if (!file.readAt(recordOffset(start), buffer.data(), count * recordSize)) {
             failed = true;
             complete = false;
             continue;
         }
-        const auto* records = view ? reinterpret_cast<const RequestRecord*>(view->data()) : buffer.data();
         for (std::size_t i = 0; i < count; ++i)
-            handle(start + i, records[i]);
+            handle(start + i, buffer[i]);
     }
     return complete;
 }
@@ -145,7 +133,7 @@ template <typename Handle> WalkResult walkOperation(const StoreContext& ctx, con
     bool failed = opened == Opened::Failed;
     WalkResult result;
     if (opened == Opened::Ok)
-        result.complete = walkRecords(file, ctx.mapping, failed, handle);
+        result.complete = walkRecords(file, failed, handle);
     result.busy = warnRefused(ctx, opened);
     if (failed)
         ctx.notices.warning(warningText);
@@ -316,7 +304,7 @@ AddResult addRecord(const StoreContext& ctx, DatabaseHeader& header, const Reque
     DuplicateScan scan(RecordKey{fieldText(record.firstName), fieldText(record.lastName), fieldText(record.birthDate),
                                  fieldText(record.school)},
                        numberText);
-    const bool complete = !walkFailed && walkRecords(file, ctx.mapping, walkFailed, std::ref(scan));
+    const bool complete = !walkFailed && walkRecords(file, walkFailed, std::ref(scan));
     if (walkFailed)
         ctx.notices.warning(warningWrite);
     if (!complete)
@@ -456,13 +444,12 @@ ChangeOutcome rewriteByKey(const StoreContext& ctx, const RecordKey& key, const 
     if (!failed) {
         std::vector<JournalEntry> matches;
         bool walkFailed = false;
-        const bool complete =
-            walkRecords(file, ctx.mapping, walkFailed, [&](std::uint64_t index, const RequestRecord& record) {
-                if (scrambled.matches(record))
-                    matches.push_back({index, record, {}});
-                else
-                    observe(record);
-            });
+        const bool complete = walkRecords(file, walkFailed, [&](std::uint64_t index, const RequestRecord& record) {
+            if (scrambled.matches(record))
+                matches.push_back({index, record, {}});
+            else
+                observe(record);
+        });
         if (complete)
             outcome = decide(matches);
         failed = !complete || (outcome == ChangeOutcome::Changed && !rewriteJournaled(file, ctx, matches, replacement));

@@ -23,9 +23,6 @@ struct StoreContext
     bool locking = true;
     // How long an operation waits for another PC to finish before it gives up.
     int lockTimeoutMs = 3000;
-    // Walks read a file on a local disk through a mapping, touching only the bytes they look at; off, they read
-    // it in chunks as on a network share (for the tests of that path).
-    bool mapping = true;
 };
 
 struct RecordKey

@@ -84,39 +84,34 @@ TEST(ListCsv, AwkwardTextsReadBackByPythonsCsvModule)
     for (std::size_t i = 0; i < records.size(); ++i)
         list.add(records[i], i);
 
-    // Read through a mapping, and into a buffer as on a network share, where a block read past the last record
-    // would be caught by the address checks of the test build.
-    for (const bool mapping : {true, false}) {
-        SCOPED_TRACE(mapping ? "mapped" : "read");
-        baza::StoreContext store{dir.file("2007.dbx"), notices};
-        store.mapping = mapping;
-        const report::ListCsv csv = report::listCsv(store, list);
-        const std::string bytes = csv.text.joined();
-        writeBytes(dir.file("lista.csv"), bytes);
-        EXPECT_EQ(csv.rows, static_cast<int>(cases.size()));
-        EXPECT_EQ(csv.missing, 0);
-        EXPECT_TRUE(csv.complete);
-        EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
-        EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+    // The walk reads the records into a buffer that ends with the last one, so a block read past it would be caught
+    // by the address checks of the test build.
+    const report::ListCsv csv = report::listCsv({dir.file("2007.dbx"), notices}, list);
+    const std::string bytes = csv.text.joined();
+    writeBytes(dir.file("lista.csv"), bytes);
+    EXPECT_EQ(csv.rows, static_cast<int>(cases.size()));
+    EXPECT_EQ(csv.missing, 0);
+    EXPECT_TRUE(csv.complete);
+    EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
 
-        const std::vector<QStringList> rows = readCsvWithPython(dir.file("lista.csv"));
-        ASSERT_EQ(rows.size(), cases.size() + 1);
-        QStringList header;
-        for (const QString& caption : report::fieldCaptions())
-            header.append(caption);
-        EXPECT_EQ(rows[0], header);
-        // Free-text fields: applicant 2, decision 7, reason 8, district 11, attachments 12, remarks 13.
-        for (std::size_t i = 0; i < cases.size(); ++i) {
-            const QStringList& row = rows[i + 1];
-            ASSERT_EQ(row.size(), 14) << cases[i].what;
-            EXPECT_EQ(row[9], QString::number(100 + i)) << cases[i].what;
-            EXPECT_EQ(row[0], QStringLiteral("ŁUCJA")) << cases[i].what;
-            EXPECT_EQ(row[4], QStringLiteral("SP 1 Łódź")) << cases[i].what;
-            EXPECT_EQ(row[3], QStringLiteral("2001-05-06")) << cases[i].what;
-            EXPECT_EQ(row[6], QStringLiteral("2007-02-01")) << cases[i].what;
-            for (const int field : {2, 7, 8, 11, 12, 13})
-                EXPECT_EQ(row[field], cases[i].readBack) << cases[i].what << " field " << field;
-        }
+    const std::vector<QStringList> rows = readCsvWithPython(dir.file("lista.csv"));
+    ASSERT_EQ(rows.size(), cases.size() + 1);
+    QStringList header;
+    for (const QString& caption : report::fieldCaptions())
+        header.append(caption);
+    EXPECT_EQ(rows[0], header);
+    // Free-text fields: applicant 2, decision 7, reason 8, district 11, attachments 12, remarks 13.
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const QStringList& row = rows[i + 1];
+        ASSERT_EQ(row.size(), 14) << cases[i].what;
+        EXPECT_EQ(row[9], QString::number(100 + i)) << cases[i].what;
+        EXPECT_EQ(row[0], QStringLiteral("ŁUCJA")) << cases[i].what;
+        EXPECT_EQ(row[4], QStringLiteral("SP 1 Łódź")) << cases[i].what;
+        EXPECT_EQ(row[3], QStringLiteral("2001-05-06")) << cases[i].what;
+        EXPECT_EQ(row[6], QStringLiteral("2007-02-01")) << cases[i].what;
+        for (const int field : {2, 7, 8, 11, 12, 13})
+            EXPECT_EQ(row[field], cases[i].readBack) << cases[i].what << " field " << field;
     }
 }
 

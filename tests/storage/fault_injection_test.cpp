@@ -43,15 +43,13 @@ std::vector<RequestRecord> sampleRecords()
     return records;
 }
 
-Outcome runWithFault(const Operation& op, const std::string& path, bool mapping, int failAt, int* stepsUsed = nullptr)
+Outcome runWithFault(const Operation& op, const std::string& path, int failAt, int* stepsUsed = nullptr)
 {
     RecordingNotices notices;
     FaultPlan faults{failAt};
     Outcome outcome;
     try {
-        StoreContext ctx{path, notices, &faults};
-        ctx.mapping = mapping;
-        op.run(ctx);
+        op.run(StoreContext{path, notices, &faults});
     } catch (const IoError&) {
         outcome.raised = true;
     }
@@ -120,39 +118,35 @@ TEST(FaultInjection, EveryStepOfEveryOperation)
     writeDatabase(path, "pw", sampleRecords());
     const std::string pristine = readBytes(path);
 
-    // Walks read a local file through a mapping and a network share's with reads: both fail the same way.
-    for (const bool mapping : {true, false})
-        for (const Operation& op : operations()) {
-            SCOPED_TRACE(mapping ? "mapped" : "read");
-            writeBytes(path, pristine);
-            int steps = 0;
-            const Outcome clean = runWithFault(op, path, mapping, 0, &steps);
-            ASSERT_FALSE(clean.raised) << op.name;
-            ASSERT_TRUE(clean.warnings.empty()) << op.name;
-            ASSERT_EQ(clean.file, op.changed(pristine)) << op.name;
-            const int first = 1;
-            ASSERT_GE(steps, first + 3) << op.name;
+    for (const Operation& op : operations()) {
+        writeBytes(path, pristine);
+        int steps = 0;
+        const Outcome clean = runWithFault(op, path, 0, &steps);
+        ASSERT_FALSE(clean.raised) << op.name;
+        ASSERT_TRUE(clean.warnings.empty()) << op.name;
+        ASSERT_EQ(clean.file, op.changed(pristine)) << op.name;
+        const int first = 1;
+        ASSERT_GE(steps, first + 3) << op.name;
 
-            for (int n = first; n <= steps; ++n) {
-                writeBytes(path, pristine);
-                const Outcome out = runWithFault(op, path, mapping, n);
-                const bool openFailed = n == first;
-                const bool closeFailed = n == steps;
-                SCOPED_TRACE(std::string(op.name) + " failing step " + std::to_string(n) + " of " +
-                             std::to_string(steps));
-                if (closeFailed) {
-                    EXPECT_TRUE(out.raised);
-                    EXPECT_TRUE(out.warnings.empty());
-                } else {
-                    EXPECT_EQ(out.warnings, std::vector<std::string>{op.warning});
-                    EXPECT_EQ(out.raised, openFailed);
-                }
-                std::set<std::string> allowed{pristine, op.changed(pristine)};
-                if (std::string(op.name) == "appendRecord") // record stored, header write failed: old number kept
-                    allowed.insert(pristine + op.changed(pristine).substr(pristine.size()));
-                EXPECT_TRUE(allowed.count(out.file)) << "file size " << out.file.size();
+        for (int n = first; n <= steps; ++n) {
+            writeBytes(path, pristine);
+            const Outcome out = runWithFault(op, path, n);
+            const bool openFailed = n == first;
+            const bool closeFailed = n == steps;
+            SCOPED_TRACE(std::string(op.name) + " failing step " + std::to_string(n) + " of " + std::to_string(steps));
+            if (closeFailed) {
+                EXPECT_TRUE(out.raised);
+                EXPECT_TRUE(out.warnings.empty());
+            } else {
+                EXPECT_EQ(out.warnings, std::vector<std::string>{op.warning});
+                EXPECT_EQ(out.raised, openFailed);
             }
+            std::set<std::string> allowed{pristine, op.changed(pristine)};
+            if (std::string(op.name) == "appendRecord") // record stored, header write failed: old number kept
+                allowed.insert(pristine + op.changed(pristine).substr(pristine.size()));
+            EXPECT_TRUE(allowed.count(out.file)) << "file size " << out.file.size();
         }
+    }
 }
 
 TEST(FaultInjection, AddAndChangeUnderOneLockAreWholeOrNothingAtEveryStep)

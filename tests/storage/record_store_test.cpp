@@ -290,26 +290,19 @@ TEST(RecordStoreFull, AFullFileTakesNoMoreAndEveryRecordIsWalked)
 TEST_F(RecordStore, FileCutShorterDuringAWalkIsAWarningNotACrash)
 {
     // Something that ignores the locks (a copy put back over the file while a PC reads it) cuts the file between
-    // two chunks of a walk (512 records each). On a local disk the walk reads through a mapping, where a cut page
-    // that was looked at would end the program; with reads, the read comes short.
+    // two chunks of a walk (512 records each): the next read comes short.
     std::vector<RequestRecord> records;
     for (int i = 0; i < 1100; ++i)
         records.push_back(makeRecord("N" + std::to_string(i), "S", "2000-01-01", "SP", std::to_string(i)));
-    for (const bool mapping : {true, false}) {
-        SCOPED_TRACE(mapping ? "mapped" : "read");
-        fill(records);
-        notices.events.clear();
-        StoreContext walk = ctx();
-        walk.mapping = mapping;
-        std::vector<std::uint64_t> seen;
-        readAllIndexed(walk, [&](std::uint64_t index, const RequestRecord& record) {
-            EXPECT_EQ(fieldText(record.firstName), "N" + std::to_string(index));
-            seen.push_back(index);
-            if (index == 511) {
-                ASSERT_EQ(::truncate(path.c_str(), headerSize), 0);
-            }
-        });
-        EXPECT_EQ(seen.size(), 512u);
-        EXPECT_EQ(notices.warnings(), std::vector<std::string>{"Blad zapisu/odczytu ! "});
-    }
+    fill(records);
+    std::vector<std::uint64_t> seen;
+    readAllIndexed(ctx(), [&](std::uint64_t index, const RequestRecord& record) {
+        EXPECT_EQ(fieldText(record.firstName), "N" + std::to_string(index));
+        seen.push_back(index);
+        if (index == 511) {
+            ASSERT_EQ(::truncate(path.c_str(), headerSize), 0);
+        }
+    });
+    EXPECT_EQ(seen.size(), 512u);
+    EXPECT_EQ(notices.warnings(), std::vector<std::string>{"Blad zapisu/odczytu ! "});
 }
