@@ -158,22 +158,35 @@ baza::RecordKey ListModel::key(int index) const
             baza::fieldText(r.school)};
 }
 
+bool ListModel::holds(const Row& row, const baza::RequestRecord& record) const
+{
+    return sameStored(m_names[row.name], record.firstName) && sameStored(row.lastName, record.lastName) &&
+           sameStored(row.birthDate, record.birthDate) && sameStored(row.school, record.school);
+}
+
 bool ListModel::holdsKey(int index, const baza::RequestRecord& record) const
 {
-    const Row& r = rowAt(index);
-    return sameStored(m_names[r.name], record.firstName) && sameStored(r.lastName, record.lastName) &&
-           sameStored(r.birthDate, record.birthDate) && sameStored(r.school, record.school);
+    return holds(rowAt(index), record);
 }
 
-bool ListModel::shows(int index, const baza::RequestRecord& record) const
+std::vector<int> ListModel::entryRows() const
 {
-    return holdsKey(index, record) && sameStored(rowAt(index).number, record.number);
+    std::vector<int> rows(m_order.size());
+    for (std::size_t index = 0; index < m_order.size(); ++index)
+        rows[m_order[index]] = static_cast<int>(index);
+    return rows;
 }
 
-std::optional<std::uint64_t> ListModel::position(int index) const
+std::optional<std::uint64_t> ListModel::entryPosition(int entry) const
 {
-    const std::uint32_t position = rowAt(index).position;
+    const std::uint32_t position = m_rows[static_cast<std::size_t>(entry)].position;
     return position == noPosition ? std::nullopt : std::optional<std::uint64_t>(position);
+}
+
+bool ListModel::entryShows(int entry, const baza::RequestRecord& record) const
+{
+    const Row& row = m_rows[static_cast<std::size_t>(entry)];
+    return holds(row, record) && sameStored(row.number, record.number);
 }
 
 std::optional<std::uint64_t> ListModel::knownPosition(int index) const

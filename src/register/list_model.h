@@ -43,10 +43,13 @@ public:
     baza::RecordKey key(int index) const;
     // Whether a record holds exactly the row's key.
     bool holdsKey(int index, const baza::RequestRecord& record) const;
-    // Whether a record holds exactly the row's five shown fields.
-    bool shows(int index, const baza::RequestRecord& record) const;
-    // Where the row's own record stood in the file when it was listed; nothing when that is not known.
-    std::optional<std::uint64_t> position(int index) const;
+    // The rows in the order they were added (a fill by a walk adds them in the file's order), as entries
+    // 0 to rowCount() - 1: the place in the list of each entry.
+    std::vector<int> entryRows() const;
+    // Where the entry's own record stood in the file when it was listed; nothing when that is not known.
+    std::optional<std::uint64_t> entryPosition(int entry) const;
+    // Whether a record holds exactly the entry's five shown fields.
+    bool entryShows(int entry, const baza::RequestRecord& record) const;
     // The position of the record that a walk by the row's key finds (the last one with that key), when the list
     // can tell it without reading the file.
     std::optional<std::uint64_t> knownPosition(int index) const;
@@ -68,6 +71,7 @@ private:
     };
 
     const Row& rowAt(int index) const { return m_rows[m_order[static_cast<std::size_t>(index)]]; }
+    bool holds(const Row& row, const baza::RequestRecord& record) const;
     std::uint32_t nameId(const baza::ShortText<20>& firstName);
     void growSlots();
     // Gives every first name its rank in the collator's order; equal names by the collator share one.

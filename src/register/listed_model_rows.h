@@ -13,8 +13,12 @@ public:
     }
     int rowCount() const override { return m_model.rowCount(); }
     platform::ReportRow texts(int row) const override { return m_model.row(row); }
-    std::optional<std::uint64_t> position(int row) const override { return m_model.position(row); }
-    bool shows(int row, const baza::RequestRecord& record) const override { return m_model.shows(row, record); }
+    std::vector<int> entryRows() const override { return m_model.entryRows(); }
+    std::optional<std::uint64_t> entryPosition(int entry) const override { return m_model.entryPosition(entry); }
+    bool entryShows(int entry, const baza::RequestRecord& record) const override
+    {
+        return m_model.entryShows(entry, record);
+    }
 
 private:
     const ListModel& m_model;

@@ -79,6 +79,7 @@ std::array<QStringView, 5> viewsOf(const ShownKey& key)
 class WaitingRows
 {
 public:
+    // rows in the order of the list.
     WaitingRows(const ListedRows& list, const std::vector<int>& rows)
     {
         std::size_t size = 16;
@@ -129,37 +130,44 @@ private:
     std::size_t m_mask = 0;
 };
 
-// Rows by the position of their application in the file; rows of one position in the order of the list.
+// The list's entries by the position of their application in the file; entries of one position in the order of
+// the list.
 class PlacedRows
 {
 public:
-    // Rows whose position is not known go to unplaced.
-    PlacedRows(const ListedRows& list, std::vector<int>& unplaced)
-        : m_next(static_cast<std::size_t>(list.rowCount()), -1)
+    // The rows of entries whose position is not known go to unplaced, in the order of the list.
+    PlacedRows(const ListedRows& list, const std::vector<int>& entryRows, std::vector<int>& unplaced)
+        : m_next(entryRows.size(), -1)
     {
-        for (int r = list.rowCount() - 1; r >= 0; --r) {
-            const std::optional<std::uint64_t> position = list.position(r);
+        for (int entry = 0; entry < static_cast<int>(entryRows.size()); ++entry) {
+            const std::optional<std::uint64_t> position = list.entryPosition(entry);
             if (!position || *position >= baza::maxRecords) {
-                unplaced.insert(unplaced.begin(), r);
+                unplaced.push_back(entryRows[static_cast<std::size_t>(entry)]);
                 continue;
             }
             if (*position >= m_first.size())
                 m_first.resize(*position + 1, -1);
-            m_next[static_cast<std::size_t>(r)] = m_first[*position];
-            m_first[*position] = r;
+            // Entries sharing a position are linked in the list's order.
+            int* link = &m_first[*position];
+            while (*link >= 0 &&
+                   entryRows[static_cast<std::size_t>(*link)] < entryRows[static_cast<std::size_t>(entry)])
+                link = &m_next[static_cast<std::size_t>(*link)];
+            m_next[static_cast<std::size_t>(entry)] = *link;
+            *link = entry;
         }
+        std::sort(unplaced.begin(), unplaced.end());
     }
 
-    // The first row at this position that the record still shows, taken off; -1 when none.
+    // The first entry at this position that the record still shows, taken off; -1 when none.
     int take(const ListedRows& list, std::uint64_t position, const baza::RequestRecord& record)
     {
         if (position >= m_first.size())
             return -1;
         for (int* link = &m_first[position]; *link >= 0; link = &m_next[static_cast<std::size_t>(*link)]) {
-            const int row = *link;
-            if (list.shows(row, record)) {
-                *link = m_next[static_cast<std::size_t>(row)];
-                return row;
+            const int entry = *link;
+            if (list.entryShows(entry, record)) {
+                *link = m_next[static_cast<std::size_t>(entry)];
+                return entry;
             }
         }
         return -1;
@@ -224,8 +232,9 @@ std::string rowOnly(const platform::ReportRow& row)
 ListCsv listCsv(const baza::StoreContext& store, const ListedRows& list)
 {
     const std::size_t rows = static_cast<std::size_t>(list.rowCount());
+    const std::vector<int> entryRows = list.entryRows();
     std::vector<int> unplaced;
-    PlacedRows placed(list, unplaced);
+    PlacedRows placed(list, entryRows, unplaced);
     WaitingRows waiting(list, unplaced);
     // Room for lines of a little more than what most registers' applications take, so that the buffer rarely grows.
     Lines lines(rows * 192);
@@ -233,7 +242,8 @@ ListCsv listCsv(const baza::StoreContext& store, const ListedRows& list)
     std::vector<std::pair<std::size_t, std::size_t>> lineOfRow(rows, {0, 0});
     ShownKey shown;
     const bool complete = baza::readAllIndexed(store, [&](std::uint64_t position, const baza::RequestRecord& record) {
-        int row = placed.take(list, position, record);
+        const int entry = placed.take(list, position, record);
+        int row = entry >= 0 ? entryRows[static_cast<std::size_t>(entry)] : -1;
         if (row < 0 && waiting.none())
             return;
         if (row < 0) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "platform/report_model.h"
 #include "storage/records.h"
@@ -16,10 +17,15 @@ public:
     virtual int rowCount() const = 0;
     // The five texts of the row at a place in the list, top to bottom.
     virtual platform::ReportRow texts(int row) const = 0;
-    // Where the row's application stood in the file when the list was filled; nothing when that is not known.
-    virtual std::optional<std::uint64_t> position(int row) const = 0;
-    // Whether a record still holds the five shown fields of the row, byte for byte.
-    virtual bool shows(int row, const baza::RequestRecord& record) const = 0;
+
+    // The rows in the order they were listed, which for a list filled by a walk is the order of the file, as
+    // entries 0 to rowCount() - 1: the place in the list of each entry. Going through the entries instead of the
+    // rows reads the list's own data in the order it lies.
+    virtual std::vector<int> entryRows() const = 0;
+    // Where the entry's application stood in the file when it was listed; nothing when that is not known.
+    virtual std::optional<std::uint64_t> entryPosition(int entry) const = 0;
+    // Whether a record still holds the five shown fields of the entry, byte for byte.
+    virtual bool entryShows(int entry, const baza::RequestRecord& record) const = 0;
 };
 
 } // namespace report
