@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "journal.h"
+#include "read_ahead.h"
 
 namespace baza {
 
@@ -20,9 +21,13 @@ std::uint64_t wholeRecords(std::int64_t size)
                : (static_cast<std::uint64_t>(size) - headerSize) / recordSize;
 }
 
-// Walks every whole record in file order, a chunk at a time. A trailing partial record counts as a failed read and
-// is never handed over; a chunk whose read fails is skipped, so no record is made of bytes the file did not give.
-// Returns whether every whole record was read.
+// Files of fewer chunks are walked without a reading thread: starting one would cost about as much as it saves.
+constexpr std::uint64_t chunksReadAhead = 4;
+
+// Walks every whole record in file order, a chunk at a time; a large file's next chunk is read while the records
+// of one are handled. A trailing partial record counts as a failed read and is never handed over; a chunk whose
+// read fails is skipped, so no record is made of bytes the file did not give. Returns whether every whole record
+// was read.
 template <typename Handle> bool walkRecords(File& file, bool& failed, Handle&& handle)
 {
     const std::int64_t size = file.size();
@@ -35,17 +40,33 @@ template <typename Handle> bool walkRecords(File& file, bool& failed, Handle&& h
     const std::uint64_t whole = wholeRecords(size);
     if ((static_cast<std::uint64_t>(size) - headerSize) % recordSize != 0)
         failed = true;
+    const std::uint64_t chunks = (whole + chunkRecords - 1) / chunkRecords;
+    const auto recordsOf = [&](std::uint64_t chunk) {
+        return static_cast<std::size_t>(std::min<std::uint64_t>(chunkRecords, whole - chunk * chunkRecords));
+    };
+    const auto read = [&](std::uint64_t chunk, RequestRecord* into) {
+        return file.readAt(recordOffset(chunk * chunkRecords), into, recordsOf(chunk) * recordSize);
+    };
     bool complete = true;
-    std::vector<RequestRecord> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(chunkRecords, whole)));
-    for (std::uint64_t start = 0; start < whole; start += chunkRecords) {
-        const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(chunkRecords, whole - start));
-        if (!file.readAt(recordOffset(start), buffer.data(), count * recordSize)) {
+    const auto handOver = [&](std::uint64_t chunk, const RequestRecord* records) {
+        if (!records) {
             failed = true;
             complete = false;
-            continue;
+            return;
         }
+        const std::size_t count = recordsOf(chunk);
         for (std::size_t i = 0; i < count; ++i)
-            handle(start + i, buffer[i]);
+            handle(chunk * chunkRecords + i, records[i]);
+    };
+    if (chunks >= chunksReadAhead) {
+        // The file is not touched by this thread until the reading thread has ended.
+        ReadAhead ahead(chunkRecords, chunks, read);
+        for (std::uint64_t chunk = 0; chunk < chunks; ++chunk)
+            handOver(chunk, ahead.next().records);
+    } else {
+        std::vector<RequestRecord> buffer(recordsOf(0));
+        for (std::uint64_t chunk = 0; chunk < chunks; ++chunk)
+            handOver(chunk, read(chunk, buffer.data()) ? buffer.data() : nullptr);
     }
     return complete;
 }

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <set>
 #include <unistd.h>
 
 #include "storage/database_file.h"
@@ -305,4 +307,53 @@ TEST_F(RecordStore, FileCutShorterDuringAWalkIsAWarningNotACrash)
     });
     EXPECT_EQ(seen.size(), 512u);
     EXPECT_EQ(notices.warnings(), std::vector<std::string>{"Blad zapisu/odczytu ! "});
+}
+
+TEST_F(RecordStore, AFailedStepOfALargeWalkLosesOnlyWhatItRead)
+{
+    // Six chunks, the last one short: large enough to be read a chunk ahead on another thread.
+    const std::uint64_t count = 5 * 512 + 100;
+    std::vector<RequestRecord> records;
+    for (std::uint64_t i = 0; i < count; ++i)
+        records.push_back(makeRecord("N" + std::to_string(i), "S", "2000-01-01", "SP", std::to_string(i)));
+    fill(records);
+    int steps = 0;
+    {
+        FaultPlan counting;
+        readAllIndexed(ctx(&counting), [](std::uint64_t, const RequestRecord&) {});
+        steps = counting.steps;
+    }
+    ASSERT_GT(steps, 6);
+    std::set<std::uint64_t> chunksLost;
+    for (int n = 1; n <= steps; ++n) {
+        SCOPED_TRACE("failing step " + std::to_string(n) + " of " + std::to_string(steps));
+        notices.events.clear();
+        FaultPlan faults{n};
+        std::vector<std::uint64_t> seen;
+        const bool ok = readAllIndexed(ctx(&faults), [&](std::uint64_t index, const RequestRecord& record) {
+            EXPECT_EQ(fieldText(record.firstName), "N" + std::to_string(index));
+            seen.push_back(index);
+        });
+        ASSERT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+        if (n == steps) { // the close: every record was handed over, and the walk says it failed
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(seen.size(), count);
+            continue;
+        }
+        EXPECT_EQ(notices.warnings(), std::vector<std::string>{"Blad zapisu/odczytu ! "});
+        if (seen.empty())
+            continue; // the open, the lock or the size
+        // A read: exactly its chunk is missing.
+        ASSERT_LT(seen.size(), count);
+        std::uint64_t missing = 0;
+        while (missing < seen.size() && seen[missing] == missing)
+            ++missing;
+        EXPECT_EQ(missing % 512, 0u);
+        const std::uint64_t chunk = missing / 512;
+        EXPECT_EQ(seen.size(), count - std::min<std::uint64_t>(512, count - missing));
+        for (std::uint64_t i = missing; i < seen.size(); ++i)
+            ASSERT_EQ(seen[i], i + std::min<std::uint64_t>(512, count - missing));
+        chunksLost.insert(chunk);
+    }
+    EXPECT_EQ(chunksLost, (std::set<std::uint64_t>{0, 1, 2, 3, 4, 5}));
 }
