@@ -82,6 +82,13 @@ template <typename Handle> void Floors::walk(const std::string& path, Handle&& h
     }
 }
 
+std::size_t Floors::read(const std::string& path)
+{
+    std::size_t seen = 0;
+    walk(path, [&](std::uint64_t, const baza::RequestRecord& record) { seen += record.status.length; });
+    return seen;
+}
+
 std::size_t Floors::search(const std::string& path, const std::string& plainSurname)
 {
     const std::string scrambled = baza::scrambleText(plainSurname);

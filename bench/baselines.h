@@ -24,6 +24,8 @@ public:
     // Reads the records in chunks of 512 into the one buffer, handing each to the handler with its position.
     template <typename Handle> void walk(const std::string& path, Handle&& handle);
 
+    // Every record read, its status looked at: the walk that any count over the file makes.
+    std::size_t read(const std::string& path);
     // The surname compared in every record: what "Szukaj" with one surname cannot do without.
     std::size_t search(const std::string& path, const std::string& plainSurname);
     // Read, keep the five shown fields' bytes of every record, rank the first names (one collation key per

@@ -186,11 +186,12 @@ void measureSize(const std::string& folder, std::size_t records, int repetitions
 
     const QString year = report::databaseYear(name);
     const report::Statistics counted = report::computeStatistics(form.context().store(), year);
+    bench::Floors floors;
     measure(
         "statistics", records, repetitions,
         [&] { drawCharts(report::computeStatistics(form.context().store(), year)); },
         [&] {
-            bench::readWholeFile(path);
+            floors.read(path);
             drawCharts(counted);
         });
 }
