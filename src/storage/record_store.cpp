@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <system_error>
 #include <vector>
 
 #include "journal.h"
@@ -21,7 +23,8 @@ std::uint64_t wholeRecords(std::int64_t size)
                : (static_cast<std::uint64_t>(size) - headerSize) / recordSize;
 }
 
-// Files of fewer chunks are walked without a reading thread: starting one would cost about as much as it saves.
+// Files of fewer chunks are walked without a reading thread: starting and ending one takes about 50 µs, as long as
+// reading a chunk, so a short walk gains little or nothing from it.
 constexpr std::uint64_t chunksReadAhead = 4;
 
 // Walks every whole record in file order, a chunk at a time; a large file's next chunk is read while the records
@@ -58,11 +61,18 @@ template <typename Handle> bool walkRecords(File& file, bool& failed, Handle&& h
         for (std::size_t i = 0; i < count; ++i)
             handle(chunk * chunkRecords + i, records[i]);
     };
+    std::optional<ReadAhead> ahead;
     if (chunks >= chunksReadAhead) {
+        try {
+            ahead.emplace(chunkRecords, chunks, read);
+        } catch (const std::system_error&) {
+            // No thread to be had: the walk reads its chunks itself.
+        }
+    }
+    if (ahead) {
         // The file is not touched by this thread until the reading thread has ended.
-        ReadAhead ahead(chunkRecords, chunks, read);
         for (std::uint64_t chunk = 0; chunk < chunks; ++chunk)
-            handOver(chunk, ahead.next().records);
+            handOver(chunk, ahead->next().records);
     } else {
         std::vector<RequestRecord> buffer(recordsOf(0));
         for (std::uint64_t chunk = 0; chunk < chunks; ++chunk)
