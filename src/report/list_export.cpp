@@ -79,7 +79,7 @@ std::array<QStringView, 5> viewsOf(const ShownKey& key)
 class WaitingRows
 {
 public:
-    // rows in the order of the list.
+    // The rows come in the order of the list.
     WaitingRows(const ListedRows& list, const std::vector<int>& rows)
     {
         std::size_t size = 16;
@@ -132,11 +132,11 @@ private:
 
 // The list's entries by the position of their application in the file; entries of one position in the order of
 // the list.
-class PlacedRows
+class PlacedEntries
 {
 public:
     // The rows of entries whose position is not known go to unplaced, in the order of the list.
-    PlacedRows(const ListedRows& list, const std::vector<int>& entryRows, std::vector<int>& unplaced)
+    PlacedEntries(const ListedRows& list, const std::vector<int>& entryRows, std::vector<int>& unplaced)
         : m_next(entryRows.size(), -1)
     {
         for (int entry = 0; entry < static_cast<int>(entryRows.size()); ++entry) {
@@ -234,7 +234,7 @@ ListCsv listCsv(const baza::StoreContext& store, const ListedRows& list)
     const std::size_t rows = static_cast<std::size_t>(list.rowCount());
     const std::vector<int> entryRows = list.entryRows();
     std::vector<int> unplaced;
-    PlacedRows placed(list, entryRows, unplaced);
+    PlacedEntries placed(list, entryRows, unplaced);
     WaitingRows waiting(list, unplaced);
     // Room for lines of a little more than what most registers' applications take, so that the buffer rarely grows.
     Lines lines(rows * 192);

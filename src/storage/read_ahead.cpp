@@ -50,7 +50,7 @@ void ReadAhead::run()
     }
 }
 
-ReadAhead::Chunk ReadAhead::next()
+const RequestRecord* ReadAhead::next()
 {
     const std::uint64_t chunk = m_nextChunk++;
     const std::size_t slot = chunk % 2;
@@ -61,7 +61,7 @@ ReadAhead::Chunk ReadAhead::next()
     m_changed.wait(lock, [&] { return m_chunksRead > chunk; });
     if (m_errors[slot])
         std::rethrow_exception(m_errors[slot]);
-    return {m_readOk[slot] ? m_buffers[slot].data() : nullptr};
+    return m_readOk[slot] ? m_buffers[slot].data() : nullptr;
 }
 
 } // namespace baza

@@ -22,21 +22,15 @@ public:
     // failed. Called on the reading thread, for the chunks in order, never two at once.
     using Read = std::function<bool(std::uint64_t chunk, RequestRecord* into)>;
 
-    struct Chunk
-    {
-        // The chunk's records, where they were read; nullptr when the read failed.
-        const RequestRecord* records = nullptr;
-    };
-
     ReadAhead(std::size_t chunkRecords, std::uint64_t chunks, Read read);
     // Stops the reading thread after the read it is in, if any.
     ~ReadAhead();
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
 
-    // Waits for the next chunk in order; the records stay where they are until the next call. Raises what a read
-    // raised.
-    Chunk next();
+    // Waits for the next chunk in order (called once for each chunk) and gives its records, which stay where they
+    // are until the next call; nullptr when its read failed. Raises what the read raised.
+    const RequestRecord* next();
 
 private:
     void run();

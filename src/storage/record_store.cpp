@@ -72,7 +72,7 @@ template <typename Handle> bool walkRecords(File& file, bool& failed, Handle&& h
     if (ahead) {
         // The file is not touched by this thread until the reading thread has ended.
         for (std::uint64_t chunk = 0; chunk < chunks; ++chunk)
-            handOver(chunk, ahead->next().records);
+            handOver(chunk, ahead->next());
     } else {
         std::vector<RequestRecord> buffer(recordsOf(0));
         for (std::uint64_t chunk = 0; chunk < chunks; ++chunk)

@@ -35,14 +35,14 @@ TEST(ReadAhead, ChunksComeInOrderNeverMoreThanOneAheadAndAFailedReadIsSaid)
     });
     for (std::uint64_t chunk = 0; chunk < 8; ++chunk) {
         asked = chunk;
-        const ReadAhead::Chunk got = ahead.next();
+        const RequestRecord* got = ahead.next();
         if (chunk == 5) {
-            EXPECT_EQ(got.records, nullptr);
+            EXPECT_EQ(got, nullptr);
             continue;
         }
-        ASSERT_NE(got.records, nullptr) << chunk;
+        ASSERT_NE(got, nullptr) << chunk;
         for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(got.records[i].firstName.chars[0], static_cast<char>('A' + chunk)) << chunk;
+            EXPECT_EQ(got[i].firstName.chars[0], static_cast<char>('A' + chunk)) << chunk;
     }
     EXPECT_EQ(reads, 8u);
     EXPECT_FALSE(tooFarAhead);
@@ -56,8 +56,8 @@ TEST(ReadAhead, WhatAReadRaisesComesAtItsChunkAndAnEarlyEndStopsTheReading)
                 throw std::runtime_error("odczyt");
             return fillChunk(chunk, into, 2);
         });
-        EXPECT_EQ(ahead.next().records[0].firstName.chars[0], 'A');
-        EXPECT_EQ(ahead.next().records[0].firstName.chars[0], 'B');
+        EXPECT_EQ(ahead.next()[0].firstName.chars[0], 'A');
+        EXPECT_EQ(ahead.next()[0].firstName.chars[0], 'B');
         EXPECT_THROW(ahead.next(), std::runtime_error);
     }
     // A walk that ends after its first chunk (a handler raised): the reader stops, nothing waits for ever.
@@ -67,7 +67,7 @@ TEST(ReadAhead, WhatAReadRaisesComesAtItsChunkAndAnEarlyEndStopsTheReading)
             ++reads;
             return fillChunk(chunk, into, 2);
         });
-        EXPECT_NE(ahead.next().records, nullptr);
+        EXPECT_NE(ahead.next(), nullptr);
     }
     EXPECT_LE(reads, 2u);
 }
