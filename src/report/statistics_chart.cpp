@@ -3,7 +3,9 @@
 #include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QChart>
-#include <QChartView>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
+#include <QPainter>
 #include <QHorizontalBarSeries>
 #include <QBarSeries>
 #include <QValueAxis>
@@ -65,6 +67,10 @@ QChart* categoryChart(const Category& category, ByCategory kind)
     names->append(labels);
     // The axis cuts its labels by a reckoning of its own that cuts even "sty"; they are short enough whole.
     names->setTruncateLabels(false);
+    // Months of more than one year carry the year ("gru 25"): side by side, twelve or more of them overlap, and
+    // the axis then leaves some out.
+    if (!across && std::any_of(labels.begin(), labels.end(), [](const QString& label) { return label.size() > 4; }))
+        names->setLabelsAngle(-90);
     auto* counts = new QValueAxis;
     counts->setLabelFormat(QStringLiteral("%d"));
     // Room for the count written beyond the longest bar; whole numbers only on the scale.
@@ -88,13 +94,18 @@ QChart* categoryChart(const Category& category, ByCategory kind)
 
 QImage chartImage(const Category& category, ByCategory kind, const QSize& size)
 {
-    QChartView view(categoryChart(category, kind));
-    view.setRenderHint(QPainter::Antialiasing);
-    view.resize(size);
+    // Drawn from a scene of its own: a chart view that is never shown gives its chart no size before it is drawn.
+    QGraphicsScene scene;
+    QChart* chart = categoryChart(category, kind);
+    scene.addItem(chart);
+    chart->resize(size);
+    chart->layout()->activate();
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    view.render(&painter);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF area(QPointF(0, 0), size);
+    scene.render(&painter, area, area);
     return image;
 }
 

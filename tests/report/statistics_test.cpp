@@ -5,6 +5,8 @@
 #include <QChartView>
 #include <QTableWidget>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <memory>
 
 #include "platform/text_codec.h"
 #include "report/statistics.h"
@@ -168,6 +170,47 @@ TEST(StatisticsChart, ManySchoolsShareTheLastBar)
     EXPECT_EQ(values.first(), 9 + 8 + 7 + 6);
     EXPECT_EQ(labels.last(), "SP0");
     EXPECT_EQ(values.last(), 20);
+}
+
+TEST_F(StatisticsTest, PrintedChartsHoldTheirBarsAndMonthsOfTwoYearsStandUpright)
+{
+    // The picture that goes on paper: one run of the bars' colour across it for every row with a count.
+    for (const report::ByCategory kind : {report::ByMonth, report::BySchool}) {
+        const report::Category& category = statistics.categories[kind];
+        const QImage image = report::chartImage(category, kind, QSize(900, 420));
+        ASSERT_EQ(image.size(), QSize(900, 420));
+        const QRgb bar = QColor(70, 110, 170).rgb();
+        const bool across = kind != report::ByMonth;
+        const int lines = across ? image.height() : image.width();
+        const int length = across ? image.width() : image.height();
+        int runs = 0;
+        bool inBar = false;
+        for (int line = 0; line < lines; ++line) {
+            bool hit = false;
+            for (int at = 0; at < length && !hit; ++at)
+                hit = (across ? image.pixel(at, line) : image.pixel(line, at)) == bar;
+            runs += hit && !inBar;
+            inBar = hit;
+        }
+        const auto counted = std::count_if(category.rows.begin(), category.rows.end(),
+                                           [](const CountRow& row) { return row.count > 0; });
+        EXPECT_EQ(runs, counted) << kind;
+    }
+    // Months of 2007 and 2008 carry their year; side by side they would overlap.
+    const auto angleOf = [](const report::Category& category, report::ByCategory kind) {
+        std::unique_ptr<QChart> chart(report::categoryChart(category, kind));
+        for (QAbstractAxis* axis : chart->axes(Qt::Horizontal | Qt::Vertical))
+            if (qobject_cast<QBarCategoryAxis*>(axis))
+                return axis->labelsAngle();
+        return -1;
+    };
+    EXPECT_EQ(angleOf(statistics.categories[report::ByMonth], report::ByMonth), -90);
+    EXPECT_EQ(angleOf(statistics.categories[report::BySchool], report::BySchool), 0);
+    const report::Category oneYear{QStringLiteral("Miesiąc wpływu"),
+                                   QStringLiteral("Miesiące"),
+                                   {{QStringLiteral("styczeń 2007"), 2}, {QStringLiteral("luty 2007"), 1}},
+                                   {QStringLiteral("sty"), QStringLiteral("lut")}};
+    EXPECT_EQ(angleOf(oneYear, report::ByMonth), 0);
 }
 
 TEST_F(StatisticsTest, CsvHoldsEachTableWithItsTotal)
