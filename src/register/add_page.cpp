@@ -132,6 +132,8 @@ void AddPage::storeRecord(const baza::RequestRecord& record)
     switch (added.outcome) {
     case baza::AddOutcome::Added:
         m_context.dialogs().information(QStringLiteral("Wniosek został dodany do bazy !!!"));
+        if (!added.notice.empty())
+            m_context.dialogs().warning(QString::fromStdString(added.notice));
         // The next child's first name is typed over this one.
         m_fields->firstName()->setFocus(Qt::OtherFocusReason);
         m_fields->firstName()->selectAll();

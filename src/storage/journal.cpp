@@ -1,15 +1,20 @@
 #include "journal.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <stdio.h>
 
 namespace baza {
 
 namespace {
 
-constexpr char journalMagic[8] = {'K', 'O', 'R', 'V', 'J', 'R', 'N', '2'};
+constexpr char journalMagic[8] = {'K', 'O', 'R', 'V', 'J', 'R', 'N', '3'};
+// Journals of the version before the identity: played back only where every record fits.
+constexpr char journalMagicWithoutIdentity[8] = {'K', 'O', 'R', 'V', 'J', 'R', 'N', '2'};
 constexpr std::size_t entrySize = sizeof(std::uint64_t) + 2 * recordSize;
-constexpr std::size_t countOffset = sizeof(journalMagic);
-constexpr std::size_t entriesOffset = countOffset + sizeof(std::uint32_t);
+constexpr std::size_t identitySize = headerSize + sizeof(std::uint64_t);
 
 std::uint64_t checksum(const char* bytes, std::size_t size)
 {
@@ -21,48 +26,134 @@ std::uint64_t checksum(const char* bytes, std::size_t size)
     return hash;
 }
 
-std::string encode(const std::vector<JournalEntry>& entries)
+std::string encode(const JournalIdentity& identity, const std::vector<JournalEntry>& entries)
 {
-    std::string bytes(entriesOffset + entries.size() * entrySize, '\0');
-    std::memcpy(bytes.data(), journalMagic, sizeof(journalMagic));
+    std::string bytes(journalMagic, sizeof(journalMagic));
+    bytes.append(reinterpret_cast<const char*>(&identity.header), headerSize);
+    bytes.append(reinterpret_cast<const char*>(&identity.length), sizeof(identity.length));
     const auto count = static_cast<std::uint32_t>(entries.size());
-    std::memcpy(bytes.data() + countOffset, &count, sizeof(count));
-    char* at = bytes.data() + entriesOffset;
+    bytes.append(reinterpret_cast<const char*>(&count), sizeof(count));
     for (const JournalEntry& entry : entries) {
-        std::memcpy(at, &entry.index, sizeof(entry.index));
-        std::memcpy(at + sizeof(entry.index), &entry.before, recordSize);
-        std::memcpy(at + sizeof(entry.index) + recordSize, &entry.after, recordSize);
-        at += entrySize;
+        bytes.append(reinterpret_cast<const char*>(&entry.index), sizeof(entry.index));
+        bytes.append(reinterpret_cast<const char*>(&entry.before), recordSize);
+        bytes.append(reinterpret_cast<const char*>(&entry.after), recordSize);
     }
     const std::uint64_t sum = checksum(bytes.data(), bytes.size());
     bytes.append(reinterpret_cast<const char*>(&sum), sizeof(sum));
     return bytes;
 }
 
-// The entries of a complete journal; false when the bytes are torn or damaged.
-bool decode(const std::string& bytes, std::vector<JournalEntry>& entries)
+struct Decoded
 {
-    if (bytes.size() < entriesOffset + sizeof(std::uint64_t) ||
-        std::memcmp(bytes.data(), journalMagic, sizeof(journalMagic)) != 0)
+    bool hasIdentity = false;
+    JournalIdentity identity;
+    std::vector<JournalEntry> entries;
+};
+
+// The content of a complete journal; false when the bytes are torn or damaged.
+bool decode(const std::string& bytes, Decoded& decoded)
+{
+    if (bytes.size() < sizeof(journalMagic))
         return false;
+    decoded.hasIdentity = std::memcmp(bytes.data(), journalMagic, sizeof(journalMagic)) == 0;
+    if (!decoded.hasIdentity &&
+        std::memcmp(bytes.data(), journalMagicWithoutIdentity, sizeof(journalMagicWithoutIdentity)) != 0)
+        return false;
+    std::size_t at = sizeof(journalMagic);
+    if (decoded.hasIdentity) {
+        if (bytes.size() < at + identitySize)
+            return false;
+        std::memcpy(&decoded.identity.header, bytes.data() + at, headerSize);
+        std::memcpy(&decoded.identity.length, bytes.data() + at + headerSize, sizeof(std::uint64_t));
+        at += identitySize;
+    }
     std::uint32_t count = 0;
-    std::memcpy(&count, bytes.data() + countOffset, sizeof(count));
-    const std::size_t body = entriesOffset + std::size_t(count) * entrySize;
+    if (bytes.size() < at + sizeof(count) + sizeof(std::uint64_t))
+        return false;
+    std::memcpy(&count, bytes.data() + at, sizeof(count));
+    at += sizeof(count);
+    const std::size_t body = at + std::size_t(count) * entrySize;
     if (bytes.size() != body + sizeof(std::uint64_t))
         return false;
     std::uint64_t sum = 0;
     std::memcpy(&sum, bytes.data() + body, sizeof(sum));
     if (sum != checksum(bytes.data(), body))
         return false;
-    entries.resize(count);
-    const char* at = bytes.data() + entriesOffset;
-    for (JournalEntry& entry : entries) {
-        std::memcpy(&entry.index, at, sizeof(entry.index));
-        std::memcpy(&entry.before, at + sizeof(entry.index), recordSize);
-        std::memcpy(&entry.after, at + sizeof(entry.index) + recordSize, recordSize);
+    decoded.entries.resize(count);
+    for (JournalEntry& entry : decoded.entries) {
+        std::memcpy(&entry.index, bytes.data() + at, sizeof(entry.index));
+        std::memcpy(&entry.before, bytes.data() + at + sizeof(entry.index), recordSize);
+        std::memcpy(&entry.after, bytes.data() + at + sizeof(entry.index) + recordSize, recordSize);
         at += entrySize;
     }
     return true;
+}
+
+// A record that a power cut caught half-written holds, sector by sector, the old bytes or the new ones: every
+// byte is one of the two. A record of another file, or of another day, is not.
+bool holdsOldOrNew(const RequestRecord& found, const JournalEntry& entry)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&found);
+    const auto* before = reinterpret_cast<const unsigned char*>(&entry.before);
+    const auto* after = reinterpret_cast<const unsigned char*>(&entry.after);
+    for (std::size_t i = 0; i < recordSize; ++i)
+        if (bytes[i] != before[i] && bytes[i] != after[i])
+            return false;
+    return true;
+}
+
+enum class Fit { Fits, DoesNotFit, Unreadable };
+
+Fit fitsDatabase(const Decoded& journal, File& database)
+{
+    JournalIdentity now;
+    if (!readIdentity(database, now))
+        return Fit::Unreadable;
+    if (journal.hasIdentity &&
+        (now.length != journal.identity.length || std::memcmp(&now.header, &journal.identity.header, headerSize) != 0))
+        return Fit::DoesNotFit;
+    const std::uint64_t whole = now.length <= headerSize ? 0 : (now.length - headerSize) / recordSize;
+    for (const JournalEntry& entry : journal.entries) {
+        if (entry.index >= whole)
+            return Fit::DoesNotFit;
+        RequestRecord found;
+        if (!database.readAt(recordOffset(entry.index), &found, recordSize))
+            return Fit::Unreadable;
+        if (!holdsOldOrNew(found, entry))
+            return Fit::DoesNotFit;
+    }
+    return Fit::Fits;
+}
+
+// Renames without replacing: false with EEXIST when target is taken.
+bool renameWithoutReplacing(const std::string& source, const std::string& target)
+{
+    if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without the flag: the check and the rename are not one step there, but the journal's
+    // owner holds the database's exclusive lock, so no other copy of the program sets a journal aside meanwhile.
+    if (pathExists(target) || isSymbolicLink(target)) {
+        errno = EEXIST;
+        return false;
+    }
+    return std::rename(source.c_str(), target.c_str()) == 0;
+}
+
+bool setAside(const std::string& path, const std::string& databasePath, std::string& target)
+{
+    const std::string base = rejectedJournalBase(databasePath);
+    for (int number = 1; number < 1000; ++number) {
+        target = number == 1 ? base : base + "." + std::to_string(number);
+        if (renameWithoutReplacing(path, target)) {
+            syncFolderOf(target);
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
 }
 
 } // namespace
@@ -72,44 +163,111 @@ std::string journalPath(const std::string& databasePath)
     return databasePath + ".dziennik";
 }
 
-bool writeJournal(const std::string& databasePath, const std::vector<JournalEntry>& entries, FaultPlan* faults)
+std::string rejectedJournalBase(const std::string& databasePath)
+{
+    return journalPath(databasePath) + ".odrzucony";
+}
+
+bool readIdentity(File& database, JournalIdentity& identity)
+{
+    const std::int64_t size = database.size();
+    if (size < 0)
+        return false;
+    identity.length = static_cast<std::uint64_t>(size);
+    identity.header = DatabaseHeader{};
+    return identity.length < headerSize || database.readAt(0, &identity.header, headerSize);
+}
+
+bool writeJournal(const std::string& databasePath, const JournalIdentity& identity,
+                  const std::vector<JournalEntry>& entries, FaultPlan* faults, std::string* cause)
 {
     const std::string path = journalPath(databasePath);
-    const std::string bytes = encode(entries);
+    const std::string bytes = encode(identity, entries);
     File journal(path, faults);
-    bool ok =
-        journal.open(File::Mode::CreateTruncate) && journal.writeAt(0, bytes.data(), bytes.size()) && journal.sync();
-    try {
-        journal.close();
-    } catch (const IoError&) {
-        ok = false;
+    journal.setCreatePermissions(permissionsBeside(databasePath));
+    const bool created = journal.open(File::Mode::CreateNew);
+    bool ok = created && journal.writeAt(0, bytes.data(), bytes.size()) && journal.sync();
+    if (!ok && cause)
+        *cause = plainCause(journal.lastErrno(), journal.lastError());
+    if (created) {
+        try {
+            journal.close();
+        } catch (const IoError& error) {
+            if (ok && cause)
+                *cause = error.what();
+            ok = false;
+        }
     }
-    if (!ok)
+    // Only a journal of this call's own is removed: a file that was there already (or a link) is not ours.
+    if (!ok && created)
         removeFile(path);
     return ok;
 }
 
-bool recoverJournal(const std::string& databasePath, File& database, FaultPlan* faults)
+PlaybackResult playBackJournal(const std::string& databasePath, File& database, FaultPlan* faults)
 {
     const std::string path = journalPath(databasePath);
+    PlaybackResult result;
+    if (isSymbolicLink(path)) {
+        // Not the program's own: it is neither read nor removed, and no change can be saved until it is gone.
+        result.outcome = Playback::Failed;
+        result.cause = plainCause(ELOOP, {});
+        return result;
+    }
     File journal(path, faults);
-    if (!journal.open(File::Mode::ReadOnly))
-        return !pathExists(path);
+    if (!journal.open(File::Mode::ReadOnly)) {
+        result.outcome = pathExists(path) ? Playback::Failed : Playback::NothingPending;
+        result.cause = plainCause(journal.lastErrno(), journal.lastError());
+        return result;
+    }
     const std::int64_t size = journal.size();
     std::string bytes(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
     const bool read = size >= 0 && journal.readAt(0, bytes.data(), bytes.size());
-    closeQuietly(journal);
     if (!read)
-        return false;
-    std::vector<JournalEntry> entries;
-    if (decode(bytes, entries)) {
-        for (const JournalEntry& entry : entries)
-            if (!database.writeAt(recordOffset(entry.index), &entry.after, recordSize))
-                return false;
-        if (!entries.empty() && !database.sync())
-            return false;
+        result.cause = plainCause(journal.lastErrno(), journal.lastError());
+    closeQuietly(journal);
+    result.outcome = Playback::Failed;
+    if (!read)
+        return result;
+    Decoded decoded;
+    if (!decode(bytes, decoded)) {
+        // Torn while it was written: the records were not touched yet.
+        if (removeFile(path))
+            result.outcome = Playback::Discarded;
+        return result;
     }
-    return removeFile(path);
+    switch (fitsDatabase(decoded, database)) {
+    case Fit::Unreadable:
+        result.cause = plainCause(database.lastErrno(), database.lastError());
+        return result;
+    case Fit::DoesNotFit:
+        if (setAside(path, databasePath, result.setAsidePath))
+            result.outcome = Playback::SetAside;
+        else
+            result.cause = plainCause(errno, describeError(errno));
+        return result;
+    case Fit::Fits:
+        break;
+    }
+    for (const JournalEntry& entry : decoded.entries)
+        if (!database.writeAt(recordOffset(entry.index), &entry.after, recordSize)) {
+            result.cause = plainCause(database.lastErrno(), database.lastError());
+            return result;
+        }
+    if (!decoded.entries.empty() && !database.sync()) {
+        result.cause = plainCause(database.lastErrno(), database.lastError());
+        return result;
+    }
+    if (removeFile(path))
+        result.outcome = Playback::Completed;
+    return result;
+}
+
+std::string setAsideWarning(const std::string& setAsidePath)
+{
+    return "Przy bazie leżał dziennik niedokończonej zmiany, który nie pasuje do niej (na przykład baza została "
+           "odtworzona z kopii albo dziennik pochodzi z innej bazy). Nie został użyty: odłożono go jako " +
+           setAsidePath + ". Baza jest używana taka, jaka jest.";
 }
 
 } // namespace baza

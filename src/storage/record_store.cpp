@@ -101,15 +101,53 @@ struct ScrambledKey
 };
 
 enum class Access { Read, Write };
-enum class Opened { Ok, Failed, Busy, ReadOnly };
+// Warned: refused, and the warning that says why has been given.
+enum class Opened { Ok, Failed, Busy, ReadOnly, Warned };
 
-// A reader that meets a change cut short by a crash: the old records go back under the exclusive lock first.
-void recoverForReader(const StoreContext& ctx)
+bool journalPending(const std::string& path)
+{
+    const std::string journal = journalPath(path);
+    return pathExists(journal) || isSymbolicLink(journal);
+}
+
+// Plays back what a crash left, under the exclusive lock held on file; false when the operation may not go on
+// (its warning has been given).
+bool settleJournal(const StoreContext& ctx, File& file)
+{
+    const PlaybackResult played = playBackJournal(ctx.path, file, ctx.faults);
+    if (played.outcome == Playback::SetAside)
+        ctx.notices.warning(setAsideWarning(played.setAsidePath));
+    if (played.outcome != Playback::Failed)
+        return true;
+    ctx.notices.warning(std::string(warningUnfinishedChange) + "\n" + played.cause);
+    return false;
+}
+
+// A reader that meets a change cut short by a crash completes it under the exclusive lock first. One that cannot
+// have that lock reads nothing: the records may be half-changed until the change is completed.
+Opened settleForReader(const StoreContext& ctx)
 {
     File writer(ctx.path, ctx.faults);
-    if (writer.open(File::Mode::ReadWrite) && writer.lock(LockKind::Exclusive, ctx.lockTimeoutMs) == LockResult::Held)
-        recoverJournal(ctx.path, writer, ctx.faults);
+    Opened result = Opened::Warned;
+    if (!writer.open(File::Mode::ReadWrite)) {
+        ctx.notices.warning(std::string(warningUnfinishedChange) + "\n" +
+                            plainCause(writer.lastErrno(), writer.lastError()));
+        return result;
+    }
+    switch (writer.lock(LockKind::Exclusive, ctx.lockTimeoutMs)) {
+    case LockResult::Held:
+        if (settleJournal(ctx, writer))
+            result = Opened::Ok;
+        break;
+    case LockResult::Busy:
+        ctx.notices.warning(warningBeingChanged);
+        break;
+    case LockResult::Failed:
+        result = Opened::Failed;
+        break;
+    }
     closeQuietly(writer);
+    return result;
 }
 
 // Opens the database and takes its lock: shared to read, exclusive to write. A journal left by a crash is
@@ -123,14 +161,18 @@ Opened openLocked(File& file, const StoreContext& ctx, Access access)
         return Opened::Ok;
     const LockKind kind = write ? LockKind::Exclusive : LockKind::Shared;
     LockResult locked = file.lock(kind, ctx.lockTimeoutMs);
-    if (locked == LockResult::Held && pathExists(journalPath(ctx.path))) {
-        if (write) {
-            if (!recoverJournal(ctx.path, file, ctx.faults))
-                return Opened::Failed;
-        } else {
-            file.unlock();
-            recoverForReader(ctx);
-            locked = file.lock(kind, ctx.lockTimeoutMs);
+    if (locked == LockResult::Held && journalPending(ctx.path)) {
+        if (write)
+            return settleJournal(ctx, file) ? Opened::Ok : Opened::Warned;
+        file.unlock();
+        const Opened settled = settleForReader(ctx);
+        if (settled != Opened::Ok)
+            return settled;
+        locked = file.lock(kind, ctx.lockTimeoutMs);
+        // Another PC's change came between and was cut short too: this is no moment to read.
+        if (locked == LockResult::Held && journalPending(ctx.path)) {
+            ctx.notices.warning(warningBeingChanged);
+            return Opened::Warned;
         }
     }
     if (locked == LockResult::Busy)
@@ -146,14 +188,15 @@ bool warnRefused(const StoreContext& ctx, Opened opened)
     else if (opened == Opened::ReadOnly)
         ctx.notices.warning(warningReadOnly);
     else
-        return false;
+        return opened == Opened::Warned;
     return true;
 }
 
 struct WalkResult
 {
     bool complete = false;
-    bool busy = false;
+    // Busy, or refused with a warning of its own: nothing was read.
+    bool refused = false;
 };
 
 // Runs a read-only walk under the shared lock with the shared outer steps: open, walk, warning, checked close.
@@ -165,18 +208,27 @@ template <typename Handle> WalkResult walkOperation(const StoreContext& ctx, con
     WalkResult result;
     if (opened == Opened::Ok)
         result.complete = walkRecords(file, failed, handle);
-    result.busy = warnRefused(ctx, opened);
+    result.refused = warnRefused(ctx, opened);
     if (failed)
         ctx.notices.warning(warningText);
     file.close();
     return result;
 }
 
+// The same with every warning shown after the file is closed.
+template <typename Handle> WalkResult deferredWalk(const StoreContext& ctx, const char* warningText, Handle&& handle)
+{
+    return warningsAfterClose(ctx.notices, [&](StorageNotices& deferred) {
+        return walkOperation(StoreContext{ctx.path, deferred, ctx.faults, ctx.locking, ctx.lockTimeoutMs}, warningText,
+                             handle);
+    });
+}
+
 // readAll and searchRecords report every error as ok = false instead of raising it.
 template <typename Handle> bool handingWalk(const StoreContext& ctx, Handle&& handle)
 {
     try {
-        return !walkOperation(ctx, warningReadWrite, handle).busy;
+        return !deferredWalk(ctx, warningReadWrite, handle).refused;
     } catch (...) {
         return false;
     }
@@ -232,42 +284,54 @@ struct DuplicateScan
     DuplicateResult result;
 };
 
-enum class AppendResult { Written, Full, Failed };
+enum class AppendResult { Written, Full, Failed, NumberNotSaved };
 
 // Appends at the end of the whole records as the file is now (over a partial record left by a crash), then
 // writes the file's own header with the new number. The record is synced before the header is written, and
-// the header synced before the append counts, so the header never names a record that is not on disk.
-AppendResult appendLocked(File& file, DatabaseHeader& header, const RequestRecord& record, std::string_view numberText)
+// the header synced before the append counts, so the header never names a record that is not on disk. A header
+// that fails after the record was synced leaves the application stored: NumberNotSaved says so, with its cause.
+AppendResult appendLocked(File& file, DatabaseHeader& header, const RequestRecord& record, std::string_view numberText,
+                          std::string& cause)
 {
     const std::int64_t size = file.size();
-    if (size < 0)
+    if (size < 0) {
+        cause = plainCause(file.lastErrno(), file.lastError());
         return AppendResult::Failed;
+    }
     const std::uint64_t whole = wholeRecords(size);
     if (whole >= maxRecords)
         return AppendResult::Full;
     DatabaseHeader updated = header;
-    if (static_cast<std::uint64_t>(size) >= headerSize && !file.readAt(0, &updated, headerSize))
+    if (static_cast<std::uint64_t>(size) >= headerSize && !file.readAt(0, &updated, headerSize)) {
+        cause = plainCause(file.lastErrno(), file.lastError());
         return AppendResult::Failed;
+    }
     if (!file.writeAt(recordOffset(whole), &record, recordSize) || !file.sync()) {
+        cause = plainCause(file.lastErrno(), file.lastError());
         // Only this record goes: under the lock nobody else has written since the size was read.
         file.truncate(static_cast<std::uint64_t>(size));
         return AppendResult::Failed;
     }
     storePlain(updated.lastNumber, numberText);
     header = updated;
-    const bool headerWritten = file.writeAt(0, &updated, headerSize);
-    return file.sync() && headerWritten ? AppendResult::Written : AppendResult::Failed;
+    if (file.writeAt(0, &updated, headerSize) && file.sync())
+        return AppendResult::Written;
+    cause = plainCause(file.lastErrno(), file.lastError());
+    return AppendResult::NumberNotSaved;
 }
 
+enum class Rewrite { Done, Failed, Pending };
+
 // Overwrites the records of entries with replacement, whole-or-nothing: the records as they are and as they will
-// be go into the journal first. A write that fails here puts the old bytes back at once; what cannot be put back
-// stays in the journal, and the next operation completes the change from it. Two syncs: the journal's and the
-// records'; the journal's removal needs none, since playing back a completed change rewrites the same bytes.
-bool rewriteJournaled(File& file, const StoreContext& ctx, std::vector<JournalEntry>& entries,
-                      const RequestRecord& replacement)
+// be go into the journal first. A write that fails here puts the old bytes back at once (Failed: the file is as
+// it was); what cannot be put back stays in the journal (Pending), and the next operation on the file completes
+// the change from it before anyone reads. Two syncs: the journal's and the records'; the journal's removal needs
+// none, since playing back a completed change rewrites the same bytes.
+Rewrite rewriteJournaled(File& file, const StoreContext& ctx, std::vector<JournalEntry>& entries,
+                         const RequestRecord& replacement, std::string& cause)
 {
     if (entries.empty())
-        return true;
+        return Rewrite::Done;
     auto writeAll = [&](bool forward) {
         bool written = true;
         for (const JournalEntry& entry : entries)
@@ -275,51 +339,38 @@ bool rewriteJournaled(File& file, const StoreContext& ctx, std::vector<JournalEn
                 written && file.writeAt(recordOffset(entry.index), forward ? &replacement : &entry.before, recordSize);
         return written && file.sync();
     };
-    if (!ctx.locking) // the unprotected way, only for the benchmark's measure of what the lock and journal cost
-        return writeAll(true);
+    if (!ctx.locking) { // the unprotected way, only for the benchmark's measure of what the lock and journal cost
+        if (writeAll(true))
+            return Rewrite::Done;
+        cause = plainCause(file.lastErrno(), file.lastError());
+        return Rewrite::Failed;
+    }
     for (JournalEntry& entry : entries)
         entry.after = replacement;
-    if (!writeJournal(ctx.path, entries, ctx.faults))
-        return false;
+    JournalIdentity identity;
+    if (!readIdentity(file, identity)) {
+        cause = plainCause(file.lastErrno(), file.lastError());
+        return Rewrite::Failed;
+    }
+    if (!writeJournal(ctx.path, identity, entries, ctx.faults, &cause))
+        return Rewrite::Failed;
     if (!writeAll(true)) {
-        if (writeAll(false))
-            removeFile(journalPath(ctx.path));
-        return false;
+        cause = plainCause(file.lastErrno(), file.lastError());
+        if (!writeAll(false))
+            return Rewrite::Pending;
+        removeFile(journalPath(ctx.path));
+        return Rewrite::Failed;
     }
     removeFile(journalPath(ctx.path));
-    return true;
+    return Rewrite::Done;
 }
 
-} // namespace
-
-DuplicateResult findDuplicate(const StoreContext& ctx, std::string_view firstName, std::string_view lastName,
-                              std::string_view birthDate, std::string_view school, std::string_view numberText)
+StoreContext deferringTo(const StoreContext& ctx, StorageNotices& deferred)
 {
-    DuplicateScan scan(
-        RecordKey{std::string(firstName), std::string(lastName), std::string(birthDate), std::string(school)},
-        numberText);
-    scan.result.complete = walkOperation(ctx, warningWrite, std::ref(scan)).complete;
-    return scan.result;
+    return StoreContext{ctx.path, deferred, ctx.faults, ctx.locking, ctx.lockTimeoutMs};
 }
 
-bool appendRecord(const StoreContext& ctx, DatabaseHeader& header, const RequestRecord& record,
-                  std::string_view numberText)
-{
-    File file(ctx.path, ctx.faults);
-    const Opened opened = openLocked(file, ctx, Access::Write);
-    const AppendResult appended =
-        opened == Opened::Ok ? appendLocked(file, header, record, numberText) : AppendResult::Failed;
-    if (appended == AppendResult::Full)
-        ctx.notices.warning(warningFull);
-    else if (!warnRefused(ctx, opened) && appended == AppendResult::Failed)
-        ctx.notices.warning(warningReadWrite);
-    if (opened == Opened::ReadOnly)
-        return false;
-    file.close();
-    return appended == AppendResult::Written;
-}
-
-AddResult addRecord(const StoreContext& ctx, DatabaseHeader& header, const RequestRecord& record,
+AddResult addLocked(const StoreContext& ctx, DatabaseHeader& header, const RequestRecord& record,
                     std::string_view numberText)
 {
     File file(ctx.path, ctx.faults);
@@ -327,7 +378,7 @@ AddResult addRecord(const StoreContext& ctx, DatabaseHeader& header, const Reque
     AddResult result;
     if (warnRefused(ctx, opened)) {
         result.outcome = AddOutcome::Refused;
-        if (opened == Opened::Busy)
+        if (file.isOpen())
             file.close();
         return result;
     }
@@ -346,18 +397,37 @@ AddResult addRecord(const StoreContext& ctx, DatabaseHeader& header, const Reque
         result.outcome = AddOutcome::NumberTaken;
     else {
         // A damaged partial record at the end was warned about; the append writes over it.
-        const AppendResult appended = appendLocked(file, header, record, numberText);
-        if (appended == AppendResult::Full)
+        std::string cause;
+        switch (appendLocked(file, header, record, numberText, cause)) {
+        case AppendResult::Written:
+            result.outcome = AddOutcome::Added;
+            break;
+        case AppendResult::NumberNotSaved:
+            result.outcome = AddOutcome::Added;
+            result.notice = std::string(noticeNumberNotSaved) + "\n" + cause;
+            break;
+        case AppendResult::Full:
             ctx.notices.warning(warningFull);
-        else if (appended == AppendResult::Failed)
-            ctx.notices.warning(warningReadWrite);
-        result.outcome = appended == AppendResult::Written ? AddOutcome::Added
-                         : appended == AppendResult::Full  ? AddOutcome::Refused
-                                                           : AddOutcome::Failed;
+            result.outcome = AddOutcome::Refused;
+            break;
+        case AppendResult::Failed:
+            ctx.notices.warning(std::string(warningReadWrite) + "\n" + cause);
+            result.outcome = AddOutcome::Failed;
+            break;
+        }
     }
     if (result.outcome == AddOutcome::Added) {
         result.lastNumber = plainText(header.lastNumber);
-    } else if (file.isOpen()) {
+        // The record and the header are synced: a close that fails now takes nothing away from them.
+        try {
+            file.close();
+        } catch (const IoError& error) {
+            if (result.notice.empty())
+                result.notice = std::string(noticeCloseFailed) + "\n" + error.what();
+        }
+        return result;
+    }
+    if (file.isOpen()) {
         // The clerk sees the numbers that other PCs gave, also when nothing was added here.
         DatabaseHeader current;
         if (file.readAt(0, &current, headerSize))
@@ -367,11 +437,55 @@ AddResult addRecord(const StoreContext& ctx, DatabaseHeader& header, const Reque
     return result;
 }
 
+} // namespace
+
+DuplicateResult findDuplicate(const StoreContext& ctx, std::string_view firstName, std::string_view lastName,
+                              std::string_view birthDate, std::string_view school, std::string_view numberText)
+{
+    DuplicateScan scan(
+        RecordKey{std::string(firstName), std::string(lastName), std::string(birthDate), std::string(school)},
+        numberText);
+    scan.result.complete = deferredWalk(ctx, warningWrite, std::ref(scan)).complete;
+    return scan.result;
+}
+
+bool appendRecord(const StoreContext& ctx, DatabaseHeader& header, const RequestRecord& record,
+                  std::string_view numberText)
+{
+    return warningsAfterClose(ctx.notices, [&](StorageNotices& deferred) {
+        const StoreContext held = deferringTo(ctx, deferred);
+        File file(ctx.path, ctx.faults);
+        const Opened opened = openLocked(file, held, Access::Write);
+        std::string cause;
+        const AppendResult appended =
+            opened == Opened::Ok ? appendLocked(file, header, record, numberText, cause) : AppendResult::Failed;
+        if (appended == AppendResult::Full)
+            deferred.warning(warningFull);
+        else if (appended == AppendResult::NumberNotSaved)
+            deferred.warning(std::string(noticeNumberNotSaved) + "\n" + cause);
+        else if (!warnRefused(held, opened) && appended == AppendResult::Failed)
+            deferred.warning(cause.empty() ? std::string(warningReadWrite)
+                                           : std::string(warningReadWrite) + "\n" + cause);
+        if (opened == Opened::ReadOnly)
+            return false;
+        file.close();
+        return appended == AppendResult::Written || appended == AppendResult::NumberNotSaved;
+    });
+}
+
+AddResult addRecord(const StoreContext& ctx, DatabaseHeader& header, const RequestRecord& record,
+                    std::string_view numberText)
+{
+    return warningsAfterClose(ctx.notices, [&](StorageNotices& deferred) {
+        return addLocked(deferringTo(ctx, deferred), header, record, numberText);
+    });
+}
+
 std::optional<RequestRecord> readByKey(const StoreContext& ctx, const RecordKey& key)
 {
     const ScrambledKey scrambled(key);
     std::optional<RequestRecord> found;
-    walkOperation(ctx, warningWrite, [&](std::uint64_t, const RequestRecord& record) {
+    deferredWalk(ctx, warningWrite, [&](std::uint64_t, const RequestRecord& record) {
         if (scrambled.matches(record))
             found = record;
     });
@@ -408,47 +522,71 @@ bool searchRecordsIndexed(const StoreContext& ctx, const SearchCriteria& criteri
 
 std::optional<RequestRecord> readRecordAt(const StoreContext& ctx, std::uint64_t index)
 {
-    File file(ctx.path, ctx.faults);
-    std::optional<RequestRecord> found;
-    if (openLocked(file, ctx, Access::Read) == Opened::Ok) {
-        const std::int64_t size = file.size();
-        RequestRecord record;
-        if (size >= 0 && index < wholeRecords(size) && file.readAt(recordOffset(index), &record, recordSize))
-            found = record;
-    }
-    closeQuietly(file);
-    return found;
+    return warningsAfterClose(ctx.notices, [&](StorageNotices& deferred) {
+        File file(ctx.path, ctx.faults);
+        std::optional<RequestRecord> found;
+        if (openLocked(file, deferringTo(ctx, deferred), Access::Read) == Opened::Ok) {
+            const std::int64_t size = file.size();
+            RequestRecord record;
+            if (size >= 0 && index < wholeRecords(size) && file.readAt(recordOffset(index), &record, recordSize))
+                found = record;
+        }
+        closeQuietly(file);
+        return found;
+    });
 }
 
-OpenedRecord openRecord(const StoreContext& ctx, const RecordKey& key, std::optional<std::uint64_t> hint)
+namespace {
+
+// The record at hint, read alone while it still holds key; Missing when it does not (the file is walked then).
+OpenedRecord openAtHint(const StoreContext& ctx, const ScrambledKey& key, std::uint64_t hint, bool& refused)
 {
-    const ScrambledKey scrambled(key);
     OpenedRecord result;
     File file(ctx.path, ctx.faults);
     const Opened opened = openLocked(file, ctx, Access::Read);
+    refused = warnRefused(ctx, opened);
     if (opened == Opened::Busy) {
-        warnRefused(ctx, opened);
         file.close();
         result.status = OpenStatus::Busy;
         return result;
     }
-    if (opened == Opened::Ok && hint) {
-        // The row's own position: one read instead of a walk, as long as the record there still holds the key.
+    if (opened == Opened::Ok) {
         const std::int64_t size = file.size();
         RequestRecord record;
-        if (size >= 0 && *hint < wholeRecords(size) && file.readAt(recordOffset(*hint), &record, recordSize) &&
-            scrambled.matches(record)) {
-            result = {OpenStatus::Found, record, *hint};
+        if (size >= 0 && hint < wholeRecords(size) && file.readAt(recordOffset(hint), &record, recordSize) &&
+            key.matches(record)) {
+            result = {OpenStatus::Found, record, hint};
             file.close();
             return result;
         }
     }
     closeQuietly(file);
-    const WalkResult walked = walkOperation(ctx, warningWrite, [&](std::uint64_t index, const RequestRecord& record) {
+    return result;
+}
+
+} // namespace
+
+OpenedRecord openRecord(const StoreContext& ctx, const RecordKey& key, std::optional<std::uint64_t> hint)
+{
+    const ScrambledKey scrambled(key);
+    if (hint) {
+        bool refused = false;
+        const OpenedRecord atHint = warningsAfterClose(ctx.notices, [&](StorageNotices& deferred) {
+            return openAtHint(deferringTo(ctx, deferred), scrambled, *hint, refused);
+        });
+        if (atHint.status == OpenStatus::Found || refused) {
+            OpenedRecord result = atHint;
+            if (refused)
+                result.status = OpenStatus::Busy;
+            return result;
+        }
+    }
+    OpenedRecord result;
+    const WalkResult walked = deferredWalk(ctx, warningWrite, [&](std::uint64_t index, const RequestRecord& record) {
         if (scrambled.matches(record))
             result = {OpenStatus::Found, record, index};
     });
-    if (walked.busy)
+    if (walked.refused)
         result.status = OpenStatus::Busy;
     return result;
 }
@@ -457,21 +595,22 @@ namespace {
 
 // The shared steps of a rewrite in place under the exclusive lock: open, walk (collecting the records with key
 // and showing every other record to observe), let decide say whether to go on (Changed) or why not, rewrite
-// through the journal, warn, run onFailure after a failed step, checked close.
+// through the journal, warn, checked close. Failed: a step failed (warning given).
 template <typename Observe, typename Decide>
 ChangeOutcome rewriteByKey(const StoreContext& ctx, const RecordKey& key, const RequestRecord& replacement,
-                           const std::function<void()>& onFailure, Observe&& observe, Decide&& decide)
+                           bool& failed, Observe&& observe, Decide&& decide)
 {
     const ScrambledKey scrambled(key);
     File file(ctx.path, ctx.faults);
     const Opened access = openLocked(file, ctx, Access::Write);
     if (warnRefused(ctx, access)) {
-        if (access == Opened::Busy)
+        if (file.isOpen())
             file.close();
         return ChangeOutcome::Refused;
     }
-    bool failed = access == Opened::Failed;
+    failed = access == Opened::Failed;
     ChangeOutcome outcome = ChangeOutcome::Failed;
+    std::string warning = warningReadWrite;
     if (!failed) {
         std::vector<JournalEntry> matches;
         bool walkFailed = false;
@@ -483,19 +622,45 @@ ChangeOutcome rewriteByKey(const StoreContext& ctx, const RecordKey& key, const 
         });
         if (complete)
             outcome = decide(matches);
-        failed = !complete || (outcome == ChangeOutcome::Changed && !rewriteJournaled(file, ctx, matches, replacement));
+        failed = !complete;
+        if (outcome == ChangeOutcome::Changed) {
+            std::string cause;
+            const Rewrite rewritten = rewriteJournaled(file, ctx, matches, replacement, cause);
+            if (rewritten != Rewrite::Done) {
+                failed = true;
+                warning += "\n" + cause;
+                if (rewritten == Rewrite::Pending)
+                    warning += std::string("\n") + warningChangePending;
+            }
+        }
         // A damaged partial last record is warned about, but every whole record was read and each match was
         // rewritten: that save did not fail, and ending the program would not mend the file.
         if (walkFailed && !failed)
             ctx.notices.warning(warningReadWrite);
     }
-    if (failed) {
-        ctx.notices.warning(warningReadWrite);
-        if (onFailure)
-            onFailure();
-    }
+    if (failed)
+        ctx.notices.warning(warning);
     file.close();
     return failed ? ChangeOutcome::Failed : outcome;
+}
+
+// Runs a rewrite with its warnings shown after the file is closed, and then onFailure after a failed step (also
+// when the close raises after it).
+template <typename Rewrite>
+ChangeOutcome deferredRewrite(const StoreContext& ctx, const std::function<void()>& onFailure, Rewrite&& rewrite)
+{
+    bool failed = false;
+    try {
+        const ChangeOutcome outcome = warningsAfterClose(
+            ctx.notices, [&](StorageNotices& deferred) { return rewrite(deferringTo(ctx, deferred), failed); });
+        if (failed && onFailure)
+            onFailure();
+        return outcome;
+    } catch (...) {
+        if (failed && onFailure)
+            onFailure();
+        throw;
+    }
 }
 
 } // namespace
@@ -503,11 +668,14 @@ ChangeOutcome rewriteByKey(const StoreContext& ctx, const RecordKey& key, const 
 bool updateByKey(const StoreContext& ctx, const RecordKey& key, std::string_view numberText,
                  const RecordValues& newValues, const std::function<void()>& onFailure)
 {
-    const ChangeOutcome outcome = rewriteByKey(
-        ctx, key, buildRecord(newValues, numberText), onFailure, [](const RequestRecord&) {},
-        [](const std::vector<JournalEntry>& matches) {
-            return matches.empty() ? ChangeOutcome::Vanished : ChangeOutcome::Changed;
-        });
+    const RequestRecord replacement = buildRecord(newValues, numberText);
+    const ChangeOutcome outcome = deferredRewrite(ctx, onFailure, [&](const StoreContext& held, bool& failed) {
+        return rewriteByKey(
+            held, key, replacement, failed, [](const RequestRecord&) {},
+            [](const std::vector<JournalEntry>& matches) {
+                return matches.empty() ? ChangeOutcome::Vanished : ChangeOutcome::Changed;
+            });
+    });
     return outcome == ChangeOutcome::Changed;
 }
 
@@ -518,28 +686,40 @@ ChangeOutcome changeRecord(const StoreContext& ctx, const RecordKey& key, const 
     const RequestRecord replacement = buildRecord(newValues, numberText);
     const ScrambledKey newKey(RecordKey{fieldText(replacement.firstName), fieldText(replacement.lastName),
                                         fieldText(replacement.birthDate), fieldText(replacement.school)});
-    bool keyTaken = false;
-    return rewriteByKey(
-        ctx, key, replacement, onFailure,
-        [&](const RequestRecord& record) { keyTaken = keyTaken || newKey.matches(record); },
-        [&](const std::vector<JournalEntry>& matches) {
-            if (matches.empty())
-                return ChangeOutcome::Vanished;
-            if (std::memcmp(&matches.back().before, &opened, recordSize) != 0)
-                return ChangeOutcome::ChangedElsewhere;
-            return keyTaken ? ChangeOutcome::KeyTaken : ChangeOutcome::Changed;
-        });
+    // Numbers are unique: a record under the opened number whose key another PC changed is the same application.
+    const std::string openedNumber = fieldText(opened.number);
+    const std::string number = scrambleText(openedNumber);
+    return deferredRewrite(ctx, onFailure, [&](const StoreContext& held, bool& failed) {
+        bool keyTaken = false;
+        bool numberStillThere = false;
+        return rewriteByKey(
+            held, key, replacement, failed,
+            [&](const RequestRecord& record) {
+                keyTaken = keyTaken || newKey.matches(record);
+                numberStillThere = numberStillThere || (!openedNumber.empty() && storedEquals(record.number, number));
+            },
+            [&](const std::vector<JournalEntry>& matches) {
+                if (matches.empty())
+                    return numberStillThere ? ChangeOutcome::ChangedElsewhere : ChangeOutcome::Vanished;
+                if (std::memcmp(&matches.back().before, &opened, recordSize) != 0)
+                    return ChangeOutcome::ChangedElsewhere;
+                return keyTaken ? ChangeOutcome::KeyTaken : ChangeOutcome::Changed;
+            });
+    });
 }
 
 std::optional<std::string> readLastNumber(const StoreContext& ctx)
 {
-    File file(ctx.path, ctx.faults);
-    std::optional<std::string> number;
-    DatabaseHeader header;
-    if (openLocked(file, ctx, Access::Read) == Opened::Ok && file.readAt(0, &header, headerSize))
-        number = plainText(header.lastNumber);
-    closeQuietly(file);
-    return number;
+    return warningsAfterClose(ctx.notices, [&](StorageNotices& deferred) {
+        File file(ctx.path, ctx.faults);
+        std::optional<std::string> number;
+        DatabaseHeader header;
+        if (openLocked(file, deferringTo(ctx, deferred), Access::Read) == Opened::Ok &&
+            file.readAt(0, &header, headerSize))
+            number = plainText(header.lastNumber);
+        closeQuietly(file);
+        return number;
+    });
 }
 
 bool isWritable(const std::string& path)

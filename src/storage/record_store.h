@@ -1,4 +1,5 @@
-// The six operations on the applications of the open database. Each opens the file, walks it and closes it.
+// The operations on the applications of the open database. Each opens the file, walks it and closes it, and shows
+// its warnings only after the file is closed, so no lock waits for the clerk's OK.
 #pragma once
 
 #include <cstdint>
@@ -62,6 +63,9 @@ struct AddResult
     AddOutcome outcome = AddOutcome::Failed;
     // The file's last number after the operation (empty when the header could not be read).
     std::string lastNumber;
+    // Added, but something is off that the clerk should know (the header's last number was not saved): the text
+    // to show after the application is confirmed.
+    std::string notice;
 };
 
 enum class ChangeOutcome { Changed, ChangedElsewhere, Vanished, KeyTaken, Refused, Failed };
@@ -80,6 +84,19 @@ inline constexpr const char* warningReadWrite = "Blad zapisu/odczytu ! ";
 inline constexpr const char* warningFull = "Baza jest pełna: nie można dodać więcej wniosków. Utwórz nową bazę !";
 inline constexpr const char* warningBusy = "Baza jest używana na innym stanowisku. Spróbuj ponownie za chwilę.";
 inline constexpr const char* warningReadOnly = "Baza jest tylko do odczytu: nie można w niej niczego zapisać.";
+inline constexpr const char* warningBeingChanged =
+    "Baza jest właśnie zmieniana na innym stanowisku. Spróbuj ponownie za chwilę.";
+inline constexpr const char* warningUnfinishedChange =
+    "W bazie jest niedokończona zmiana (z dziennika zmian), której nie udało się teraz dokończyć, więc baza nie "
+    "zostanie odczytana ani zmieniona, dopóki to się nie uda. Spróbuj ponownie za chwilę.";
+inline constexpr const char* warningChangePending =
+    "Zmiana jest zachowana w dzienniku zmian obok bazy i zostanie dokończona przy następnym odczycie bazy, na tym "
+    "lub innym stanowisku, zanim ktokolwiek ją zobaczy.";
+inline constexpr const char* noticeNumberNotSaved =
+    "Wniosek jest zapisany w bazie, ale nie udało się zapisać w niej numeru ostatniego wniosku: etykieta ostatniego "
+    "numeru może pokazywać wcześniejszy numer, dopóki nie zostanie dodany następny wniosek.";
+inline constexpr const char* noticeCloseFailed =
+    "Wniosek jest zapisany w bazie, ale zamknięcie pliku bazy zgłosiło błąd:";
 
 DuplicateResult findDuplicate(const StoreContext& ctx, std::string_view firstName, std::string_view lastName,
                               std::string_view birthDate, std::string_view school, std::string_view numberText);

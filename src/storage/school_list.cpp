@@ -1,6 +1,7 @@
 #include "school_list.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <unistd.h>
@@ -32,6 +33,15 @@ private:
 
 enum class ListLockResult { Held, OpenFailed, Busy, Failed };
 
+// The list's own files (its lock, a new list) are no wider than the list, or than what its folder lets its group.
+unsigned listPermissions(const std::string& listPath)
+{
+    if (pathExists(listPath))
+        return permissionsBeside(listPath);
+    const auto slash = listPath.find_last_of('/');
+    return permissionsForNewIn(slash == std::string::npos ? std::string(".") : listPath.substr(0, slash + 1));
+}
+
 // The list's lock file stays in the folder for good: only the lock on it means anything, and the system drops
 // that lock when its holder dies, so a crash leaves nothing to clean up.
 class ListLock
@@ -40,6 +50,7 @@ public:
     ListLock(const std::string& listPath, FaultPlan* faults)
         : m_file(schoolLockPath(listPath), faults)
     {
+        m_file.setCreatePermissions(listPermissions(listPath));
     }
     // The descriptor closes with m_file, which lets the lock go; nothing is written through it.
     ~ListLock() = default;
@@ -67,6 +78,7 @@ public:
     }
 
     const std::string& lastError() const { return m_file.lastError(); }
+    std::string cause() const { return plainCause(m_file.lastErrno(), m_file.lastError()); }
 
 private:
     File m_file;
@@ -95,12 +107,6 @@ void removeStaleTemporaries(const std::string& path)
     }
 }
 
-void warnAfterBusy(StorageNotices& notices, const char* text)
-{
-    notices.hideBusy();
-    notices.warning(text);
-}
-
 // Writes the list to a new file of a unique name and renames it over the old one. The caller holds the lock.
 bool writeList(const std::string& path, const std::vector<std::string>& names, StorageNotices& notices,
                FaultPlan* faults)
@@ -113,11 +119,12 @@ bool writeList(const std::string& path, const std::vector<std::string>& names, S
     removeStaleTemporaries(path);
     const std::string temporary = temporaryPath(path);
     File file(temporary, faults);
+    file.setCreatePermissions(listPermissions(path));
     bool failed = !file.open(File::Mode::CreateNew);
     failed = failed || !file.writeAt(0, bytes.data(), bytes.size());
     failed = failed || !file.sync();
     if (failed)
-        warnAfterBusy(notices, "Blad zapisu/odczytu ! ");
+        notices.warning("Blad zapisu/odczytu ! \n" + plainCause(file.lastErrno(), file.lastError()));
     try {
         file.close();
     } catch (const IoError&) {
@@ -129,9 +136,11 @@ bool writeList(const std::string& path, const std::vector<std::string>& names, S
         return false;
     }
     FaultPlan none;
-    if ((faults ? faults : &none)->nextStepFails() || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    const bool injected = (faults ? faults : &none)->nextStepFails();
+    if (injected || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int error = injected ? EIO : errno;
         std::remove(temporary.c_str());
-        warnAfterBusy(notices, "Blad zapisu/odczytu ! ");
+        notices.warning("Blad zapisu/odczytu ! \n" + plainCause(error, describeError(error)));
         return false;
     }
     syncFolderOf(path);
@@ -147,13 +156,13 @@ ListLockResult lockForSaving(ListLock& lock, const std::string& path, StorageNot
     case ListLockResult::Held:
         break;
     case ListLockResult::OpenFailed:
-        warnAfterBusy(notices, "Blad zapisu/odczytu ! ");
+        notices.warning("Blad zapisu/odczytu ! \n" + lock.cause());
         throw IoError("Błąd pliku " + schoolLockPath(path) + ": " + lock.lastError());
     case ListLockResult::Busy:
-        warnAfterBusy(notices, warningSchoolsBusy);
+        notices.warning(warningSchoolsBusy);
         break;
     case ListLockResult::Failed:
-        warnAfterBusy(notices, "Blad zapisu/odczytu ! ");
+        notices.warning("Blad zapisu/odczytu ! ");
         break;
     }
     return locked;
@@ -203,20 +212,22 @@ std::vector<std::string> parseSchoolList(std::string_view bytes)
     return names;
 }
 
-SchoolLoad loadSchools(const std::string& path, StorageNotices& notices, FaultPlan* faults, int lockTimeoutMs)
+namespace {
+
+SchoolLoad loadLocked(const std::string& path, StorageNotices& notices, FaultPlan* faults, int lockTimeoutMs)
 {
     BusyScope busy(notices);
     SchoolLoad result;
     ListLock lock(path, faults);
     const ListLockResult locked = lock.acquire(LockKind::Shared, lockTimeoutMs);
     if (locked == ListLockResult::Busy) {
-        warnAfterBusy(notices, warningSchoolsBusy);
+        notices.warning(warningSchoolsBusy);
         result.ok = false;
         result.busy = true;
         return result;
     }
     if (locked == ListLockResult::Failed) {
-        warnAfterBusy(notices, "Blad zapisu/odczytu ! ");
+        notices.warning("Blad zapisu/odczytu ! ");
         result.ok = false;
         return result;
     }
@@ -232,15 +243,15 @@ SchoolLoad loadSchools(const std::string& path, StorageNotices& notices, FaultPl
             result.names = parseSchoolList(bytes);
     }
     if (failed) {
-        warnAfterBusy(notices, "Blad zapisu/odczytu ! ");
+        notices.warning("Blad zapisu/odczytu ! ");
         result.ok = false;
     }
     file.close();
     return result;
 }
 
-bool saveSchools(const std::string& path, const std::vector<std::string>& names, StorageNotices& notices,
-                 FaultPlan* faults, int lockTimeoutMs)
+bool saveLocked(const std::string& path, const std::vector<std::string>& names, StorageNotices& notices,
+                FaultPlan* faults, int lockTimeoutMs)
 {
     BusyScope busy(notices);
     ListLock lock(path, faults);
@@ -248,8 +259,8 @@ bool saveSchools(const std::string& path, const std::vector<std::string>& names,
            writeList(path, names, notices, faults);
 }
 
-SchoolChange changeSchools(const std::string& path, const SchoolEdit& edit, StorageNotices& notices, FaultPlan* faults,
-                           int lockTimeoutMs)
+SchoolChange changeLocked(const std::string& path, const SchoolEdit& edit, StorageNotices& notices, FaultPlan* faults,
+                          int lockTimeoutMs)
 {
     BusyScope busy(notices);
     SchoolChange result;
@@ -260,7 +271,7 @@ SchoolChange changeSchools(const std::string& path, const SchoolEdit& edit, Stor
         return result;
     }
     if (readList(path, faults, result.names) == ReadResult::Failed) {
-        warnAfterBusy(notices, "Blad zapisu/odczytu ! ");
+        notices.warning("Blad zapisu/odczytu ! ");
         return result;
     }
     std::vector<std::string> changed = result.names;
@@ -273,6 +284,29 @@ SchoolChange changeSchools(const std::string& path, const SchoolEdit& edit, Stor
         result.names = std::move(changed);
     }
     return result;
+}
+
+} // namespace
+
+// Each shows its warnings only when the list's files are closed and its lock let go.
+SchoolLoad loadSchools(const std::string& path, StorageNotices& notices, FaultPlan* faults, int lockTimeoutMs)
+{
+    return warningsAfterClose(
+        notices, [&](StorageNotices& deferred) { return loadLocked(path, deferred, faults, lockTimeoutMs); });
+}
+
+bool saveSchools(const std::string& path, const std::vector<std::string>& names, StorageNotices& notices,
+                 FaultPlan* faults, int lockTimeoutMs)
+{
+    return warningsAfterClose(
+        notices, [&](StorageNotices& deferred) { return saveLocked(path, names, deferred, faults, lockTimeoutMs); });
+}
+
+SchoolChange changeSchools(const std::string& path, const SchoolEdit& edit, StorageNotices& notices, FaultPlan* faults,
+                           int lockTimeoutMs)
+{
+    return warningsAfterClose(
+        notices, [&](StorageNotices& deferred) { return changeLocked(path, edit, deferred, faults, lockTimeoutMs); });
 }
 
 } // namespace baza

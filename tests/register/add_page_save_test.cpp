@@ -207,6 +207,7 @@ TEST_F(AddPageTest, AFailedFileStepNeverConfirmsASave)
     fill(entry);
     bool sawRefusedAppend = false;
     bool sawFailedCheck = false;
+    bool sawStoredWithNotice = false;
     for (int step = 1;; ++step) {
         SCOPED_TRACE(step);
         useDatabase(twoStored(), "30");
@@ -217,16 +218,28 @@ TEST_F(AddPageTest, AFailedFileStepNeverConfirmsASave)
         // A confirmation is the first box: a warning of the duplicate check stops the save before it.
         if (texts.contains(added)) {
             EXPECT_EQ(texts.first(), added);
-            EXPECT_EQ(lastNumber()->text(), "57");
-            EXPECT_EQ(headerLastNumber(), "57");
             EXPECT_EQ(storedNumbers(), (std::vector<std::string>{"12", "30", "57"}));
+            // Stored, but the header's number (or the close) failed after the record was synced: said so. A step
+            // of the list's refill after the save gives the refill's own warning.
+            const bool notice =
+                texts.size() > 1 && (texts[1].startsWith(QString::fromUtf8(baza::noticeNumberNotSaved)) ||
+                                     texts[1].startsWith(QString::fromUtf8(baza::noticeCloseFailed)));
+            sawStoredWithNotice = sawStoredWithNotice || notice;
+            if (texts.size() > 1 && !notice) {
+                EXPECT_EQ(texts.mid(1), QStringList{QStringLiteral("Blad zapisu/odczytu ! ")});
+            }
+            if (!notice) {
+                EXPECT_EQ(headerLastNumber(), "57");
+            }
+            EXPECT_EQ(lastNumber()->text().toStdString(), headerLastNumber());
         } else {
             // Storage's warning, or the error report of a failed close.
             ASSERT_FALSE(texts.isEmpty());
             EXPECT_NE(w.dialogs.boxes.front().kind, "information");
             // The label shows the number that the file holds, whatever the step that failed.
             EXPECT_EQ(lastNumber()->text().toStdString(), headerLastNumber());
-            if (w.dialogs.boxes == std::vector<Box>{{"warning", "Blad zapisu/odczytu ! "}})
+            if (w.dialogs.boxes.size() == 1 && w.dialogs.boxes[0].kind == "warning" &&
+                w.dialogs.boxes[0].text.startsWith(QStringLiteral("Blad zapisu/odczytu ! \n")))
                 sawRefusedAppend = true;
             if (w.dialogs.boxes == std::vector<Box>{{"warning", "Blad zapisu ! "}})
                 sawFailedCheck = true;
@@ -241,6 +254,7 @@ TEST_F(AddPageTest, AFailedFileStepNeverConfirmsASave)
     }
     EXPECT_TRUE(sawFailedCheck);
     EXPECT_TRUE(sawRefusedAppend);
+    EXPECT_TRUE(sawStoredWithNotice);
     w.form1->setFaultPlan(nullptr);
 }
 

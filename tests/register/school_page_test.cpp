@@ -227,7 +227,9 @@ TEST_F(SchoolPageTest, ASaveThatCannotCreateTheFileShowsTheErrorAndGoesOn)
     QDir(QString::fromStdString(w.dataDir())).removeRecursively();
     addSchool("SP 1");
     ASSERT_EQ(w.dialogs.boxes.size(), 2u);
-    EXPECT_EQ(w.dialogs.boxes[0], (Box{"warning", "Blad zapisu/odczytu ! "}));
+    // The cause in plain words under the usual line.
+    EXPECT_EQ(w.dialogs.boxes[0],
+              (Box{"warning", QStringLiteral("Blad zapisu/odczytu ! \nNie ma takiego pliku lub folderu.")}));
     EXPECT_EQ(w.dialogs.boxes[1].kind, "error");
     EXPECT_EQ(closed.count(), 0);
     // The steps after the save did not run: the name stays and the button stays disabled. The list shows

@@ -124,39 +124,54 @@ TEST_F(SeveralPcsWindows, SchoolsAddedOnEachPcAreAllKeptAndShown)
     EXPECT_TRUE(a.w.dialogs.texts().isEmpty());
 }
 
+// B changes the decision, or the child's surname (the application stays under its number): A's save of its remarks
+// over it is refused as a change made elsewhere, never as an application that is gone.
 TEST_F(SeveralPcsWindows, AChangeOverAnotherPcsChangeIsRefusedWithItsMessage)
 {
-    writeDatabase(databasePath(), "", {fullRecord("ANNA", "NOWAK", "2015-01-01", "SP 1", "1")});
     RecordingNotices notices;
     ASSERT_TRUE(baza::saveSchools(a.w.state.schoolListPath(), {"SP 1"}, notices));
-    a.logIn();
-    b.logIn();
-    a.open(0);
-    b.open(0);
-    ASSERT_TRUE(a.get<QPushButton>("Button1")->isEnabled());
-    ASSERT_TRUE(b.get<QPushButton>("Button1")->isEnabled());
+    const struct
+    {
+        const char* box;
+        const char* text;
+    } changesOnB[] = {{"ed18", "DECYZJA B"}, {"Edit13", "NOWAKOWSKA"}};
+    for (const auto& change : changesOnB) {
+        SCOPED_TRACE(change.box);
+        writeDatabase(databasePath(), "", {fullRecord("ANNA", "NOWAK", "2015-01-01", "SP 1", "1")});
+        a.logIn();
+        b.logIn();
+        a.open(0);
+        b.open(0);
+        ASSERT_TRUE(a.get<QPushButton>("Button1")->isEnabled());
+        ASSERT_TRUE(b.get<QPushButton>("Button1")->isEnabled());
 
-    b.changeAndSave("ed18", "DECYZJA B");
-    EXPECT_EQ(b.w.dialogs.texts(), QStringList{"Czy napewno chcesz zapisać zmiany we wniosku?"});
-    a.changeAndSave("ed17", "UWAGI A");
-    EXPECT_EQ(a.w.dialogs.texts(),
-              (QStringList{"Czy napewno chcesz zapisać zmiany we wniosku?",
-                           "Wniosek został zmieniony na innym stanowisku. Otwórz go ponownie, aby zobaczyć zmiany."}));
-    // B's change is what the file holds; A's page is empty, A's list shows the stored application.
-    const std::vector<baza::RecordValues> stored = storedValues(databasePath());
-    ASSERT_EQ(stored.size(), 1u);
-    EXPECT_EQ(stored[0].decision, "DECYZJA B");
-    EXPECT_NE(stored[0].remarks, "UWAGI A");
-    EXPECT_FALSE(a.get<QPushButton>("Button1")->isEnabled());
-    EXPECT_EQ(a.get<QLineEdit>("ed18")->text(), "");
-    EXPECT_EQ(a.w.form1->activePage(), TForm1::ListTab);
+        b.w.dialogs.clear();
+        b.changeAndSave(change.box, QString::fromUtf8(change.text));
+        EXPECT_EQ(b.w.dialogs.texts(), QStringList{"Czy napewno chcesz zapisać zmiany we wniosku?"});
+        a.w.dialogs.clear();
+        a.changeAndSave("ed17", "UWAGI A");
+        EXPECT_EQ(
+            a.w.dialogs.texts(),
+            (QStringList{"Czy napewno chcesz zapisać zmiany we wniosku?",
+                         "Wniosek został zmieniony na innym stanowisku. Otwórz go ponownie, aby zobaczyć zmiany."}));
+        // B's change is what the file holds; A's page is empty, A's list shows the stored application.
+        const std::vector<baza::RecordValues> stored = storedValues(databasePath());
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_EQ(std::string(change.box) == "ed18" ? stored[0].decision : stored[0].lastName, change.text);
+        EXPECT_NE(stored[0].remarks, "UWAGI A");
+        EXPECT_FALSE(a.get<QPushButton>("Button1")->isEnabled());
+        EXPECT_EQ(a.get<QLineEdit>("ed18")->text(), "");
+        EXPECT_EQ(a.w.form1->activePage(), TForm1::ListTab);
 
-    // Opened again, the change goes through.
-    a.open(0);
-    EXPECT_EQ(a.get<QLineEdit>("ed18")->text(), "DECYZJA B");
-    a.changeAndSave("ed17", "UWAGI A");
-    EXPECT_EQ(storedValues(databasePath())[0].remarks, "UWAGI A");
-    EXPECT_EQ(storedValues(databasePath())[0].decision, "DECYZJA B");
+        // Opened again, the change goes through.
+        a.open(0);
+        EXPECT_EQ(a.get<QLineEdit>(change.box)->text(), QString::fromUtf8(change.text));
+        a.changeAndSave("ed17", "UWAGI A");
+        EXPECT_EQ(storedValues(databasePath())[0].remarks, "UWAGI A");
+        EXPECT_EQ(std::string(change.box) == "ed18" ? storedValues(databasePath())[0].decision
+                                                    : storedValues(databasePath())[0].lastName,
+                  change.text);
+    }
 }
 
 TEST_F(SeveralPcsWindows, TheLastNumberLabelShowsNumbersGivenOnTheOtherPc)

@@ -138,7 +138,12 @@ TEST(FaultInjection, EveryStepOfEveryOperation)
                 EXPECT_TRUE(out.raised);
                 EXPECT_TRUE(out.warnings.empty());
             } else {
-                EXPECT_EQ(out.warnings, std::vector<std::string>{op.warning});
+                // A failed save says its cause on a line of its own; a record stored whose header failed says so.
+                ASSERT_EQ(out.warnings.size(), 1u);
+                const std::string& shown = out.warnings[0];
+                EXPECT_TRUE(shown == op.warning || shown.rfind(std::string(op.warning) + "\n", 0) == 0 ||
+                            (std::string(op.name) == "appendRecord" && shown.rfind(noticeNumberNotSaved, 0) == 0))
+                    << shown;
                 EXPECT_EQ(out.raised, openFailed);
             }
             std::set<std::string> allowed{pristine, op.changed(pristine)};
@@ -207,14 +212,18 @@ TEST(FaultInjection, AddAndChangeUnderOneLockAreWholeOrNothingAtEveryStep)
             } catch (const IoError&) {
                 raised = true;
             }
-            EXPECT_EQ(raised, n == first || n == counting.steps);
+            const bool isAdd = std::string(op.name) == "addRecord";
+            // An add whose record and header are synced is stored, also when the close fails after them.
+            EXPECT_EQ(raised, n == first || (n == counting.steps && !isAdd));
             const std::string after = readBytes(path);
-            if (stored) {
-                EXPECT_TRUE(after == op.whole);
-            } else if (std::string(op.name) == "addRecord" && after.size() > pristine.size()) {
-                // The record reached the disk and the header's write or sync failed: the warning says so, and
-                // the header names the old number or the new one, never a record that is not there.
+            if (isAdd && after.size() > pristine.size()) {
+                // The record reached the disk: the clerk is told it is stored (and, when the header's write or
+                // sync failed, that the last number is off); the header names the old number or the new one,
+                // never a record that is not there.
+                EXPECT_TRUE(stored);
                 EXPECT_TRUE(after == pristine + op.whole.substr(pristine.size()) || after == op.whole);
+            } else if (stored) {
+                EXPECT_TRUE(after == op.whole);
             } else if (!raised || n == first) {
                 EXPECT_TRUE(after == pristine) << "size " << after.size();
             } else {

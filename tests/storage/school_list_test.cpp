@@ -66,8 +66,7 @@ TEST(SchoolList, LoadOfAMissingFileWarnsAfterHidingBusyThenRaises)
     TempDir dir;
     RecordingNotices notices;
     EXPECT_THROW(loadSchools(dir.file("szkoly.dbp"), notices), IoError);
-    EXPECT_EQ(notices.events,
-              (std::vector<std::string>{"showBusy", "hideBusy", "warning:Blad zapisu/odczytu ! ", "hideBusy"}));
+    EXPECT_EQ(notices.events, (std::vector<std::string>{"showBusy", "hideBusy", "warning:Blad zapisu/odczytu ! "}));
 }
 
 TEST(SchoolList, AFailedSaveKeepsTheOldFileWholeAndLeavesNoStrayFile)
@@ -104,7 +103,9 @@ TEST(SchoolList, AFailedSaveKeepsTheOldFileWholeAndLeavesNoStrayFile)
             EXPECT_EQ(notices.events, (std::vector<std::string>{"showBusy", "hideBusy"}));
         else
             EXPECT_EQ(notices.events,
-                      (std::vector<std::string>{"showBusy", "hideBusy", "warning:Blad zapisu/odczytu ! ", "hideBusy"}));
+                      (std::vector<std::string>{"showBusy", "hideBusy",
+                                                n == 2 ? "warning:Blad zapisu/odczytu ! "
+                                                       : "warning:Blad zapisu/odczytu ! \n" + plainCause(EIO, {})}));
     }
 }
 
@@ -113,7 +114,7 @@ TEST(SchoolList, ReadOnlyFolderOrMissingFolder)
     TempDir dir;
     RecordingNotices notices;
     EXPECT_THROW(saveSchools(dir.file("none/szkoly.dbp"), {"A"}, notices), IoError);
-    EXPECT_EQ(notices.warnings(), std::vector<std::string>{"Blad zapisu/odczytu ! "});
+    EXPECT_EQ(notices.warnings(), std::vector<std::string>{"Blad zapisu/odczytu ! \n" + plainCause(ENOENT, {})});
 
     const std::string folder = dir.file("ro");
     ::mkdir(folder.c_str(), 0755);

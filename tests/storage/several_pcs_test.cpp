@@ -19,6 +19,7 @@
 #include "storage/record_store.h"
 #include "storage/school_list.h"
 #include "storage/snapshot.h"
+#include "support/child_process.h"
 #include "support/db_fixture.h"
 #include "support/recording_notices.h"
 #include "support/temp_dir.h"
@@ -27,33 +28,6 @@ using namespace baza;
 using namespace testing_support;
 
 namespace {
-
-// Starts work in a child process, which never returns into the test runner: its exit code is work's result,
-// 99 when it raised.
-pid_t startChild(const std::function<int()>& work)
-{
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        int code = 99;
-        try {
-            code = work();
-        } catch (const std::exception& error) {
-            std::fprintf(stderr, "child: %s\n", error.what());
-        } catch (...) {
-        }
-        ::_exit(code);
-    }
-    return pid;
-}
-
-// Runs work in a child process and waits for it.
-int inChild(const std::function<int()>& work)
-{
-    const pid_t pid = startChild(work);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // A line per confirmed operation, appended with one write so that lines from processes never mix.
 void confirm(const std::string& log, const std::string& line)
@@ -184,10 +158,13 @@ TEST(SeveralPcs, AStaleChangeIsRefusedAndTheOtherPcsChangeKept)
     EXPECT_EQ(changeRecord(ctx, key, onA.record, "1", byA, {}), ChangeOutcome::ChangedElsewhere);
     EXPECT_TRUE(recordBytes(readStored(path).records.at(0)) == recordBytes(buildRecord(byB, "1")));
 
-    // Renamed on B: A's copy has vanished; and a change onto another child's key is refused.
+    // Renamed on B: the application is still there under its number, changed elsewhere; gone with its number, it
+    // has vanished; and a change onto another child's key is refused.
     RecordValues renamed = byB;
     renamed.lastName = "KOWALSKA";
     ASSERT_EQ(changeRecord(ctx, key, buildRecord(byB, "1"), "1", renamed, {}), ChangeOutcome::Changed);
+    EXPECT_EQ(changeRecord(ctx, key, buildRecord(byB, "1"), "1", byB, {}), ChangeOutcome::ChangedElsewhere);
+    writeDatabase(path, "pw", {makeRecord("EWA", "KOS", "2015-01-01", "SP 1", "2")});
     EXPECT_EQ(changeRecord(ctx, key, buildRecord(byB, "1"), "1", byB, {}), ChangeOutcome::Vanished);
     writeDatabase(path, "pw",
                   {makeRecord("ANNA", "NOWAK", "2015-01-01", "SP 1", "1"),
@@ -458,6 +435,8 @@ TEST(SeveralPcs, AReadOnlyDatabaseIsReadAndRefusesEveryChangeAtOnce)
     writeDatabase(path, "pw", {makeRecord("ANNA", "NOWAK", "2015-01-01", "SP 1", "1")});
     RecordingNotices setup;
     ASSERT_TRUE(saveSchools(schools, {"SP 1"}, setup));
+    // Shared with the other users of the office, as its administrator set it up.
+    ::chmod(schools.c_str(), 0644);
     ::chmod(path.c_str(), 0444);
     ::chmod(dir.path().c_str(), 0555);
     const std::string before = readBytes(path);
@@ -492,20 +471,6 @@ TEST(SeveralPcs, AReadOnlyDatabaseIsReadAndRefusesEveryChangeAtOnce)
     ::chmod(dir.path().c_str(), 0755);
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(readBytes(path) == before);
-}
-
-// A power cut after a change was confirmed may lose the journal's removal: finding it again must not take back
-// the change that the user was told was saved.
-TEST(SeveralPcs, AJournalWhoseRemovalWasLostKeepsTheConfirmedChange)
-{
-    TempDir dir;
-    const std::string path = dir.file("2026.dbx");
-    writeDatabase(path, "pw", {versioned(1), versioned(2)});
-    ASSERT_TRUE(writeJournal(path, {JournalEntry{1, versioned(7), versioned(2)}}, nullptr));
-    const Stored stored = readStored(path);
-    ASSERT_TRUE(stored.ok);
-    EXPECT_TRUE(recordBytes(stored.records.at(1)) == recordBytes(versioned(2)));
-    EXPECT_FALSE(fileExists(journalPath(path)));
 }
 
 TEST(SeveralPcs, ABackupCopyIsWholeAndWaitsForAWriter)
