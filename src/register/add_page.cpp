@@ -184,5 +184,5 @@ void AddPage::focusFirstBox()
 
 void AddPage::ComboBox1Enter()
 {
-    m_fields->school()->replaceItems(m_context.schools().names());
+    m_fields->school()->replaceItems(m_context.schoolNames());
 }

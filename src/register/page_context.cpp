@@ -7,7 +7,9 @@
 #include "register/tform2.h"
 #include "register/tform5.h"
 #include "register/window_notices.h"
+#include "platform/text_codec.h"
 #include "session/app_state.h"
+#include "session/school_names.h"
 
 PageContext::PageContext(AppState& state, platform::Dialogs& dialogs, SchoolNames& schools, QWidget& window)
     : m_state(state)
@@ -35,6 +37,29 @@ baza::StorageNotices& PageContext::notices()
 baza::StoreContext PageContext::store()
 {
     return baza::StoreContext{m_state.databasePath(), *m_notices, m_faults};
+}
+
+baza::SchoolLoad PageContext::readSchoolList()
+{
+    const std::string path = m_state.schoolListPath();
+    if (!baza::pathExists(path)) {
+        m_schools.setNames({});
+        return {};
+    }
+    const baza::SchoolLoad load = baza::loadSchools(path, *m_notices, m_faults);
+    QStringList names;
+    for (const std::string& name : load.names)
+        names.append(platform::fromStored(name));
+    m_schools.setNames(names);
+    m_schools.setUnread(load.busy);
+    return load;
+}
+
+const QStringList& PageContext::schoolNames()
+{
+    if (m_schools.isUnread())
+        readSchoolList();
+    return m_schools.names();
 }
 
 void PageContext::showBusy()

@@ -7,6 +7,7 @@
 
 #include "storage/notices.h"
 #include "storage/record_store.h"
+#include "storage/school_list.h"
 
 struct AppState;
 class RecordForm;
@@ -35,6 +36,11 @@ public:
     AppState& state() { return m_state; }
     platform::Dialogs& dialogs() { return m_dialogs; }
     SchoolNames& schools() { return m_schools; }
+    // Reads the school list file into the school names. A list that another PC held for longer than the wait is
+    // left to be read the next time it is needed; a missing file is an empty list.
+    baza::SchoolLoad readSchoolList();
+    // The school names, read from the file first when they could not be read before.
+    const QStringList& schoolNames();
     baza::StorageNotices& notices();
     // The record store's context for the database chosen at login.
     baza::StoreContext store();

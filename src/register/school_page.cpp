@@ -89,6 +89,13 @@ SchoolPage::SchoolPage(PageContext& context)
     showSchools();
 }
 
+void SchoolPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_schools.isUnread())
+        platform::reportErrors(m_context.dialogs(), [this] { m_context.readSchoolList(); });
+}
+
 // Changes of the list made by the program never count as the user's choice of a name.
 void SchoolPage::showSchools()
 {

@@ -21,6 +21,10 @@ class SchoolPage : public QWidget
 public:
     explicit SchoolPage(PageContext& context);
 
+protected:
+    // A list that could not be read at login is read when the page is shown.
+    void showEvent(QShowEvent* event) override;
+
 private:
     void Edit7Change();
     void BitBtn1Click();

@@ -160,5 +160,5 @@ void SearchPage::focusFirstBox()
 
 void SearchPage::ComboBox3Enter()
 {
-    m_school->replaceItems(m_context.schools().names());
+    m_school->replaceItems(m_context.schoolNames());
 }

@@ -164,7 +164,7 @@ baza::OpenStatus ShowPage::openRecord(const baza::RecordKey& key, std::optional<
         return opened.status;
     m_opened = opened.record;
     m_context.state().editKey = editKeyOf(opened.record);
-    m_fields->fill(opened.record, m_context.schools().names());
+    m_fields->fill(opened.record, m_context.schoolNames());
     return opened.status;
 }
 

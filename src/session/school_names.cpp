@@ -29,6 +29,7 @@ void SchoolNames::setNames(const QStringList& names)
     m_names.reserve(names.size());
     for (const qsizetype i : order)
         m_names.append(names[i]);
+    m_unread = false;
     emit changed();
 }
 

@@ -22,6 +22,9 @@ public:
     // The name at index (none when -1) gives way to name, which takes its sorted place.
     void replace(int index, const QString& name);
     void clear();
+    // A list that could not be read (another PC was saving it) is read again the next time it is needed.
+    void setUnread(bool unread) { m_unread = unread; }
+    bool isUnread() const { return m_unread; }
 
 signals:
     void changed();
@@ -31,4 +34,5 @@ private:
 
     QCollator m_collator;
     QStringList m_names;
+    bool m_unread = false;
 };

@@ -264,17 +264,9 @@ void TForm3::logInAsGuest()
 
 bool TForm3::loadSchoolList()
 {
-    std::error_code error;
-    const std::string path = m_state.schoolListPath();
-    if (!std::filesystem::exists(path, error))
-        return true;
-    const baza::SchoolLoad load = baza::loadSchools(path, m_form1.notices(), m_form1.faultPlan());
-    QStringList names;
-    for (const std::string& name : load.names)
-        names.append(platform::fromStored(name));
-    m_form1.schools().setNames(names);
-    // Another PC saving the list for longer than the wait: its warning has been shown, and the next change of
-    // the list reads it from the file, so the login goes on.
+    const baza::SchoolLoad load = m_form1.context().readSchoolList();
+    // Another PC saving the list for longer than the wait: its warning has been shown, the list is read again when
+    // it is next needed, and the login goes on.
     if (!load.ok && !load.busy) {
         // A partly read list must never be saved back over the file, so the program ends here.
         m_dialogs.information(QStringLiteral("Wystapił bład przy otwieraniu listy szkół!"));

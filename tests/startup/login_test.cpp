@@ -4,7 +4,9 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <functional>
+#include <memory>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -273,6 +275,33 @@ TEST_F(LoginTest, WrongPasswordAnsweredYesOpensTheRegisterForAGuest)
     EXPECT_EQ(baseLabel(), "");
     EXPECT_EQ(lastNumberLabel(), "xxx");
     EXPECT_EQ(w.form1().schools().names(), QStringList());
+}
+
+// Another PC saving the school list through the whole login: the login goes on, and the list is read the next time
+// it is needed (a school box entered, the school page shown) instead of staying empty for the session.
+TEST_F(LoginTest, SchoolListBusyAtLoginIsReadWhenNextNeeded)
+{
+    writeRegister();
+    writeSchools({"SP 1", "SP 2"});
+    auto otherPc = std::make_unique<baza::File>(baza::schoolLockPath(w.dataDir() + "szkoly.dbp"), nullptr);
+    ASSERT_TRUE(otherPc->open(baza::File::Mode::ReadWrite));
+    ASSERT_EQ(otherPc->lock(baza::LockKind::Exclusive, 0), baza::LockResult::Held);
+    w.start();
+    logIn(w.form3(), "tajne");
+    // The day's copy of the list meets the same lock and says so after it.
+    ASSERT_FALSE(w.dialogs.boxes.empty());
+    EXPECT_EQ(shown(w.dialogs).front(), box("warning", baza::warningSchoolsBusy));
+    expectFullLogin();
+    EXPECT_EQ(w.form1().schools().names(), QStringList());
+
+    otherPc.reset();
+    w.dialogs.clear();
+    // The school page is where the list is needed next here.
+    w.form1().setActivePage(TForm1::SchoolTab);
+    QApplication::processEvents();
+    EXPECT_EQ(control<QListWidget>(w.form1(), "ListBox1")->count(), 2);
+    EXPECT_EQ(w.form1().schools().names(), (QStringList{"SP 1", "SP 2"}));
+    EXPECT_EQ(shown(w.dialogs), std::vector<std::string>());
 }
 
 TEST_F(LoginTest, SchoolListThatFailsToReadEndsTheProgramAfterTheLogin)
