@@ -223,20 +223,23 @@ void ShowPage::Button1Click()
         const EditKey& opened = m_context.state().editKey;
         baza::ChangeOutcome outcome = baza::ChangeOutcome::Failed;
         m_context.showBusy();
-        // The store checks, under the file's lock, that nobody changed the application since it was opened.
-        bool showAgain = true;
+        // The store checks, under the file's lock, that nobody changed the application since it was opened. A save
+        // that failed (its warning says why) keeps the page as typed, to be saved again; so does one that raised.
+        bool showAgain = false;
         platform::runThen(
             [&] {
                 outcome = baza::changeRecord(m_context.store(),
                                              {opened.firstName, opened.lastName, opened.birthDate, opened.school},
-                                             m_opened, opened.number, values, [this] { m_context.endProgram(); });
+                                             m_opened, opened.number, values, {});
                 showAgain = reportUnsaved(outcome);
             },
             [&] {
-                if (!showAgain)
+                if (!showAgain) {
+                    m_context.hideBusy();
                     return;
+                }
                 // A message box came between: the busy window shows again while the list is filled.
-                if (outcome != baza::ChangeOutcome::Changed && outcome != baza::ChangeOutcome::Failed)
+                if (outcome != baza::ChangeOutcome::Changed)
                     m_context.showBusy();
                 emit changeSaved();
                 clearShowPage(m_context.state().minReceivedDate);
@@ -247,10 +250,13 @@ void ShowPage::Button1Click()
 bool ShowPage::reportUnsaved(baza::ChangeOutcome outcome)
 {
     using baza::ChangeOutcome;
-    if (outcome == ChangeOutcome::Changed || outcome == ChangeOutcome::Failed)
+    if (outcome == ChangeOutcome::Changed)
         return true;
     m_context.hideBusy();
     switch (outcome) {
+    case ChangeOutcome::Pending:
+        // Its warning said that the change is completed from the journal: the list shows it as saved.
+        return true;
     case ChangeOutcome::ChangedElsewhere:
         m_context.dialogs().information(
             QStringLiteral("Wniosek został zmieniony na innym stanowisku. Otwórz go ponownie, aby zobaczyć zmiany."));
@@ -263,7 +269,8 @@ bool ShowPage::reportUnsaved(baza::ChangeOutcome outcome)
         m_context.dialogs().information(QStringLiteral("Ta osoba już jest zarejestrowana !"));
         return false;
     default:
-        // Busy or read-only: its warning has been shown and nothing changed; the page stays to be saved again.
+        // Busy, read-only or failed: its warning has been shown and nothing changed; the page stays as typed, to be
+        // saved again.
         return false;
     }
 }

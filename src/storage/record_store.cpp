@@ -629,8 +629,10 @@ ChangeOutcome rewriteByKey(const StoreContext& ctx, const RecordKey& key, const 
             if (rewritten != Rewrite::Done) {
                 failed = true;
                 warning += "\n" + cause;
-                if (rewritten == Rewrite::Pending)
+                if (rewritten == Rewrite::Pending) {
                     warning += std::string("\n") + warningChangePending;
+                    outcome = ChangeOutcome::Pending;
+                }
             }
         }
         // A damaged partial last record is warned about, but every whole record was read and each match was
@@ -641,7 +643,7 @@ ChangeOutcome rewriteByKey(const StoreContext& ctx, const RecordKey& key, const 
     if (failed)
         ctx.notices.warning(warning);
     file.close();
-    return failed ? ChangeOutcome::Failed : outcome;
+    return failed && outcome != ChangeOutcome::Pending ? ChangeOutcome::Failed : outcome;
 }
 
 // Runs a rewrite with its warnings shown after the file is closed, and then onFailure after a failed step (also

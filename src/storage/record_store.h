@@ -68,7 +68,9 @@ struct AddResult
     std::string notice;
 };
 
-enum class ChangeOutcome { Changed, ChangedElsewhere, Vanished, KeyTaken, Refused, Failed };
+// Pending: the write failed and could not be taken back; the change stays in the journal and the next operation on
+// the file completes it (its warning says so).
+enum class ChangeOutcome { Changed, ChangedElsewhere, Vanished, KeyTaken, Refused, Failed, Pending };
 
 enum class OpenStatus { Found, Missing, Busy };
 

@@ -277,7 +277,8 @@ TEST_F(ShowPageSaveTest, DatesEqualToTheirBoundsPassADayEarlierFails)
     }
 }
 
-TEST_F(ShowPageSaveTest, FileGoneAtTheSaveClosesTheWindowAfterTheWarning)
+// A save that fails keeps what the clerk typed, says why, and lets the clerk save again; nothing else ends.
+TEST_F(ShowPageSaveTest, FileGoneAtTheSaveKeepsTheTypedChange)
 {
     open(1);
     retype("Edit17", "Zmiana");
@@ -286,23 +287,51 @@ TEST_F(ShowPageSaveTest, FileGoneAtTheSaveClosesTheWindowAfterTheWarning)
     w.dialogs.onBox([&](const Box& box) {
         if (box.kind == "question")
             std::remove(databasePath().c_str());
-        if (box.kind == "error") {
-            EXPECT_EQ(closed.count(), 1);
-        }
     });
     w.dialogs.answer(true);
     click("Button1");
-    ASSERT_EQ(w.dialogs.boxes.size(), 4u);
+    ASSERT_EQ(w.dialogs.boxes.size(), 3u);
     EXPECT_EQ(w.dialogs.boxes[0], (Box{"question", question}));
-    // The save's own warning, then the one of filling the list again.
     EXPECT_EQ(w.dialogs.boxes[1], (Box{"warning", "Blad zapisu/odczytu ! "}));
-    EXPECT_EQ(w.dialogs.boxes[2], (Box{"warning", "Blad zapisu/odczytu ! "}));
-    EXPECT_EQ(w.dialogs.boxes[3].kind, "error");
-    EXPECT_EQ(closed.count(), 1);
-    EXPECT_FALSE(w.form1->isVisible());
+    EXPECT_EQ(w.dialogs.boxes[2].kind, "error");
+    EXPECT_EQ(closed.count(), 0);
+    EXPECT_TRUE(w.form1->isVisible());
     EXPECT_FALSE(w.form5->isVisible());
-    EXPECT_EQ(edit("Edit12")->text(), "");
+    EXPECT_EQ(edit("Edit17")->text(), "Zmiana");
+    EXPECT_TRUE(button("Button1")->isEnabled());
     EXPECT_FALSE(fileExists(databasePath()));
+}
+
+TEST_F(ShowPageSaveTest, AFailedWriteOfTheChangeKeepsThePageAndASecondSaveStoresIt)
+{
+    // Each step of the save made to fail in turn, until one fails with its cause (as a folder that may not be
+    // written or a full disk fail the journal's creation).
+    open(1);
+    retype("Edit17", "Zmiana");
+    QSignalSpy closed(w.form1.get(), &TForm1::closed);
+    bool failedOnce = false;
+    for (int step = 1; step < 40 && !failedOnce; ++step) {
+        SCOPED_TRACE(step);
+        baza::FaultPlan faults{step};
+        w.form1->setFaultPlan(&faults);
+        w.dialogs.clear();
+        w.dialogs.answer(true);
+        click("Button1");
+        w.form1->setFaultPlan(nullptr);
+        if (w.dialogs.boxes.size() == 2 && w.dialogs.boxes[1].kind == "warning" &&
+            w.dialogs.boxes[1].text.startsWith(QStringLiteral("Blad zapisu/odczytu ! \n")))
+            failedOnce = true;
+        ASSERT_EQ(storedBytes(), bytesOf(stored)) << "a failed step leaves the file as it was";
+    }
+    ASSERT_TRUE(failedOnce);
+    EXPECT_EQ(closed.count(), 0);
+    EXPECT_EQ(edit("Edit17")->text(), "Zmiana");
+    EXPECT_TRUE(button("Button1")->isEnabled());
+    w.dialogs.clear();
+    w.dialogs.answer(true);
+    click("Button1");
+    EXPECT_EQ(shown(w.dialogs), std::vector<std::string>{box("question", question)});
+    EXPECT_EQ(baza::fieldText(storedRecords()[1].examReason), "Zmiana");
 }
 
 TEST_F(ShowPageSaveTest, FileGoneBeforeAChangedKeyIsCheckedSavesNothing)
