@@ -109,3 +109,12 @@ bool PageContext::refusedAsReadOnly()
     m_dialogs.warning(QString::fromUtf8(baza::warningReadOnly));
     return true;
 }
+
+bool PageContext::refusedChangeInReadOnlyFolder()
+{
+    if (!m_state.folderReadOnly)
+        return false;
+    m_dialogs.warning(QStringLiteral("Folder bazy jest tylko do odczytu, więc zmiany wniosku nie można w nim zapisać "
+                                     "(zmiana potrzebuje tam pliku dziennika). Nowe wnioski można dodawać."));
+    return true;
+}

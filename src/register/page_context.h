@@ -57,6 +57,8 @@ public:
     bool reportFailedChecks(const RecordForm& form);
     // The warning of a read-only database before any save; true when it was shown.
     bool refusedAsReadOnly();
+    // The warning of a folder in which no change can be saved, before a change is saved; true when it was shown.
+    bool refusedChangeInReadOnlyFolder();
     // Closes the register window, which ends the program.
     void endProgram();
 

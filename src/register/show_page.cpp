@@ -208,7 +208,8 @@ ShowPage::KeyCheck ShowPage::checkKey()
 void ShowPage::Button1Click()
 {
     platform::reportErrors(m_context.dialogs(), [this] {
-        if (m_context.refusedAsReadOnly() || m_context.reportFailedChecks(*m_fields))
+        if (m_context.refusedAsReadOnly() || m_context.refusedChangeInReadOnlyFolder() ||
+            m_context.reportFailedChecks(*m_fields))
             return;
         // Two applications under one key would both be rewritten by the next save of either.
         const KeyCheck key = checkKey();

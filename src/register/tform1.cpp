@@ -264,6 +264,8 @@ QString TForm1::caption() const
     QString text = QStringLiteral("Korvel  v1.0.1");
     if (m_state.readOnly)
         text += QStringLiteral(" (tylko do odczytu)");
+    else if (m_state.folderReadOnly)
+        text += QStringLiteral(" (zmian wniosków nie można zapisać: folder bazy jest tylko do odczytu)");
     if (m_guest)
         text += QStringLiteral(" – tryb gościa");
     return text;

@@ -29,6 +29,9 @@ struct AppState
     bool fullAccess = false;
     // The database file may only be read (a read-only file, share or medium): saves are refused at once.
     bool readOnly = false;
+    // The database's folder takes no new file, so no journal can be made there: changes of applications are refused
+    // at once (adds, which need none, still work).
+    bool folderReadOnly = false;
     QDate minBirthDate{1980, 1, 1};
     QDate minReceivedDate{2007, 1, 1};
     EditKey editKey;

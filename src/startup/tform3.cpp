@@ -228,6 +228,7 @@ bool TForm3::logIn()
     baza::readHeader(m_state.databasePath(), m_state.header, m_form1.faultPlan());
     // A database that may only be read is still logged in to and searched; saves are refused at once.
     m_state.readOnly = !baza::isWritable(m_state.databasePath());
+    m_state.folderReadOnly = !m_state.readOnly && !baza::canCreateBeside(m_state.databasePath());
     m_form1.updateCaption();
     if (!baza::headerIsValid(m_state.header)) {
         m_dialogs.error(QStringLiteral("Plik bazy jest uszkodzony !"));

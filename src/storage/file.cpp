@@ -58,6 +58,17 @@ unsigned permissionsForNewIn(const std::string& folder)
     return 0600 | (info.st_mode & 0060);
 }
 
+bool canCreateBeside(const std::string& path)
+{
+    const std::string probe = path + ".proba-" + std::to_string(::getpid());
+    File file(probe, nullptr);
+    if (!file.open(File::Mode::CreateNew))
+        return file.lastErrno() == EEXIST && !isSymbolicLink(probe);
+    closeQuietly(file);
+    ::unlink(probe.c_str());
+    return true;
+}
+
 bool isSymbolicLink(const std::string& path)
 {
     struct stat info

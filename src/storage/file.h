@@ -109,6 +109,10 @@ unsigned permissionsBeside(const std::string& path);
 // nothing.
 unsigned permissionsForNewIn(const std::string& folder);
 
+// Whether a new file can be created in the folder of path (tried with a file of its own, removed at once): where it
+// cannot, no journal can be made beside a database there, so no change in place can be saved.
+bool canCreateBeside(const std::string& path);
+
 // Whether path itself is a symbolic link (not what it points at).
 bool isSymbolicLink(const std::string& path);
 

@@ -190,6 +190,29 @@ TEST_F(SeveralPcsWindows, TheLastNumberLabelShowsNumbersGivenOnTheOtherPc)
     EXPECT_EQ(b.w.form1->lastNumberLabel()->text(), "57");
 }
 
+// A folder that takes no new file (the database file itself writable): no journal can be made there, so the login
+// says that changes cannot be saved and a change is refused at once, before anything is typed in vain; adds go on.
+TEST_F(SeveralPcsWindows, AFolderThatTakesNoNewFileRefusesChangesAtOnceAndAddsGoOn)
+{
+    writeDatabase(databasePath(), "", {fullRecord("ANNA", "NOWAK", "2015-01-01", "SP 1", "1")});
+    RecordingNotices notices;
+    ASSERT_TRUE(baza::saveSchools(a.w.state.schoolListPath(), {"SP 1"}, notices));
+    a.logIn();
+    // What a login finds for such a folder (as root every folder takes files; the check itself is a storage test).
+    a.w.state.folderReadOnly = true;
+    a.w.form1->updateCaption();
+    EXPECT_EQ(a.w.form1->windowTitle(),
+              QStringLiteral("Korvel  v1.0.1 (zmian wniosków nie można zapisać: folder bazy jest tylko do odczytu)"));
+    const std::string before = readBytes(databasePath());
+    a.open(0);
+    a.changeAndSave("ed17", "UWAGI");
+    ASSERT_EQ(a.w.dialogs.boxes.size(), 1u);
+    EXPECT_EQ(a.w.dialogs.boxes[0].kind, "warning");
+    EXPECT_TRUE(a.w.dialogs.boxes[0].text.startsWith(QStringLiteral("Folder bazy jest tylko do odczytu")));
+    EXPECT_TRUE(readBytes(databasePath()) == before);
+    EXPECT_EQ(a.get<QLineEdit>("ed17")->text(), "UWAGI");
+}
+
 TEST_F(SeveralPcsWindows, AReadOnlyDatabaseSaysSoInTheCaptionAndRefusesSavesAtOnce)
 {
     writeDatabase(databasePath(), "", {fullRecord("ANNA", "NOWAK", "2015-01-01", "SP 1", "1")});

@@ -318,3 +318,21 @@ TEST_F(Journal, NoLockIsHeldWhileAWarningWaitsForTheClerk)
         EXPECT_EQ(notices.othersWorked, static_cast<int>(notices.shown.size())) << notices.shown[0];
     }
 }
+
+// Where the database's folder takes no new file, no journal can be made: the login asks this, as an ordinary user of
+// the office would be refused (root may write anywhere), and the probe leaves nothing behind.
+TEST_F(Journal, AFolderThatTakesNoNewFileIsToldApart)
+{
+    EXPECT_TRUE(canCreateBeside(path));
+    EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"2026.dbx"});
+    ::chmod(path.c_str(), 0666);
+    ::chmod(dir.path().c_str(), 0555);
+    const int code = inChild([&] {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            return 10;
+        return canCreateBeside(path) ? 1 : 0;
+    });
+    ::chmod(dir.path().c_str(), 0700);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"2026.dbx"});
+}
