@@ -1,6 +1,7 @@
 // Getting a document or a spreadsheet out: the print preview, a PDF file, a CSV file. Long documents paint with a
 // progress window that can stop them; a file is written whole or not at all, and an old file of that name stays
-// as it was unless the new one is complete.
+// as it was unless the new one is complete. The files hold applications of children, so only the user who wrote
+// one may read it.
 #pragma once
 
 #include <QString>
