@@ -240,7 +240,13 @@ QWidget* ListPage::outputButtons(QWidget* parent)
     add("ButtonPdf", QStringLiteral("PDF…"), &ListPage::pdfClick);
     add("ButtonCsv", QStringLiteral("Eksport CSV…"), &ListPage::csvClick);
     add("ButtonStatystyki", QStringLiteral("Statystyki"), &ListPage::statisticsClick);
+    m_statistics = buttons->findChild<QPushButton*>(QStringLiteral("ButtonStatystyki"));
     return buttons;
+}
+
+void ListPage::enterGuestMode()
+{
+    m_statistics->hide();
 }
 
 QString ListPage::suggestedName(const char* suffix) const
@@ -267,6 +273,13 @@ void ListPage::pdfClick()
 void ListPage::csvClick()
 {
     platform::reportErrors(m_context.dialogs(), [this] {
+        if (!m_context.state().fullAccess) {
+            // A guest takes home what the list shows him, as the printed list does, never the fields of the
+            // applications, which he may not open.
+            report::saveCsv(window(), m_context.dialogs(), suggestedName("csv"),
+                            [this] { return report::listedRowsCsv(ListedModelRows(*m_model)); });
+            return;
+        }
         int missing = 0;
         const QString written = report::saveCsv(window(), m_context.dialogs(), suggestedName("csv"), [&] {
             BusyGuard busy(m_context);
@@ -286,6 +299,10 @@ void ListPage::statisticsClick()
 {
     platform::reportErrors(m_context.dialogs(), [this] {
         const AppState& state = m_context.state();
+        if (!state.fullAccess) {
+            m_context.dialogs().warning(QStringLiteral("Statystyki są dostępne tylko po zalogowaniu się hasłem bazy."));
+            return;
+        }
         report::Statistics statistics;
         {
             BusyGuard busy(m_context);

@@ -35,6 +35,8 @@ public:
     void clearRows();
     // The list holds what a search found: the line above it says so, with the way back to the whole register.
     void showSearchResults();
+    // A guest is not offered the statistics: they count what is in every application.
+    void enterGuestMode();
     void setCount(int rows);
     int rowCount() const;
     // The row holding the focus mark, or -1.
@@ -73,4 +75,5 @@ private:
     QWidget* m_results = nullptr;
     QLabel* m_resultsLabel = nullptr;
     QPushButton* m_showAll = nullptr;
+    QPushButton* m_statistics = nullptr;
 };

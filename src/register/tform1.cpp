@@ -249,6 +249,7 @@ void TForm1::enterGuestMode()
         box->setVisible(false);
     }
     m_guest = true;
+    m_listPage->enterGuestMode();
     // A guest only searches: the ways to the pages that change data are visibly closed.
     for (const Page page : {AddTab, SchoolTab, ShowTab}) {
         m_sideButtons[static_cast<std::size_t>(page)]->setEnabled(false);

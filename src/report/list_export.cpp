@@ -283,4 +283,18 @@ ListCsv listCsv(const baza::StoreContext& store, const ListedRows& list)
     return result;
 }
 
+PiecedText listedRowsCsv(const ListedRows& list)
+{
+    CsvBuilder csv;
+    for (const char* caption : {"Imię", "Nazwisko", "Data urodzenia", "Szkoła", "Numer"})
+        csv.addText(QString::fromUtf8(caption));
+    csv.endRow();
+    for (int r = 0; r < list.rowCount(); ++r) {
+        for (const QString& text : list.texts(r))
+            csv.addText(text);
+        csv.endRow();
+    }
+    return PiecedText(csv.bytes());
+}
+
 } // namespace report

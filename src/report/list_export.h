@@ -1,4 +1,5 @@
-// The spreadsheet export of what the list shows: every field of each listed application, in the list's order.
+// The spreadsheet exports of what the list shows, in the list's order: every field of each listed application for
+// the clerk, the list's own five columns for a guest.
 #pragma once
 
 #include <string>
@@ -24,5 +25,8 @@ struct ListCsv
 // Finds the application behind each row in one walk of the file: at the row's position while the record there
 // still shows the row, otherwise by the row's five texts.
 ListCsv listCsv(const baza::StoreContext& store, const ListedRows& list);
+
+// The list's five columns under the list's captions, as the list shows them; no walk of the file.
+PiecedText listedRowsCsv(const ListedRows& list);
 
 } // namespace report
