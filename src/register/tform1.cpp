@@ -194,12 +194,12 @@ void TForm1::refillList()
     m_listPage->refillList();
 }
 
-void TForm1::showSearchResults()
+void TForm1::showSearchResults(const report::WalkOutcome& search)
 {
     // Also when nothing was found: the list page says so instead of an unchanged search page.
     setActivePage(ListTab);
     pressSideButton(ListTab);
-    m_listPage->showSearchResults();
+    m_listPage->showSearchResults(search);
 }
 
 void TForm1::showSavedChange()

@@ -2,6 +2,7 @@
 // the clerk, the list's own five columns for a guest.
 #pragma once
 
+#include <QString>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,10 @@ struct ListCsv
     // Rows whose application the file no longer holds (another PC changed it since the list was filled):
     // written with the list's five texts only.
     int missing = 0;
-    // False when the file could not be read whole; the store has warned already.
+    // False when the file could not be read whole, and then there is no text: failure says why, with storage's own
+    // warnings, which were kept for it instead of being shown.
     bool complete = true;
+    QString failure;
 };
 
 // Finds the application behind each row in one walk of the file: at the row's position while the record there

@@ -157,14 +157,20 @@ QString savePdf(QWidget* parent, platform::Dialogs& dialogs, const PrintDocument
 }
 
 QString saveCsv(QWidget* parent, platform::Dialogs& dialogs, const QString& suggestedName,
-                const std::function<PiecedText()>& build)
+                const std::function<ExportText()>& build)
 {
     const QString path = platform::askSavePath(parent, QStringLiteral("Eksport CSV"), suggestedName,
                                                QStringLiteral("Plik CSV (*.csv)"), QStringLiteral("csv"));
     if (path.isEmpty())
         return {};
+    const ExportText built = build();
+    if (!built.failure.isEmpty()) {
+        dialogs.warning(
+            QStringLiteral("Nie zapisano pliku %1: %2.").arg(QDir::toNativeSeparators(path), built.failure));
+        return {};
+    }
     QString error;
-    if (!writeWholeFile(path, build(), error)) {
+    if (!writeWholeFile(path, built.text, error)) {
         dialogs.error(QStringLiteral("Nie udało się zapisać pliku %1: %2").arg(path, error));
         return {};
     }
