@@ -25,33 +25,6 @@
 
 namespace {
 
-// Passes storage's warnings on and notes that one was shown: after a warning the rows may lack records.
-class WarningWatch : public baza::StorageNotices
-{
-public:
-    explicit WarningWatch(baza::StorageNotices& shown)
-        : m_shown(shown)
-    {
-    }
-    void warning(const std::string& text) override
-    {
-        warned = true;
-        m_shown.warning(text);
-    }
-    void showBusy() override { m_shown.showBusy(); }
-    void hideBusy() override { m_shown.hideBusy(); }
-
-    bool warned = false;
-
-private:
-    baza::StorageNotices& m_shown;
-};
-
-baza::StoreContext withNotices(const baza::StoreContext& ctx, baza::StorageNotices& notices)
-{
-    return {ctx.path, notices, ctx.faults, ctx.locking, ctx.lockTimeoutMs};
-}
-
 // The records a file of this size holds, so that the rows are allocated once.
 std::size_t expectedRecords(const std::string& path)
 {
@@ -127,14 +100,16 @@ void ListPage::refillList()
 {
     m_model->clear();
     const baza::StoreContext shown = m_context.store();
-    WarningWatch watch(shown.notices);
-    const baza::StoreContext store = withNotices(shown, watch);
+    report::WalkWarnings warnings(shown.notices, report::WalkWarnings::Mode::Show);
     // Rows handed over before a failure are kept and counted.
-    m_model->beginAdding(expectedRecords(store.path));
-    const bool ok = baza::readAllIndexed(
-        store, [&](std::uint64_t position, const baza::RequestRecord& record) { m_model->append(position, record); });
+    m_model->beginAdding(expectedRecords(shown.path));
+    const bool walked =
+        baza::readAllIndexed(warnings.watching(shown), [&](std::uint64_t position, const baza::RequestRecord& record) {
+            m_model->append(position, record);
+        });
     m_model->endAdding();
-    m_model->setWholeFile(ok && !watch.warned);
+    m_filled = warnings.outcome(walked);
+    m_model->setWholeFile(m_filled.whole());
     m_results->hide();
     setCount(m_model->rowCount());
 }
@@ -157,11 +132,18 @@ QWidget* ListPage::searchResultsLine()
     return m_results;
 }
 
-void ListPage::showSearchResults()
+void ListPage::showSearchResults(const report::WalkOutcome& search)
 {
+    m_filled = search;
     const int rows = rowCount();
     QString line = QStringLiteral("Wyniki wyszukiwania: %1").arg(rows);
-    if (rows == 0)
+    // Rows missing from a search that did not read the whole file may still be there: it found nothing only when
+    // it read everything.
+    if (search.read == report::WalkOutcome::Read::Nothing)
+        line = QStringLiteral("Wyszukiwanie nie zostało wykonane: baza jest używana na innym stanowisku.");
+    else if (!search.whole())
+        line += QStringLiteral(" – niepełne, nie udało się odczytać całej bazy");
+    else if (rows == 0)
         line += QStringLiteral(" – nie znaleziono żadnego wniosku");
     m_resultsLabel->setText(line);
     // A guest is shown only what was searched for.
@@ -240,7 +222,23 @@ QWidget* ListPage::outputButtons(QWidget* parent)
     add("ButtonPdf", QStringLiteral("PDF…"), &ListPage::pdfClick);
     add("ButtonCsv", QStringLiteral("Eksport CSV…"), &ListPage::csvClick);
     add("ButtonStatystyki", QStringLiteral("Statystyki"), &ListPage::statisticsClick);
+    m_statistics = buttons->findChild<QPushButton*>(QStringLiteral("ButtonStatystyki"));
     return buttons;
+}
+
+void ListPage::enterGuestMode()
+{
+    m_statistics->hide();
+}
+
+bool ListPage::refusedAsPartial(const QString& notDone)
+{
+    if (m_filled.whole())
+        return false;
+    m_context.dialogs().warning(QStringLiteral("%1: lista jest niepełna, bo przy jej wypełnianiu %2. Wyszukaj wnioski "
+                                               "ponownie i spróbuj jeszcze raz.")
+                                    .arg(notDone, m_filled.why()));
+    return true;
 }
 
 QString ListPage::suggestedName(const char* suffix) const
@@ -251,6 +249,8 @@ QString ListPage::suggestedName(const char* suffix) const
 
 void ListPage::printClick()
 {
+    if (refusedAsPartial(QStringLiteral("Nie wydrukowano listy")))
+        return;
     const ListedModelRows listed(*m_model);
     report::previewDocument(
         window(), report::listDocument(listed, m_context.state().databaseFileName, m_context.state().now().date()));
@@ -258,6 +258,8 @@ void ListPage::printClick()
 
 void ListPage::pdfClick()
 {
+    if (refusedAsPartial(QStringLiteral("Nie zapisano pliku PDF")))
+        return;
     const ListedModelRows listed(*m_model);
     report::savePdf(window(), m_context.dialogs(),
                     report::listDocument(listed, m_context.state().databaseFileName, m_context.state().now().date()),
@@ -266,14 +268,26 @@ void ListPage::pdfClick()
 
 void ListPage::csvClick()
 {
+    if (refusedAsPartial(QStringLiteral("Nie zapisano pliku CSV")))
+        return;
     platform::reportErrors(m_context.dialogs(), [this] {
+        if (!m_context.state().fullAccess) {
+            // A guest takes home what the list shows him, as the printed list does, never the fields of the
+            // applications, which he may not open.
+            report::saveCsv(window(), m_context.dialogs(), suggestedName("csv"),
+                            [this] { return report::listedRowsCsv(ListedModelRows(*m_model)); });
+            return;
+        }
         int missing = 0;
-        const QString written = report::saveCsv(window(), m_context.dialogs(), suggestedName("csv"), [&] {
-            BusyGuard busy(m_context);
-            report::ListCsv csv = report::listCsv(m_context.store(), ListedModelRows(*m_model));
-            missing = csv.missing;
-            return std::move(csv.text);
-        });
+        const QString written =
+            report::saveCsv(window(), m_context.dialogs(), suggestedName("csv"), [&]() -> report::ExportText {
+                BusyGuard busy(m_context);
+                report::ListCsv csv = report::listCsv(m_context.store(), ListedModelRows(*m_model));
+                if (!csv.complete)
+                    return report::ExportText::failed(csv.failure);
+                missing = csv.missing;
+                return std::move(csv.text);
+            });
         if (!written.isEmpty() && missing > 0)
             m_context.dialogs().warning(
                 QStringLiteral("%1 wniosków z listy nie ma już w bazie w tej postaci (zmieniono je na innym "
@@ -286,10 +300,19 @@ void ListPage::statisticsClick()
 {
     platform::reportErrors(m_context.dialogs(), [this] {
         const AppState& state = m_context.state();
+        if (!state.fullAccess) {
+            m_context.dialogs().warning(QStringLiteral("Statystyki są dostępne tylko po zalogowaniu się hasłem bazy."));
+            return;
+        }
         report::Statistics statistics;
         {
             BusyGuard busy(m_context);
             statistics = report::computeStatistics(m_context.store(), report::databaseYear(state.databaseFileName));
+        }
+        // Counts of part of the file would print as the year's report.
+        if (!statistics.complete) {
+            m_context.dialogs().warning(QStringLiteral("Nie pokazano statystyk: %1.").arg(statistics.failure));
+            return;
         }
         auto* statisticsWindow = new report::StatisticsWindow(std::move(statistics), state.databaseFileName,
                                                               state.now().date(), m_context.dialogs(), window());

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "register/list_model.h"
+#include "report/walk_warnings.h"
 #include "storage/record_store.h"
 
 class PageContext;
@@ -23,7 +24,7 @@ public:
     explicit ListPage(PageContext& context);
 
     // Empties the list and fills it from every record of the database; the count is of the rows shown, also when
-    // the read stopped early.
+    // the read stopped early. A list that lacks records is printed and exported by no one.
     void refillList();
     // Adds one row in its sorted place; the count label is the caller's.
     void addListRow(const baza::RequestRecord& record);
@@ -33,8 +34,11 @@ public:
     // added with addListRow.
     void showAddedRows();
     void clearRows();
-    // The list holds what a search found: the line above it says so, with the way back to the whole register.
-    void showSearchResults();
+    // The list holds what a search found, as far as the search read the file: the line above it says so, with the
+    // way back to the whole register.
+    void showSearchResults(const report::WalkOutcome& search);
+    // A guest is not offered the statistics: they count what is in every application.
+    void enterGuestMode();
     void setCount(int rows);
     int rowCount() const;
     // The row holding the focus mark, or -1.
@@ -64,6 +68,8 @@ private:
     void statisticsClick();
     QWidget* outputButtons(QWidget* parent);
     QString suggestedName(const char* suffix) const;
+    // Shows why the list does not go out when the walk that filled it missed records; true then.
+    bool refusedAsPartial(const QString& notDone);
 
     PageContext& m_context;
     QLabel* m_base;
@@ -73,4 +79,7 @@ private:
     QWidget* m_results = nullptr;
     QLabel* m_resultsLabel = nullptr;
     QPushButton* m_showAll = nullptr;
+    QPushButton* m_statistics = nullptr;
+    // How far the walk that filled the list read the file.
+    report::WalkOutcome m_filled;
 };

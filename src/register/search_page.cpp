@@ -123,6 +123,9 @@ void SearchPage::Button10Click()
         m_context.showBusy();
         // Rows go in by batches: one sort per batch, not one insertion per row, for a search that finds
         // the whole file. A failure only ends the gathering: the rows found so far are the result.
+        const baza::StoreContext store = m_context.store();
+        report::WalkWarnings warnings(store.notices, report::WalkWarnings::Mode::Show);
+        bool walked = false;
         try {
             emit searchStarted();
             std::size_t found = 0;
@@ -131,7 +134,7 @@ void SearchPage::Button10Click()
                 if (++found % batchRecords == 0)
                     emit batchFound();
             };
-            baza::searchRecordsIndexed(m_context.store(), criteria(), gather);
+            walked = baza::searchRecordsIndexed(warnings.watching(store), criteria(), gather);
         } catch (...) {
         }
         try {
@@ -139,7 +142,7 @@ void SearchPage::Button10Click()
         } catch (...) {
         }
         m_context.hideBusy();
-        emit searchFinished();
+        emit searchFinished(warnings.outcome(walked));
     });
 }
 

@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <cstdint>
 
+#include "report/walk_warnings.h"
 #include "storage/record_store.h"
 
 class PageContext;
@@ -34,8 +35,9 @@ signals:
     void applicationFound(std::uint64_t position, const baza::RequestRecord& record);
     // The applications found since the last batch are to be shown.
     void batchFound();
-    // The search ended, however it ended; the busy window is hidden.
-    void searchFinished();
+    // The search ended, however it ended; the busy window is hidden. search tells how far it read the file: a
+    // search refused or cut short found nothing, or part of what there is.
+    void searchFinished(const report::WalkOutcome& search);
 
 private:
     void Button10Click();

@@ -194,12 +194,12 @@ void TForm1::refillList()
     m_listPage->refillList();
 }
 
-void TForm1::showSearchResults()
+void TForm1::showSearchResults(const report::WalkOutcome& search)
 {
     // Also when nothing was found: the list page says so instead of an unchanged search page.
     setActivePage(ListTab);
     pressSideButton(ListTab);
-    m_listPage->showSearchResults();
+    m_listPage->showSearchResults(search);
 }
 
 void TForm1::showSavedChange()
@@ -249,6 +249,7 @@ void TForm1::enterGuestMode()
         box->setVisible(false);
     }
     m_guest = true;
+    m_listPage->enterGuestMode();
     // A guest only searches: the ways to the pages that change data are visibly closed.
     for (const Page page : {AddTab, SchoolTab, ShowTab}) {
         m_sideButtons[static_cast<std::size_t>(page)]->setEnabled(false);

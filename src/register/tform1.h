@@ -25,6 +25,10 @@ class ListPage;
 class SearchPage;
 class ShowPage;
 
+namespace report {
+struct WalkOutcome;
+}
+
 namespace platform {
 class Dialogs;
 class PageControl;
@@ -98,8 +102,8 @@ private:
     void Button3Click();
     void createPages();
     void wirePages();
-    // After a search: the list page shows what was found, if anything.
-    void showSearchResults();
+    // After a search: the list page shows what was found, if anything, and whether the search read the whole file.
+    void showSearchResults(const report::WalkOutcome& search);
     // After a change was saved: the list page shows the database again, at the row that was current.
     void showSavedChange();
 

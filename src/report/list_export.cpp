@@ -8,6 +8,7 @@
 #include "platform/text_codec.h"
 #include "report/csv_builder.h"
 #include "report/record_fields.h"
+#include "report/walk_warnings.h"
 
 namespace report {
 
@@ -241,31 +242,37 @@ ListCsv listCsv(const baza::StoreContext& store, const ListedRows& list)
     // Where each row's line stands in lines; size 0 while the row has none.
     std::vector<std::pair<std::size_t, std::size_t>> lineOfRow(rows, {0, 0});
     ShownKey shown;
-    const bool complete = baza::readAllIndexed(store, [&](std::uint64_t position, const baza::RequestRecord& record) {
-        const int entry = placed.take(list, position, record);
-        int row = entry >= 0 ? entryRows[static_cast<std::size_t>(entry)] : -1;
-        if (row < 0 && waiting.none())
-            return;
-        if (row < 0) {
-            std::array<std::string_view, fieldCount> stored;
-            std::size_t f = 0;
-            forEachStoredField(record, [&](std::string_view field) { stored[f++] = field; });
-            // Scrambling twice gives the plain text back.
-            for (std::size_t k = 0; k < listedFields.size(); ++k)
-                shown[k].show(baza::scrambleText(stored[listedFields[k]]));
-            const std::array<QStringView, 5> texts = viewsOf(shown);
-            row = waiting.take(hashOf(texts), texts);
-            if (row < 0)
+    WalkWarnings warnings(store.notices, WalkWarnings::Mode::Keep);
+    const bool walked =
+        baza::readAllIndexed(warnings.watching(store), [&](std::uint64_t position, const baza::RequestRecord& record) {
+            const int entry = placed.take(list, position, record);
+            int row = entry >= 0 ? entryRows[static_cast<std::size_t>(entry)] : -1;
+            if (row < 0 && waiting.none())
                 return;
-        }
-        const std::size_t start = lines.size();
-        lines.commit(writeRecordCsvLine(lines.room(recordCsvLineRoom), record));
-        lineOfRow[static_cast<std::size_t>(row)] = {start, lines.size() - start};
-    });
+            if (row < 0) {
+                std::array<std::string_view, fieldCount> stored;
+                std::size_t f = 0;
+                forEachStoredField(record, [&](std::string_view field) { stored[f++] = field; });
+                // Scrambling twice gives the plain text back.
+                for (std::size_t k = 0; k < listedFields.size(); ++k)
+                    shown[k].show(baza::scrambleText(stored[listedFields[k]]));
+                const std::array<QStringView, 5> texts = viewsOf(shown);
+                row = waiting.take(hashOf(texts), texts);
+                if (row < 0)
+                    return;
+            }
+            const std::size_t start = lines.size();
+            lines.commit(writeRecordCsvLine(lines.room(recordCsvLineRoom), record));
+            lineOfRow[static_cast<std::size_t>(row)] = {start, lines.size() - start};
+        });
 
     ListCsv result;
-    result.complete = complete;
     result.rows = static_cast<int>(rows);
+    if (const WalkOutcome outcome = warnings.outcome(walked); !outcome.whole()) {
+        result.complete = false;
+        result.failure = outcome.why();
+        return result;
+    }
     CsvBuilder header;
     for (const QString& caption : fieldCaptions())
         header.addText(caption);
@@ -281,6 +288,20 @@ ListCsv listCsv(const baza::StoreContext& store, const ListedRows& list)
     }
     result.text.keep(lines.release());
     return result;
+}
+
+PiecedText listedRowsCsv(const ListedRows& list)
+{
+    CsvBuilder csv;
+    for (const char* caption : {"Imię", "Nazwisko", "Data urodzenia", "Szkoła", "Numer"})
+        csv.addText(QString::fromUtf8(caption));
+    csv.endRow();
+    for (int r = 0; r < list.rowCount(); ++r) {
+        for (const QString& text : list.texts(r))
+            csv.addText(text);
+        csv.endRow();
+    }
+    return PiecedText(csv.bytes());
 }
 
 } // namespace report

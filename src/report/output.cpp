@@ -55,6 +55,15 @@ private:
     std::unique_ptr<QProgressDialog> m_dialog;
 };
 
+// Opens the file to be written, for its owner only, before anything is written to it: QSaveFile alone gives a new
+// file what the umask leaves of 0666 and a replacing one the old file's permissions, either of which may let every
+// user of the computer read it.
+bool openForOwner(QSaveFile& file)
+{
+    // A file that is not committed is removed with the QSaveFile; the error string says what failed.
+    return file.open(QIODevice::WriteOnly) && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 } // namespace
 
 void setUpPages(QPagedPaintDevice& device)
@@ -66,7 +75,7 @@ void setUpPages(QPagedPaintDevice& device)
 PaintResult writePdf(const QString& path, const PrintDocument& document, const PageProgress& progress, QString& error)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!openForOwner(file)) {
         error = file.errorString();
         return PaintResult::Failed;
     }
@@ -94,7 +103,7 @@ PaintResult writePdf(const QString& path, const PrintDocument& document, const P
 bool writeWholeFile(const QString& path, const PiecedText& text, QString& error)
 {
     QSaveFile file(path);
-    bool written = file.open(QIODevice::WriteOnly);
+    bool written = openForOwner(file);
     const auto write = [&](std::string_view bytes) {
         written =
             written && file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
@@ -148,14 +157,20 @@ QString savePdf(QWidget* parent, platform::Dialogs& dialogs, const PrintDocument
 }
 
 QString saveCsv(QWidget* parent, platform::Dialogs& dialogs, const QString& suggestedName,
-                const std::function<PiecedText()>& build)
+                const std::function<ExportText()>& build)
 {
     const QString path = platform::askSavePath(parent, QStringLiteral("Eksport CSV"), suggestedName,
                                                QStringLiteral("Plik CSV (*.csv)"), QStringLiteral("csv"));
     if (path.isEmpty())
         return {};
+    const ExportText built = build();
+    if (!built.failure.isEmpty()) {
+        dialogs.warning(
+            QStringLiteral("Nie zapisano pliku %1: %2.").arg(QDir::toNativeSeparators(path), built.failure));
+        return {};
+    }
     QString error;
-    if (!writeWholeFile(path, build(), error)) {
+    if (!writeWholeFile(path, built.text, error)) {
         dialogs.error(QStringLiteral("Nie udało się zapisać pliku %1: %2").arg(path, error));
         return {};
     }

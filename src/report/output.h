@@ -1,11 +1,13 @@
 // Getting a document or a spreadsheet out: the print preview, a PDF file, a CSV file. Long documents paint with a
 // progress window that can stop them; a file is written whole or not at all, and an old file of that name stays
-// as it was unless the new one is complete.
+// as it was unless the new one is complete. The files hold applications of children, so only the user who wrote
+// one may read it.
 #pragma once
 
 #include <QString>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "report/pieced_text.h"
 #include "report/print_document.h"
@@ -29,10 +31,34 @@ void previewDocument(QWidget* parent, const PrintDocument& document);
 QString savePdf(QWidget* parent, platform::Dialogs& dialogs, const PrintDocument& document,
                 const QString& suggestedName);
 
+// What an export built: its text, or why there is none.
+struct ExportText
+{
+    ExportText(PiecedText text)
+        : text(std::move(text))
+    {
+    }
+    ExportText(std::string text)
+        : text(std::move(text))
+    {
+    }
+    static ExportText failed(QString why)
+    {
+        ExportText result{PiecedText()};
+        result.failure = std::move(why);
+        return result;
+    }
+
+    PiecedText text;
+    // Set when the text could not be built: nothing is written, and the user is told this.
+    QString failure;
+};
+
 // Asks for a file name, then builds the text (after the question, so a cancelled dialog costs no walk of the
-// file) and writes it. Returns the path written, or empty.
+// file) and writes it. Returns the path written, or empty; a build that failed writes nothing, not even over an
+// old file of the name chosen, and says why in one warning.
 QString saveCsv(QWidget* parent, platform::Dialogs& dialogs, const QString& suggestedName,
-                const std::function<PiecedText()>& build);
+                const std::function<ExportText()>& build);
 
 // The steps under the two above, without dialogs. error gets the reason of a failure.
 PaintResult writePdf(const QString& path, const PrintDocument& document, const PageProgress& progress, QString& error);

@@ -8,6 +8,7 @@
 
 #include "platform/text_codec.h"
 #include "report/csv_builder.h"
+#include "report/walk_warnings.h"
 
 namespace report {
 
@@ -104,7 +105,8 @@ Statistics computeStatistics(const baza::StoreContext& store, const QString& dat
 {
     std::array<Tally, 5> tallies;
     Statistics result;
-    result.complete = baza::readAll(store, [&](const baza::RequestRecord& r) {
+    WalkWarnings warnings(store.notices, WalkWarnings::Mode::Keep);
+    const bool walked = baza::readAll(warnings.watching(store), [&](const baza::RequestRecord& r) {
         ++result.total;
         ++tallies[ByMonth][std::string(r.receivedDate.stored().substr(0, 7))];
         ++tallies[BySchool][std::string(r.school.stored())];
@@ -112,6 +114,10 @@ Statistics computeStatistics(const baza::StoreContext& store, const QString& dat
         ++tallies[ByDecision][std::string(r.decision.stored())];
         ++tallies[ByStatus][std::string(r.status.stored())];
     });
+    if (const WalkOutcome outcome = warnings.outcome(walked); !outcome.whole()) {
+        result.complete = false;
+        result.failure = outcome.why();
+    }
     QStringList monthLabels;
     std::vector<CountRow> months = monthRows(tallies[ByMonth], databaseYear, monthLabels);
     result.categories[ByMonth] = {QStringLiteral("Miesiąc wpływu"), QStringLiteral("Miesiące"), std::move(months),

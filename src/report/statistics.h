@@ -34,8 +34,10 @@ struct Statistics
 {
     std::array<Category, 5> categories;
     int total = 0;
-    // False when the file could not be read whole; the store has warned already.
+    // False when the file could not be read whole, and then the counts are not the year's: failure says why, with
+    // storage's own warnings, which were kept for it instead of being shown.
     bool complete = true;
+    QString failure;
 };
 
 // One walk of the file. Months run in calendar order, every month of the database's year shown even when

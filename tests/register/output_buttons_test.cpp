@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QChartView>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
@@ -17,6 +18,9 @@
 using namespace testing_support;
 
 namespace {
+
+constexpr QFileDevice::Permissions ownerOnly =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
 
 class OutputButtonsTest : public RecordPagesTest
 {
@@ -51,31 +55,77 @@ protected:
 
 TEST_F(OutputButtonsTest, CsvOfWhatTheListShowsForTheClerkAndTheGuest)
 {
-    for (const bool fullAccess : {true, false}) {
-        SCOPED_TRACE(fullAccess ? "clerk" : "guest");
-        open(fullAccess);
-        if (!fullAccess)
-            searchKowalski();
+    const QStringList everyField = {"Imię",  "Nazwisko",    "Wnioskodawca", "Data urodzenia", "Szkoła",
+                                    "Klasa", "Data wpływu", "Decyzja",      "Powód badania",  "Nr wniosku",
+                                    "Stan",  "Rejonizacja", "Załączniki",   "Uwagi"};
+    const QStringList listed = {"Imię", "Nazwisko", "Data urodzenia", "Szkoła", "Numer"};
+    // The fourteen fields of an application of open(), as fullRecord fills them.
+    const auto fieldsOf = [](const QString& firstName, const QString& lastName, const QString& birthDate,
+                             const QString& school, const QString& number, const QString& status) {
+        return QStringList{firstName,
+                           lastName,
+                           "Matka " + lastName + "\r\ntel. 123",
+                           birthDate,
+                           school,
+                           "II",
+                           "2007-02-1" + number.right(1),
+                           "Decyzja " + number,
+                           "Powód " + number,
+                           number,
+                           status,
+                           "Rejon " + number,
+                           "Załącznik " + number,
+                           "Uwagi " + number};
+    };
+    struct Case
+    {
+        const char* what;
+        const char* fileName;
+        bool fullAccess;
+        // For a guest: the surname searched for, empty for a search of everything.
+        QString surname;
+        std::vector<QStringList> rows;
+    };
+    // A guest takes home what the list shows him, never the fields of an application he may not open.
+    const Case cases[] = {
+        {"clerk, whole list",
+         "wszystkie",
+         true,
+         {},
+         {everyField, fieldsOf("EWA", "NOWAK", "1980-01-01", "SP 2", "7", "Archiwum"),
+          fieldsOf("JAN", "KOWALSKI", "2001-02-03", "SP 1", "5", "Poradnia"),
+          fieldsOf("ŻANETA", "KOWALSKA", "2001-02-03", "SP 1", "15", "Archiwum")}},
+        {"guest, one surname",
+         "szukane",
+         false,
+         "KOWALSKA",
+         {listed, {"ŻANETA", "KOWALSKA", "2001-02-03", "SP 1", "15"}}},
+        {"guest, everything",
+         "wszystkie-gosc",
+         false,
+         {},
+         {listed,
+          {"EWA", "NOWAK", "1980-01-01", "SP 2", "7"},
+          {"JAN", "KOWALSKI", "2001-02-03", "SP 1", "5"},
+          {"ŻANETA", "KOWALSKA", "2001-02-03", "SP 1", "15"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open(c.fullAccess);
+        if (!c.fullAccess) {
+            w.form1->setActivePage(TForm1::SearchTab);
+            retype("Edit10", c.surname);
+            click("Button10");
+            ASSERT_EQ(w.form1->activePage(), TForm1::ListTab);
+        }
         w.dialogs.clear();
-        const QString path = file(fullAccess ? "wszystkie" : "szukane");
+        const QString path = file(c.fileName);
         answerFileDialog(path);
         click("ButtonCsv");
         EXPECT_EQ(w.dialogs.texts(), QStringList{"Zapisano plik " + path + ".csv"});
-        const std::vector<QStringList> rows = readCsvWithPython((path + ".csv").toStdString());
-        std::vector<QStringList> expected = {{"Imię", "Nazwisko", "Wnioskodawca", "Data urodzenia", "Szkoła", "Klasa",
-                                              "Data wpływu", "Decyzja", "Powód badania", "Nr wniosku", "Stan",
-                                              "Rejonizacja", "Załączniki", "Uwagi"}};
-        if (fullAccess)
-            expected.push_back({"EWA", "NOWAK", "Matka NOWAK\r\ntel. 123", "1980-01-01", "SP 2", "II", "2007-02-17",
-                                "Decyzja 7", "Powód 7", "7", "Archiwum", "Rejon 7", "Załącznik 7", "Uwagi 7"});
-        if (fullAccess)
-            expected.push_back({"JAN", "KOWALSKI", "Matka KOWALSKI\r\ntel. 123", "2001-02-03", "SP 1", "II",
-                                "2007-02-15", "Decyzja 5", "Powód 5", "5", "Poradnia", "Rejon 5", "Załącznik 5",
-                                "Uwagi 5"});
-        expected.push_back({"ŻANETA", "KOWALSKA", "Matka KOWALSKA\r\ntel. 123", "2001-02-03", "SP 1", "II",
-                            "2007-02-15", "Decyzja 15", "Powód 15", "15", "Archiwum", "Rejon 15", "Załącznik 15",
-                            "Uwagi 15"});
-        EXPECT_EQ(rows, expected);
+        EXPECT_EQ(readCsvWithPython((path + ".csv").toStdString()), c.rows);
+        // Whoever saved it may read it; nobody else on the machine.
+        EXPECT_EQ(QFileInfo(path + ".csv").permissions(), ownerOnly);
     }
 }
 
@@ -99,25 +149,40 @@ TEST_F(OutputButtonsTest, PdfAndPreviewOfTheList)
     EXPECT_EQ(pages, 1);
 }
 
-TEST_F(OutputButtonsTest, StatisticsWindowForTheClerkAndTheGuest)
+TEST_F(OutputButtonsTest, StatisticsWindowForTheClerk)
 {
-    for (const bool fullAccess : {true, false}) {
-        SCOPED_TRACE(fullAccess ? "clerk" : "guest");
-        open(fullAccess);
-        click("ButtonStatystyki");
-        report::StatisticsWindow* window = statisticsWindow();
-        ASSERT_NE(window, nullptr);
-        EXPECT_EQ(window->findChild<QLabel*>("StatisticsSummary")->text(), "Baza 2007, wniosków: 3");
-        QTableWidget* statuses = window->table(report::ByStatus);
-        ASSERT_EQ(statuses->rowCount(), 3);
-        EXPECT_EQ(statuses->item(0, 0)->text() + statuses->item(0, 1)->text(), "Poradnia1");
-        EXPECT_EQ(statuses->item(1, 0)->text() + statuses->item(1, 1)->text(), "Archiwum2");
-        EXPECT_EQ(statuses->item(2, 0)->text() + statuses->item(2, 1)->text(), "Razem3");
-        testing_support::click(*window, "StatisticsClose");
-        QApplication::processEvents();
-        EXPECT_EQ(statisticsWindow(), nullptr);
-    }
+    open(true);
+    w.form1->setActivePage(TForm1::ListTab);
+    EXPECT_TRUE(button("ButtonStatystyki")->isVisible());
+    click("ButtonStatystyki");
+    report::StatisticsWindow* window = statisticsWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->findChild<QLabel*>("StatisticsSummary")->text(), "Baza 2007, wniosków: 3");
+    QTableWidget* statuses = window->table(report::ByStatus);
+    ASSERT_EQ(statuses->rowCount(), 3);
+    EXPECT_EQ(statuses->item(0, 0)->text() + statuses->item(0, 1)->text(), "Poradnia1");
+    EXPECT_EQ(statuses->item(1, 0)->text() + statuses->item(1, 1)->text(), "Archiwum2");
+    EXPECT_EQ(statuses->item(2, 0)->text() + statuses->item(2, 1)->text(), "Razem3");
+    testing_support::click(*window, "StatisticsClose");
+    QApplication::processEvents();
+    EXPECT_EQ(statisticsWindow(), nullptr);
     EXPECT_TRUE(w.dialogs.boxes.empty());
+}
+
+// The statistics count every application's reason and decision, which a guest may not open.
+TEST_F(OutputButtonsTest, StatisticsAreNotOfferedToAGuest)
+{
+    open(false);
+    searchKowalski();
+    EXPECT_FALSE(button("ButtonStatystyki")->isVisible());
+    for (const char* name : {"ButtonDrukuj", "ButtonPdf", "ButtonCsv"})
+        EXPECT_TRUE(button(name)->isVisible()) << name;
+    w.dialogs.clear();
+    button("ButtonStatystyki")->click();
+    QApplication::processEvents();
+    EXPECT_EQ(statisticsWindow(), nullptr);
+    ASSERT_EQ(w.dialogs.boxes.size(), 1u);
+    EXPECT_EQ(w.dialogs.boxes[0].kind, "warning");
 }
 
 TEST_F(OutputButtonsTest, OpenedApplicationToPdfWithEveryField)

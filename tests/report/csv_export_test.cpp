@@ -4,6 +4,7 @@
 #include "platform/text_codec.h"
 #include "report/list_export.h"
 #include "report/record_fields.h"
+#include "report/statistics.h"
 #include "support/db_fixture.h"
 #include "support/external_readers.h"
 #include "support/recording_notices.h"
@@ -165,4 +166,30 @@ TEST(ListCsv, RowWhoseApplicationWasChangedElsewhereKeepsItsFiveTexts)
     EXPECT_EQ(rows[1].value(2), "MATKA");
     EXPECT_EQ(rows[2], (QStringList{"EWA", "K", "", "2002-02-02", "SP9", "", "", "", "", "7", "", "", "", ""}));
     EXPECT_EQ(rows[3], (QStringList{"OLA", "M", "", "2003-03-03", "SP1", "", "", "", "", "8", "", "", "", ""}));
+}
+
+// A file that cannot be read whole gives neither an export nor the year's counts; storage's warning is not shown but
+// kept for the one warning of the window that asked, which says what was not done.
+TEST(ListCsv, NeitherTheExportNorTheStatisticsOfAFileReadInPart)
+{
+    TempDir dir;
+    const std::string path = dir.file("2007.dbx");
+    const baza::RequestRecord adam = makeRecord("ADAM", "B", "2001-01-02", "SP2", "2");
+    const baza::RequestRecord ewa = makeRecord("EWA", "K", "2002-02-02", "SP9", "7");
+    writeDatabase(path, "", {adam, ewa});
+    // A record cut short at the end: the walk hands over the whole ones and warns.
+    writeBytes(path, readBytes(path) + recordBytes(ewa).substr(0, 100));
+    ListedRecords list;
+    list.add(adam, 0);
+    RecordingNotices notices;
+    const QString why = QStringLiteral("nie udało się odczytać całej bazy (Blad zapisu/odczytu !)");
+
+    const report::ListCsv csv = report::listCsv({path, notices}, list);
+    EXPECT_FALSE(csv.complete);
+    EXPECT_EQ(csv.failure, why);
+    EXPECT_EQ(csv.text.size(), 0u);
+    const report::Statistics statistics = report::computeStatistics({path, notices}, QStringLiteral("2007"));
+    EXPECT_FALSE(statistics.complete);
+    EXPECT_EQ(statistics.failure, why);
+    EXPECT_TRUE(notices.warnings().empty());
 }

@@ -1,3 +1,4 @@
+#include <QFile>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -6,6 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "report/documents.h"
 #include "report/output.h"
@@ -133,4 +135,38 @@ TEST_F(OutputTest, PiecesAreWrittenInTheirOrderWhateverTheirSizes)
     ASSERT_TRUE(report::writeWholeFile(file("duzy.csv"), text, error)) << error.toStdString();
     EXPECT_EQ(readBytes(dir.file("duzy.csv")), expected);
     EXPECT_EQ(text.size(), expected.size());
+}
+
+// Exports hold the clinic's applications: only the user who saved one may read it, also when it replaces a file
+// that others could read.
+TEST_F(OutputTest, WrittenFilesAreForTheirOwnerOnly)
+{
+    fill(3);
+    // A umask that takes nothing away, so that only the program decides; the test's own is back afterwards.
+    struct NoUmask
+    {
+        mode_t before = umask(0);
+        ~NoUmask() { umask(before); }
+    } noUmask;
+    for (const bool pdf : {false, true}) {
+        for (const int oldMode : {-1, 0644, 0666}) {
+            const QString path = file(pdf ? "lista.pdf" : "lista.csv");
+            SCOPED_TRACE(path.toStdString() + " over " +
+                         (oldMode < 0 ? "nothing" : "0" + QString::number(oldMode, 8).toStdString()));
+            QFile::remove(path);
+            if (oldMode >= 0) {
+                writeBytes(path.toStdString(), "stary");
+                ASSERT_EQ(chmod(path.toLocal8Bit().constData(), static_cast<mode_t>(oldMode)), 0);
+            }
+            QString error;
+            if (pdf)
+                ASSERT_EQ(report::writePdf(path, document(), {}, error), report::PaintResult::Done);
+            else
+                ASSERT_TRUE(report::writeWholeFile(path, std::string("a;b\r\n"), error));
+            struct stat written = {};
+            ASSERT_EQ(stat(path.toLocal8Bit().constData(), &written), 0);
+            EXPECT_EQ(written.st_mode & 07777, 0600u);
+            EXPECT_NE(readBytes(path.toStdString()), "stary");
+        }
+    }
 }

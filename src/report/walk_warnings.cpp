@@ -1,0 +1,60 @@
+#include "report/walk_warnings.h"
+
+#include <QStringList>
+#include <algorithm>
+
+namespace report {
+
+QString WalkOutcome::why() const
+{
+    QString text = QStringLiteral("nie udało się odczytać całej bazy");
+    if (!storageText.isEmpty())
+        text += QStringLiteral(" (%1)").arg(storageText);
+    return text;
+}
+
+WalkWarnings::WalkWarnings(baza::StorageNotices& shown, Mode mode)
+    : m_shown(shown)
+    , m_mode(mode)
+{
+}
+
+void WalkWarnings::warning(const std::string& text)
+{
+    m_texts.push_back(text);
+    if (m_mode == Mode::Show)
+        m_shown.warning(text);
+}
+
+void WalkWarnings::showBusy()
+{
+    m_shown.showBusy();
+}
+
+void WalkWarnings::hideBusy()
+{
+    m_shown.hideBusy();
+}
+
+baza::StoreContext WalkWarnings::watching(const baza::StoreContext& store)
+{
+    return {store.path, *this, store.faults, store.locking, store.lockTimeoutMs};
+}
+
+WalkOutcome WalkWarnings::outcome(bool walked) const
+{
+    WalkOutcome result;
+    // A warning means a record was missed, also when the walk went on to the end; a walk that returns false missed
+    // some too, also when storage raised an error instead of warning.
+    if (walked && m_texts.empty())
+        return result;
+    const bool busy = std::find(m_texts.begin(), m_texts.end(), std::string(baza::warningBusy)) != m_texts.end();
+    result.read = busy ? WalkOutcome::Read::Nothing : WalkOutcome::Read::Part;
+    QStringList texts;
+    for (const std::string& text : m_texts)
+        texts.append(QString::fromStdString(text).trimmed());
+    result.storageText = texts.join(QLatin1Char(' '));
+    return result;
+}
+
+} // namespace report
