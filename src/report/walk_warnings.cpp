@@ -48,7 +48,11 @@ WalkOutcome WalkWarnings::outcome(bool walked) const
     // some too, also when storage raised an error instead of warning.
     if (walked && m_texts.empty())
         return result;
-    const bool busy = std::find(m_texts.begin(), m_texts.end(), std::string(baza::warningBusy)) != m_texts.end();
+    // Refusals of the whole walk: another PC held the file, or a change cut short could not be completed first.
+    const bool busy = std::any_of(m_texts.begin(), m_texts.end(), [](const std::string& text) {
+        return text == baza::warningBusy || text == baza::warningBeingChanged ||
+               text.rfind(baza::warningUnfinishedChange, 0) == 0;
+    });
     result.read = busy ? WalkOutcome::Read::Nothing : WalkOutcome::Read::Part;
     QStringList texts;
     for (const std::string& text : m_texts)
