@@ -201,6 +201,10 @@ bool writeJournal(const std::string& databasePath, const JournalIdentity& identi
     // Only a journal of this call's own is removed: a file that was there already (or a link) is not ours.
     if (!ok && created)
         removeFile(path);
+    // The journal's name is on disk before any record is written: on a file system that keeps no order of its own,
+    // a synced file whose folder entry was lost is no journal after a power cut.
+    if (ok)
+        syncFolderOf(path);
     return ok;
 }
 
@@ -258,8 +262,10 @@ PlaybackResult playBackJournal(const std::string& databasePath, File& database, 
         result.cause = plainCause(database.lastErrno(), database.lastError());
         return result;
     }
-    if (removeFile(path))
+    if (removeFile(path)) {
+        syncFolderOf(path);
         result.outcome = Playback::Completed;
+    }
     return result;
 }
 

@@ -325,8 +325,8 @@ enum class Rewrite { Done, Failed, Pending };
 // Overwrites the records of entries with replacement, whole-or-nothing: the records as they are and as they will
 // be go into the journal first. A write that fails here puts the old bytes back at once (Failed: the file is as
 // it was); what cannot be put back stays in the journal (Pending), and the next operation on the file completes
-// the change from it before anyone reads. Two syncs: the journal's and the records'; the journal's removal needs
-// none, since playing back a completed change rewrites the same bytes.
+// the change from it before anyone reads. The journal and its folder entry are synced before the records are
+// written, and the records and the folder after the journal's removal before the change counts.
 Rewrite rewriteJournaled(File& file, const StoreContext& ctx, std::vector<JournalEntry>& entries,
                          const RequestRecord& replacement, std::string& cause)
 {
@@ -362,6 +362,7 @@ Rewrite rewriteJournaled(File& file, const StoreContext& ctx, std::vector<Journa
         return Rewrite::Failed;
     }
     removeFile(journalPath(ctx.path));
+    syncFolderOf(ctx.path);
     return Rewrite::Done;
 }
 
