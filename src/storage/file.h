@@ -1,6 +1,7 @@
 // The file steps of storage over POSIX descriptors, each one countable so tests can make the Nth fail.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -23,12 +24,15 @@ struct FaultPlan
     // Runs before every step with its number; crash tests end the process here to stop an operation half-way.
     void (*beforeStep)(int step) = nullptr;
 
+    // With failUntil past failAt, every step from failAt to failUntil fails: a disk that stays broken.
+    int failUntil = 0;
+
     bool nextStepFails()
     {
         ++steps;
         if (beforeStep)
             beforeStep(steps);
-        return failAt > 0 && steps == failAt;
+        return failAt > 0 && steps >= failAt && steps <= std::max(failAt, failUntil);
     }
 };
 

@@ -336,3 +336,32 @@ TEST_F(Journal, AFolderThatTakesNoNewFileIsToldApart)
     EXPECT_EQ(code, 0);
     EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"2026.dbx"});
 }
+
+// A change whose write fails and whose old bytes cannot be put back either stays in the journal: the clerk is told
+// that it will be completed, and the next reader completes it before anyone sees the record.
+TEST_F(Journal, AChangeThatCouldNotBeTakenBackIsCompletedByTheNextReader)
+{
+    const RequestRecord after = changed(records[1]);
+    const RecordKey key{"DZIECKO1", "NOWAK", "2015-01-01", "SP 1"};
+    FaultPlan counting;
+    ASSERT_EQ(changeRecord(StoreContext{path, notices, &counting}, key, records[1], "1", recordValues(after), {}),
+              ChangeOutcome::Changed);
+    writeDatabase(path, "pw", records);
+    const std::string before = readBytes(path);
+    // The record's write and sync are the two steps before the close; the write of the old bytes comes next.
+    FaultPlan faults;
+    faults.failAt = counting.steps - 2;
+    faults.failUntil = counting.steps - 1;
+    EXPECT_EQ(changeRecord(StoreContext{path, notices, &faults}, key, records[1], "1", recordValues(after), {}),
+              ChangeOutcome::Pending);
+    ASSERT_EQ(notices.warnings().size(), 1u);
+    EXPECT_NE(notices.warnings()[0].find(warningChangePending), std::string::npos);
+    EXPECT_TRUE(fileExists(journalPath(path)));
+    EXPECT_TRUE(readBytes(path) == before);
+
+    notices.events.clear();
+    EXPECT_EQ(readEverything(), 10);
+    EXPECT_TRUE(notices.warnings().empty());
+    EXPECT_FALSE(fileExists(journalPath(path)));
+    EXPECT_TRUE(readBytes(path).substr(recordOffset(1), recordSize) == recordBytes(after));
+}
