@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 
 namespace baza {
 
@@ -212,10 +213,14 @@ PlaybackResult playBackJournal(const std::string& databasePath, File& database, 
 {
     const std::string path = journalPath(databasePath);
     PlaybackResult result;
-    if (isSymbolicLink(path)) {
+    struct stat info
+    {
+    };
+    if (::lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
         // Not the program's own: it is neither read nor removed, and no change can be saved until it is gone.
         result.outcome = Playback::Failed;
-        result.cause = plainCause(ELOOP, {});
+        result.notAJournal = true;
+        result.cause = notAJournalWarning(path);
         return result;
     }
     File journal(path, faults);
@@ -274,6 +279,13 @@ std::string setAsideWarning(const std::string& setAsidePath)
     return "Przy bazie leżał dziennik niedokończonej zmiany, który nie pasuje do niej (na przykład baza została "
            "odtworzona z kopii albo dziennik pochodzi z innej bazy). Nie został użyty: odłożono go jako " +
            setAsidePath + ". Baza jest używana taka, jaka jest.";
+}
+
+std::string notAJournalWarning(const std::string& journalPath)
+{
+    return "W folderze danych, w miejscu pliku dziennika zmian " + journalPath +
+           ", jest folder, dowiązanie symboliczne albo plik specjalny. Program go nie użyje i do czasu jego usunięcia "
+           "nie może bezpiecznie zapisywać zmian w tej bazie. Usuń go (albo poproś o to administratora).";
 }
 
 } // namespace baza

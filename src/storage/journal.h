@@ -60,6 +60,9 @@ struct PlaybackResult
     // Where a journal that did not fit went.
     std::string setAsidePath;
     std::string cause;
+    // Failed because the journal's name holds no file of the program's (a link, a folder, a FIFO): nothing was
+    // pending, but nothing can be changed until it is removed.
+    bool notAJournal = false;
 };
 
 // Plays back a journal left behind: checks that it fits, writes its records as they were to be, syncs, and
@@ -68,5 +71,7 @@ PlaybackResult playBackJournal(const std::string& databasePath, File& database, 
 
 // What the clerk is told when a journal was put aside.
 std::string setAsideWarning(const std::string& setAsidePath);
+// What the clerk is told when something else stands where the journal belongs.
+std::string notAJournalWarning(const std::string& journalPath);
 
 } // namespace baza

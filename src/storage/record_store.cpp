@@ -119,7 +119,7 @@ bool settleJournal(const StoreContext& ctx, File& file)
         ctx.notices.warning(setAsideWarning(played.setAsidePath));
     if (played.outcome != Playback::Failed)
         return true;
-    ctx.notices.warning(std::string(warningUnfinishedChange) + "\n" + played.cause);
+    ctx.notices.warning(played.notAJournal ? played.cause : std::string(warningUnfinishedChange) + "\n" + played.cause);
     return false;
 }
 

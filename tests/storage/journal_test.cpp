@@ -167,28 +167,48 @@ TEST_F(Journal, AReaderThatCannotPlayItBackReadsNothing)
 }
 
 // Anyone who can write the shared folder could plant a link where the program's own file belongs; the next change
-// would write the child's records wherever it points. Every such file is refused, and nothing is created there.
-TEST_F(Journal, ALinkWhereAFileOfTheProgramBelongsIsRefused)
+// would write the child's records wherever it points. Every such file is refused, nothing is created there, and
+// one warning says which file is in the way. A folder or a FIFO under the journal's name is refused the same way.
+TEST_F(Journal, ALinkOrAnotherKindOfFileWhereAFileOfTheProgramBelongsIsRefused)
 {
     const std::string target = dir.file("gdzie-indziej");
     const std::string schools = dir.file("szkoly.dbp");
+    const auto change = [&] {
+        return changeRecord(ctx(), {"DZIECKO1", "NOWAK", "2015-01-01", "SP 1"}, records[1], "1",
+                            recordValues(changed(records[1])), {}) == ChangeOutcome::Changed;
+    };
+    const auto add = [&] {
+        DatabaseHeader header;
+        return addRecord(ctx(), header, makeRecord("NOWE", "DZIECKO", "2015-01-01", "SP 1", "77"), "77").outcome ==
+               AddOutcome::Added;
+    };
     const struct
     {
-        std::string link;
+        const char* name;
+        std::string path;
+        std::function<void(const std::string&)> plant;
         std::function<bool()> save;
+        std::string warning;
     } cases[] = {
-        {journalPath(path),
-         [&] {
-             return changeRecord(ctx(), {"DZIECKO1", "NOWAK", "2015-01-01", "SP 1"}, records[1], "1",
-                                 recordValues(changed(records[1])), {}) == ChangeOutcome::Changed;
-         }},
-        {schoolLockPath(schools), [&] { return saveSchools(schools, {scrambleText("SP 1")}, notices); }},
+        {"a link as the journal", journalPath(path),
+         [&](const std::string& at) { ASSERT_EQ(::symlink(target.c_str(), at.c_str()), 0); }, change,
+         notAJournalWarning(journalPath(path))},
+        {"a folder as the journal", journalPath(path),
+         [&](const std::string& at) { ASSERT_EQ(::mkdir(at.c_str(), 0700), 0); }, add,
+         notAJournalWarning(journalPath(path))},
+        {"a FIFO as the journal", journalPath(path),
+         [&](const std::string& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }, change,
+         notAJournalWarning(journalPath(path))},
+        {"a link as the school list's lock", schoolLockPath(schools),
+         [&](const std::string& at) { ASSERT_EQ(::symlink(target.c_str(), at.c_str()), 0); },
+         [&] { return saveSchools(schools, {scrambleText("SP 1")}, notices); },
+         "Blad zapisu/odczytu ! \n" + plainCause(ELOOP, {})},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.link);
+        SCOPED_TRACE(c.name);
         writeDatabase(path, "pw", records);
         const std::string before = readBytes(path);
-        ASSERT_EQ(::symlink(target.c_str(), c.link.c_str()), 0);
+        c.plant(c.path);
         notices.events.clear();
         bool saved = true;
         try {
@@ -199,9 +219,9 @@ TEST_F(Journal, ALinkWhereAFileOfTheProgramBelongsIsRefused)
         EXPECT_FALSE(saved);
         EXPECT_FALSE(fileExists(target)) << "nothing is written through the link";
         EXPECT_TRUE(readBytes(path) == before);
-        ASSERT_EQ(notices.warnings().size(), 1u);
-        EXPECT_NE(notices.warnings()[0].find(plainCause(ELOOP, {})), std::string::npos) << notices.warnings()[0];
-        ::unlink(c.link.c_str());
+        EXPECT_EQ(notices.warnings(), std::vector<std::string>{c.warning});
+        ::unlink(c.path.c_str());
+        ::rmdir(c.path.c_str());
     }
 }
 
