@@ -108,9 +108,14 @@ void AddPage::Button4Click()
         if (m_context.refusedAsReadOnly() || m_context.reportFailedChecks(*m_fields))
             return;
         const baza::RequestRecord record = baza::buildRecord(m_fields->values(), m_fields->number());
-        // The list shows the whole database again however the save ended, before any failure is reported.
-        platform::runThen([&] { storeRecord(record); },
-                          [this] {
+        // The list shows the whole database again however the save ended, before any failure is reported; only a
+        // save that the file refused (another PC holds it) changed nothing, and a refill would wait for the same
+        // lock and say so a second time.
+        baza::AddOutcome outcome = baza::AddOutcome::Failed;
+        platform::runThen([&] { outcome = storeRecord(record); },
+                          [&] {
+                              if (outcome == baza::AddOutcome::Refused)
+                                  return;
                               BusyGuard busy(m_context);
                               // Also after a failure raised half-way: the label never shows a stale number.
                               refreshLastNumber();
@@ -119,7 +124,7 @@ void AddPage::Button4Click()
     });
 }
 
-void AddPage::storeRecord(const baza::RequestRecord& record)
+baza::AddOutcome AddPage::storeRecord(const baza::RequestRecord& record)
 {
     BusyGuard busy(m_context);
     // The duplicate check and the append run under one lock of the file, so no other PC can store the same
@@ -149,6 +154,7 @@ void AddPage::storeRecord(const baza::RequestRecord& record)
         // The store has said what stopped it: a record it could not read, a full, busy or read-only file.
         break;
     }
+    return added.outcome;
 }
 
 void AddPage::showEvent(QShowEvent* event)

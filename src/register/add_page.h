@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "storage/record_store.h"
 #include "storage/records.h"
 
 class PageContext;
@@ -44,7 +45,7 @@ private:
 
     void layOut();
     // Duplicate checks and the append, with their messages.
-    void storeRecord(const baza::RequestRecord& record);
+    baza::AddOutcome storeRecord(const baza::RequestRecord& record);
 
     PageContext& m_context;
     QGroupBox* m_group;

@@ -310,3 +310,26 @@ TEST_F(AddPageTest, ALongSchoolNameStillFindsTheChildOnBothPages)
     EXPECT_EQ(records[0].remarks, "ZMIANA");
     EXPECT_EQ(records[0].school, platform::toStored(longSchool.left(20)));
 }
+
+// Another PC holds the database through the whole wait: one click, one warning (the list is not filled again, which
+// would wait for the same lock and say it twice), and the typed application stays to be saved again.
+TEST_F(AddPageTest, AnAddWhileAnotherPcHoldsTheDatabaseSaysSoOnce)
+{
+    useDatabase(twoStored(), "30");
+    Entry entry;
+    entry.firstName = QStringLiteral("PIOTR");
+    fill(entry);
+    baza::File otherPc(w.state.databasePath(), nullptr);
+    ASSERT_TRUE(otherPc.open(baza::File::Mode::ReadWrite));
+    ASSERT_EQ(otherPc.lock(baza::LockKind::Exclusive, 0), baza::LockResult::Held);
+    const auto sizeBefore = fileSize();
+    pressSave();
+    EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{{"warning", QString::fromUtf8(baza::warningBusy)}}));
+    EXPECT_EQ(fileSize(), sizeBefore);
+    EXPECT_EQ(edit("Edit1")->text(), "PIOTR");
+    EXPECT_FALSE(w.form5->isVisible());
+    otherPc.close();
+    w.dialogs.clear();
+    pressSave();
+    EXPECT_EQ(w.dialogs.texts(), QStringList{added});
+}
