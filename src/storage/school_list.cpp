@@ -170,12 +170,27 @@ ListLockResult lockForSaving(ListLock& lock, const std::string& path, StorageNot
 
 enum class ReadResult { Read, Missing, Failed };
 
+// Far more than any office's list (65,536 names of 20 characters take 1.4 MB): a larger file is no school list,
+// and reading it whole would only run out of memory.
+constexpr std::int64_t maxSchoolListBytes = std::int64_t(16) << 20;
+
+std::string tooLargeCause(const std::string& path, std::int64_t size)
+{
+    return "Plik " + path + " ma " + std::to_string(size >> 20) +
+           " MB: to za dużo jak na listę szkół, więc nie "
+           "został wczytany.";
+}
+
 ReadResult readList(const std::string& path, FaultPlan* faults, std::vector<std::string>& names)
 {
     File file(path, faults);
     if (!file.open(File::Mode::ReadOnly))
         return pathExists(path) ? ReadResult::Failed : ReadResult::Missing;
     const std::int64_t size = file.size();
+    if (size > maxSchoolListBytes) {
+        closeQuietly(file);
+        return ReadResult::Failed;
+    }
     std::string bytes(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
     const bool read = size >= 0 && file.readAt(0, bytes.data(), bytes.size());
     closeQuietly(file);
@@ -234,16 +249,22 @@ SchoolLoad loadLocked(const std::string& path, StorageNotices& notices, FaultPla
     // A lock file that cannot be opened fails as the list itself would: the warning, then IoError at the close.
     File file(path, faults);
     bool failed = locked == ListLockResult::OpenFailed || !file.open(File::Mode::ReadOnly);
+    std::string warning = "Blad zapisu/odczytu ! ";
     if (!failed) {
         const std::int64_t size = file.size();
-        std::string bytes(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
-        if (size < 0 || !file.readAt(0, bytes.data(), bytes.size()))
+        if (size > maxSchoolListBytes) {
             failed = true;
-        else
-            result.names = parseSchoolList(bytes);
+            warning += "\n" + tooLargeCause(path, size);
+        } else {
+            std::string bytes(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+            if (size < 0 || !file.readAt(0, bytes.data(), bytes.size()))
+                failed = true;
+            else
+                result.names = parseSchoolList(bytes);
+        }
     }
     if (failed) {
-        notices.warning("Blad zapisu/odczytu ! ");
+        notices.warning(warning);
         result.ok = false;
     }
     file.close();

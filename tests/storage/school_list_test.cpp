@@ -127,3 +127,23 @@ TEST(SchoolList, ReadOnlyFolderOrMissingFolder)
     EXPECT_THROW(saveSchools(folder + "/szkoly.dbp", {"B"}, notices2), IoError);
     EXPECT_EQ(readBytes(folder + "/szkoly.dbp"), line("A"));
 }
+
+// A file far larger than any list (a 2 GB file in its place) is refused with its size named, never read into memory.
+TEST(SchoolList, AFileFarLargerThanAnyListIsRefusedWithoutReadingIt)
+{
+    TempDir dir;
+    const std::string path = dir.file("szkoly.dbp");
+    writeBytes(path, "");
+    ASSERT_EQ(::truncate(path.c_str(), std::int64_t(2) << 30), 0);
+    RecordingNotices notices;
+    const SchoolLoad load = loadSchools(path, notices);
+    EXPECT_FALSE(load.ok);
+    EXPECT_TRUE(load.names.empty());
+    ASSERT_EQ(notices.warnings().size(), 1u);
+    EXPECT_NE(notices.warnings()[0].find("2048 MB"), std::string::npos) << notices.warnings()[0];
+    // A change of the list does not take it for a list it could read either.
+    EXPECT_EQ(changeSchools(
+                  path, [](std::vector<std::string>&) { return true; }, notices)
+                  .outcome,
+              SchoolChangeOutcome::Failed);
+}
