@@ -23,6 +23,8 @@ bool createDatabaseFile(const std::string& path, std::string_view password, Data
     storePlain(header.lastNumber, "0");
 
     File file(path, faults);
+    const auto slash = path.find_last_of('/');
+    file.setCreatePermissions(permissionsForNewIn(slash == std::string::npos ? "." : path.substr(0, slash + 1)));
     if (!file.open(File::Mode::CreateNew))
         return false;
     bool ok = file.writeAt(0, &header, headerSize);

@@ -16,6 +16,56 @@ std::string describeError(int error)
     return std::strerror(error);
 }
 
+std::string plainCause(int error, const std::string& systemText)
+{
+    switch (error) {
+    case ENOSPC:
+        return "Brak miejsca na dysku.";
+    case EDQUOT:
+        return "Przekroczono przydział miejsca na dysku.";
+    case EACCES:
+    case EPERM:
+        return "Brak uprawnień do zapisu.";
+    case EROFS:
+        return "Dysk jest tylko do odczytu.";
+    case ELOOP:
+        return "W folderze danych, w miejscu pliku roboczego programu, jest dowiązanie symboliczne; program go nie "
+               "użyje. Usuń je (albo poproś o to administratora).";
+    case EIO:
+        return "Błąd odczytu lub zapisu dysku.";
+    case ENOENT:
+        return "Nie ma takiego pliku lub folderu.";
+    default:
+        return systemText.empty() ? describeError(error) : systemText;
+    }
+}
+
+unsigned permissionsBeside(const std::string& path)
+{
+    struct stat info
+    {
+    };
+    return ::stat(path.c_str(), &info) == 0 ? (info.st_mode & 0666) : 0600;
+}
+
+unsigned permissionsForNewIn(const std::string& folder)
+{
+    struct stat info
+    {
+    };
+    if (::stat(folder.empty() ? "." : folder.c_str(), &info) != 0)
+        return 0600;
+    return 0600 | (info.st_mode & 0060);
+}
+
+bool isSymbolicLink(const std::string& path)
+{
+    struct stat info
+    {
+    };
+    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
 void syncFolderOf(const std::string& path)
 {
     const auto slash = path.find_last_of('/');
@@ -91,27 +141,37 @@ bool File::open(Mode mode)
     if (!step())
         return false;
     int flags = O_CLOEXEC;
+    bool creates = true;
     switch (mode) {
     case Mode::ReadWrite:
         flags |= O_RDWR;
+        creates = false;
         break;
     case Mode::ReadOnly:
         flags |= O_RDONLY;
+        creates = false;
         break;
     case Mode::CreateNew:
+    case Mode::OpenOrCreate:
         flags |= O_RDWR | O_CREAT | O_EXCL;
         break;
     case Mode::CreateTruncate:
         flags |= O_RDWR | O_CREAT | O_TRUNC;
         break;
-    case Mode::OpenOrCreate:
-        flags |= O_RDWR | O_CREAT;
-        break;
     }
+    if (creates)
+        flags |= O_NOFOLLOW;
     // Without blocking, so that a FIFO put in place of a data file cannot hang the program in the open.
-    m_fd = ::open(m_path.c_str(), flags | O_NONBLOCK, 0644);
+    m_fd = ::open(m_path.c_str(), flags | O_NONBLOCK, m_createPermissions);
+    bool created = m_fd >= 0 && (flags & O_EXCL) != 0;
+    if (m_fd < 0 && errno == EEXIST && mode == Mode::OpenOrCreate && !isSymbolicLink(m_path))
+        m_fd = ::open(m_path.c_str(), (flags & ~(O_CREAT | O_EXCL)) | O_NONBLOCK);
     if (m_fd < 0) {
-        fail(errno);
+        const int error = errno;
+        if (creates && (error == ELOOP || error == EEXIST) && isSymbolicLink(m_path))
+            fail(ELOOP);
+        else
+            fail(error);
         return false;
     }
     struct stat info
@@ -126,6 +186,12 @@ bool File::open(Mode mode)
             failWith(EINVAL, "to nie jest zwykły plik");
         return false;
     }
+    // A file written anew is the program's own as much as a new one.
+    created = created || mode == Mode::CreateTruncate;
+    // Exactly these permissions, whatever the umask: a file beside a database is no wider than the database and
+    // no narrower, so the other PCs of the office can still read it.
+    if (created)
+        ::fchmod(m_fd, m_createPermissions);
     ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
     return true;
 }

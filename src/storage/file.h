@@ -41,10 +41,15 @@ public:
     enum class Mode { ReadWrite, ReadOnly, CreateNew, CreateTruncate, OpenOrCreate };
 
     File(std::string path, FaultPlan* faults);
+    // The permissions, exactly, of a file that open creates (default: its owner's only). Files beside a database
+    // take the database's (permissionsBeside), so an office's group set-up on a share keeps working.
+    void setCreatePermissions(unsigned permissions) { m_createPermissions = permissions; }
     ~File();
     File(const File&) = delete;
     File& operator=(const File&) = delete;
 
+    // The modes that create never follow a symbolic link: a link where the program's own file belongs fails the
+    // open (lastErrno ELOOP), so nobody who can write the folder can make the program write somewhere else.
     bool open(Mode mode);
     bool isOpen() const { return m_fd >= 0; }
     // Size in bytes, or -1 when the step failed.
@@ -77,6 +82,7 @@ private:
     int m_fd = -1;
     std::string m_lastError;
     int m_lastErrno = 0;
+    unsigned m_createPermissions = 0600;
 };
 
 // Closes the file if it is open, for clean-up after a failure has been reported another way: a failing close
@@ -91,6 +97,20 @@ bool removeFile(const std::string& path);
 bool pathExists(const std::string& path);
 
 std::string describeError(int error);
+
+// Why a step failed, in words for the clerk ("Brak miejsca na dysku."); the system's own text where there are
+// no plainer ones.
+std::string plainCause(int error, const std::string& systemText);
+
+// The permissions that a file beside the database at path gets: the database's own read and write bits (its
+// owner's only when it cannot be read).
+unsigned permissionsBeside(const std::string& path);
+// The permissions of a new file in folder: its owner reads and writes, its group as the folder lets it, others
+// nothing.
+unsigned permissionsForNewIn(const std::string& folder);
+
+// Whether path itself is a symbolic link (not what it points at).
+bool isSymbolicLink(const std::string& path);
 
 // Asks the system to put the folder holding path on disk, so a new or renamed entry survives a power cut.
 // Best effort: some file systems refuse to sync a folder, and the file's own data is synced already.
