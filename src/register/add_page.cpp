@@ -131,6 +131,7 @@ void AddPage::storeRecord(const baza::RequestRecord& record)
     m_context.hideBusy();
     switch (added.outcome) {
     case baza::AddOutcome::Added:
+        m_context.state().savedSinceDayCopy = true;
         m_context.dialogs().information(QStringLiteral("Wniosek został dodany do bazy !!!"));
         // The next child's first name is typed over this one.
         m_fields->firstName()->setFocus(Qt::OtherFocusReason);

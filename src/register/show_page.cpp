@@ -230,6 +230,7 @@ void ShowPage::Button1Click()
                 outcome = baza::changeRecord(m_context.store(),
                                              {opened.firstName, opened.lastName, opened.birthDate, opened.school},
                                              m_opened, opened.number, values, [this] { m_context.endProgram(); });
+                m_context.state().savedSinceDayCopy |= outcome == baza::ChangeOutcome::Changed;
                 showAgain = reportUnsaved(outcome);
             },
             [&] {

@@ -29,6 +29,9 @@ struct AppState
     bool fullAccess = false;
     // The database file may only be read (a read-only file, share or medium): saves are refused at once.
     bool readOnly = false;
+    // This PC has saved something (an application, a change, the school list) since the day's copy was taken: the
+    // program copies again when it closes, so the day's work reaches a copy the same day.
+    bool savedSinceDayCopy = false;
     QDate minBirthDate{1980, 1, 1};
     QDate minReceivedDate{2007, 1, 1};
     EditKey editKey;
