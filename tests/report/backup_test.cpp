@@ -509,6 +509,7 @@ TEST_F(BackupTest, SeveralPcsMakingTheDaysCopyAtOnceGiveOneWholeCopyAndNoWarning
     int roundsWithAWarning = 0;
     int partialCopies = 0;
     int looks = 0;
+    int missingCopies = 0;
     int leftOvers = 0;
     std::string example;
     for (int round = 0; round < rounds; ++round) {
@@ -551,15 +552,20 @@ TEST_F(BackupTest, SeveralPcsMakingTheDaysCopyAtOnceGiveOneWholeCopyAndNoWarning
                 example = readBytes(file);
             std::filesystem::remove(file);
         }
-        for (const auto& [name, bytes] : sources)
-            partialCopies += readBytes(day(today) + name) != bytes;
+        for (const auto& [name, bytes] : sources) {
+            if (!fileExists(day(today) + name))
+                ++missingCopies;
+            else
+                partialCopies += readBytes(day(today) + name) != bytes;
+        }
         leftOvers += static_cast<int>(strayEntries(day(today)).size());
     }
-    std::printf("%d rounds of %d PCs: %d false warnings (in %d rounds), %d partial copies in %d looks, "
-                "%d files left over\n",
-                rounds, pcs, falseWarnings, roundsWithAWarning, partialCopies, looks, leftOvers);
+    std::printf("%d rounds of %d PCs: %d false warnings (in %d rounds), %d partial copies (%d looks while copying and "
+                "one after each round), %d copies missing, %d files left over\n",
+                rounds, pcs, falseWarnings, roundsWithAWarning, partialCopies, looks, missingCopies, leftOvers);
     EXPECT_EQ(falseWarnings, 0) << "in " << roundsWithAWarning << " of " << rounds << " rounds; e.g. " << example;
-    EXPECT_EQ(partialCopies, 0) << "in " << looks << " looks";
+    EXPECT_EQ(partialCopies, 0);
+    EXPECT_EQ(missingCopies, 0);
     EXPECT_EQ(leftOvers, 0);
 }
 
