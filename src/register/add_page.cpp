@@ -136,6 +136,7 @@ baza::AddOutcome AddPage::storeRecord(const baza::RequestRecord& record)
     m_context.hideBusy();
     switch (added.outcome) {
     case baza::AddOutcome::Added:
+        m_context.state().savedSinceDayCopy = true;
         m_context.dialogs().information(QStringLiteral("Wniosek został dodany do bazy !!!"));
         if (!added.notice.empty())
             m_context.dialogs().warning(QString::fromStdString(added.notice));

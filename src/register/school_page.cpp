@@ -146,6 +146,7 @@ baza::SchoolChangeOutcome SchoolPage::applyChange(const std::function<bool(Schoo
     };
     const baza::SchoolChange result =
         baza::changeSchools(m_context.state().schoolListPath(), edit, m_context.notices(), m_context.faultPlan());
+    m_context.state().savedSinceDayCopy |= result.outcome == baza::SchoolChangeOutcome::Saved;
     if (result.outcome == baza::SchoolChangeOutcome::Saved || result.outcome == baza::SchoolChangeOutcome::NotApplied)
         m_schools.setNames(shownNames(result.names));
     if (result.outcome == baza::SchoolChangeOutcome::Failed) {

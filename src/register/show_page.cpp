@@ -232,6 +232,9 @@ void ShowPage::Button1Click()
                 outcome = baza::changeRecord(m_context.store(),
                                              {opened.firstName, opened.lastName, opened.birthDate, opened.school},
                                              m_opened, opened.number, values, {});
+                // A change completed from the journal is saved as well.
+                m_context.state().savedSinceDayCopy |=
+                    outcome == baza::ChangeOutcome::Changed || outcome == baza::ChangeOutcome::Pending;
                 showAgain = reportUnsaved(outcome);
             },
             [&] {

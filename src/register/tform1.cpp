@@ -20,6 +20,7 @@
 #include "register/school_page.h"
 #include "register/search_page.h"
 #include "register/show_page.h"
+#include "report/backup.h"
 #include "session/app_state.h"
 #include "session/school_names.h"
 
@@ -304,6 +305,20 @@ void TForm1::closeEvent(QCloseEvent* event)
         return;
     }
     QWidget::closeEvent(event);
-    if (event->isAccepted())
-        emit closed();
+    if (!event->isAccepted())
+        return;
+    copyTodaysWork();
+    emit closed();
+}
+
+void TForm1::copyTodaysWork()
+{
+    if (!m_state.savedSinceDayCopy)
+        return;
+    const QString warning =
+        report::backUpTodaysWork(this, m_state.dataDir(), m_state.databaseFileName, m_state.now().date());
+    if (warning.isEmpty())
+        m_state.savedSinceDayCopy = false;
+    else
+        m_context->dialogs().warning(warning);
 }

@@ -100,6 +100,8 @@ private:
     void SpeedButtonClick(Page page);
     void PageControl1Change(int index);
     void Button3Click();
+    // When this PC saved something since the day's copy, the copy is taken again before the program ends.
+    void copyTodaysWork();
     void createPages();
     void wirePages();
     // After a search: the list page shows what was found, if anything, and whether the search read the whole file.

@@ -32,6 +32,9 @@ struct AppState
     // The database's folder takes no new file, so no journal can be made there: changes of applications are refused
     // at once (adds, which need none, still work).
     bool folderReadOnly = false;
+    // This PC has saved something (an application, a change, the school list) since the day's copy was taken: the
+    // program copies again when it closes, so the day's work reaches a copy the same day.
+    bool savedSinceDayCopy = false;
     QDate minBirthDate{1980, 1, 1};
     QDate minReceivedDate{2007, 1, 1};
     EditKey editKey;

@@ -280,7 +280,9 @@ bool TForm3::loadSchoolList()
 void TForm3::backUpToday()
 {
     const QString warning = report::backUpToday(m_state.dataDir(), m_state.databaseFileName, m_state.now().date());
-    if (!warning.isEmpty())
+    if (warning.isEmpty())
+        m_state.savedSinceDayCopy = false;
+    else
         m_dialogs.warning(warning);
 }
 

@@ -1,11 +1,25 @@
+#include <QApplication>
+#include <QComboBox>
 #include <QDate>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressDialog>
+#include <QTest>
+#include <QTimer>
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include "platform/text_codec.h"
+#include "platform/report_view.h"
+#include "register/list_page.h"
 #include "register/tform1.h"
 #include "report/backup.h"
 #include "startup/tform3.h"
+#include "storage/record_store.h"
+#include "storage/school_list.h"
 #include "support/db_fixture.h"
+#include "support/recording_notices.h"
 #include "support/window_driving.h"
 #include "support/windows_fixture.h"
 
@@ -13,15 +27,66 @@ using namespace testing_support;
 
 namespace {
 
-class BackupLoginTest : public ::testing::Test
+struct BackupLoginTest : ::testing::Test
 {
-protected:
     BackupLoginTest()
     {
         writeDatabase(w.dataDir() + "2007.dbx", "tajne", {makeRecord("ADAM", "NOWAK", "2001-01-01", "SP1", "1")});
         writeBytes(w.dataDir() + "szkoly.dbp", "");
     }
     std::string today() const { return report::backupFolder(w.dataDir(), w.clock.value.date()); }
+
+    void writeSchools(const std::vector<std::string>& names)
+    {
+        RecordingNotices notices;
+        ASSERT_TRUE(baza::saveSchools(w.dataDir() + "szkoly.dbp", names, notices));
+    }
+
+    // Fills the add page with a child that passes every check and saves it.
+    void addApplication(const QString& firstName, const QString& number)
+    {
+        TForm1& form = w.form1();
+        click(form, "SpeedButton1");
+        retype(control<QLineEdit>(form, "Edit1"), firstName);
+        retype(control<QLineEdit>(form, "Edit2"), QStringLiteral("KOWALSKA"));
+        retype(control<QPlainTextEdit>(form, "Memo1"), QStringLiteral("MATKA"));
+        typeDate(control<QDateEdit>(form, "DateTimePicker1"), QDate(2000, 5, 6));
+        choose(control<QComboBox>(form, "ComboBox1"), QStringLiteral("SP 1"));
+        retype(control<QLineEdit>(form, "Edit3"), QStringLiteral("IV"));
+        retype(control<QLineEdit>(form, "Edit5"), number);
+        choose(control<QComboBox>(form, "ComboBox2"), QStringLiteral("Poradnia"));
+        click(form, "Button4");
+    }
+
+    // Opens the list's first application with a double click, gives it another first name and saves it.
+    void renameFirstApplication(const QString& firstName)
+    {
+        TForm1& form = w.form1();
+        click(form, "SpeedButton3");
+        platform::ReportView* view = form.listPage().view();
+        const QPoint inViewport = view->visualRect(view->model()->index(0, 1)).center();
+        QTest::mouseDClick(form.windowHandle(), Qt::LeftButton, {}, view->viewport()->mapTo(&form, inViewport));
+        retype(control<QLineEdit>(form, "Edit12"), firstName);
+        w.dialogs.answer(true);
+        click(form, "Button1");
+    }
+
+    void addSchool(const QString& name)
+    {
+        TForm1& form = w.form1();
+        click(form, "SpeedButton2");
+        retype(control<QLineEdit>(form, "Edit7"), name);
+        click(form, "BitBtn1");
+    }
+
+    std::vector<std::string> firstNamesIn(const std::string& database)
+    {
+        RecordingNotices notices;
+        std::vector<std::string> names;
+        EXPECT_TRUE(baza::readAll(
+            {database, notices}, [&](const baza::RequestRecord& r) { names.push_back(baza::fieldText(r.firstName)); }));
+        return names;
+    }
 
     StartupWindows w;
 };
@@ -62,4 +127,107 @@ TEST_F(BackupLoginTest, AFailedCopyWarnsAndTheWorkGoesOn)
     EXPECT_TRUE(w.form1().isEnabled());
     EXPECT_TRUE(w.state.fullAccess);
     EXPECT_EQ(readBytes(w.dataDir() + "2007.dbx"), database);
+}
+
+// The day's copy is taken before the day's work; closing the program after this PC saved something copies again,
+// so what was saved today is in a copy today. A close after no save leaves the login's copy as it was, even when
+// another PC has changed the files since.
+TEST_F(BackupLoginTest, ClosingAfterTheDaysSavesCopiesThemAgain)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(BackupLoginTest&)> work;
+        std::vector<std::string> copiedNames;
+        std::vector<std::string> copiedSchools;
+    };
+    const std::vector<Case> cases = {
+        {"an application added",
+         [](BackupLoginTest& t) { t.addApplication(QStringLiteral("ZOFIA"), "7"); },
+         {"ADAM", "ZOFIA"},
+         {"SP 1"}},
+        {"an application changed",
+         [](BackupLoginTest& t) { t.renameFirstApplication(QStringLiteral("ADRIAN")); },
+         {"ADRIAN"},
+         {"SP 1"}},
+        {"a school added", [](BackupLoginTest& t) { t.addSchool(QStringLiteral("SP 9")); }, {"ADAM"}, {"SP 1", "SP 9"}},
+        {"nothing saved here, another PC added a school",
+         [](BackupLoginTest& t) {
+             t.writeSchools({"SP 1", "SP 5"});
+         },
+         {"ADAM"},
+         {"SP 1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        w.program.reset();
+        w.dialogs.boxes.clear();
+        w.state = AppState{};
+        w.state.clock = &w.clock;
+        w.state.executablePath = w.dir.path() + "korvel";
+        std::filesystem::remove_all(w.dataDir() + "kopie");
+        writeDatabase(w.dataDir() + "2007.dbx", "tajne", {makeRecord("ADAM", "NOWAK", "2001-01-01", "SP 1", "1")});
+        writeSchools({"SP 1"});
+        w.start();
+        logIn(w.form3(), "tajne");
+        ASSERT_EQ(firstNamesIn(today() + "2007.dbx"), std::vector<std::string>{"ADAM"});
+
+        c.work(*this);
+        click(w.form1(), "Button3");
+        EXPECT_FALSE(w.form1().isVisible());
+        for (const auto& box : w.dialogs.boxes)
+            EXPECT_NE(box.kind, "warning") << box.text.toStdString();
+        EXPECT_EQ(firstNamesIn(today() + "2007.dbx"), c.copiedNames);
+        RecordingNotices notices;
+        EXPECT_EQ(baza::loadSchools(today() + "szkoly.dbp", notices).names, c.copiedSchools);
+    }
+}
+
+// A large database's copy at the close shows its progress while the program waits for it.
+TEST_F(BackupLoginTest, TheCloseShowsTheProgressOfALargeCopy)
+{
+    struct Case
+    {
+        int records;
+        bool shown;
+    };
+    for (const Case c : {Case{10, false}, Case{5000, true}}) {
+        SCOPED_TRACE(c.records);
+        w.program.reset();
+        w.state = AppState{};
+        w.state.clock = &w.clock;
+        w.state.executablePath = w.dir.path() + "korvel";
+        std::filesystem::remove_all(w.dataDir() + "kopie");
+        writeDatabase(w.dataDir() + "2007.dbx", "tajne",
+                      std::vector<baza::RequestRecord>(static_cast<std::size_t>(c.records),
+                                                       makeRecord("ADAM", "NOWAK", "2001-01-01", "SP1", "1")));
+        writeSchools({"SP 1"});
+        w.start();
+        logIn(w.form3(), "tajne");
+        addApplication(QStringLiteral("ZOFIA"), "7");
+
+        // While the close copies, the event loop turns for the progress window: look at what it shows.
+        int highest = -1;
+        int maximum = -1;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* progress = qobject_cast<QProgressDialog*>(window);
+                    progress && progress->objectName() == QStringLiteral("BackupProgress") && progress->isVisible()) {
+                    highest = std::max(highest, progress->value());
+                    maximum = progress->maximum();
+                }
+        });
+        look.start(0);
+        click(w.form1(), "Button3");
+        look.stop();
+        EXPECT_EQ(highest >= 0, c.shown);
+        if (c.shown) {
+            EXPECT_GT(highest, 0);
+            EXPECT_EQ(maximum, static_cast<int>(std::filesystem::file_size(w.dataDir() + "2007.dbx") +
+                                                std::filesystem::file_size(w.dataDir() + "szkoly.dbp")) /
+                                   1024);
+        }
+        EXPECT_TRUE(readBytes(today() + "2007.dbx") == readBytes(w.dataDir() + "2007.dbx"));
+    }
 }
