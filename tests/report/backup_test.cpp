@@ -346,10 +346,8 @@ TEST_F(BackupTest, EveryFailedStepLeavesWholeCopiesAndATrueWarning)
                       {makeRecord("ADAM", "NOWAK", "2001-01-01", "SP1", "1"),
                        makeRecord("EWA", "LIS", "2002-02-02", "SP2", "2")});
         if (journalPending) {
-            ASSERT_TRUE(baza::writeJournal(dataDir + "2007.dbx",
-                                           {{1, makeRecord("EWA", "LIS", "2002-02-02", "SP2", "2"),
-                                             makeRecord("EWA", "LIS", "2002-02-02", "SP3", "2")}},
-                                           nullptr));
+            ASSERT_TRUE(writeJournalOf(dataDir + "2007.dbx", {{1, makeRecord("EWA", "LIS", "2002-02-02", "SP2", "2"),
+                                                               makeRecord("EWA", "LIS", "2002-02-02", "SP3", "2")}}));
         }
         writeBytes(dataDir + "szkoly.dbp", "wieczorem\r\n");
         std::map<std::string, std::string> evening = {{"2007.dbx", readBytes(dataDir + "2007.dbx")},
@@ -420,7 +418,7 @@ TEST_F(BackupTest, APendingJournalIsCopiedWithTheDatabase)
     const baza::RequestRecord after = makeRecord("EWA", "LIS", "2002-02-02", "SP3", "2");
     const std::string database = dataDir + "2007.dbx";
     writeDatabase(database, "tajne", {makeRecord("ADAM", "NOWAK", "2001-01-01", "SP1", "1"), before});
-    ASSERT_TRUE(baza::writeJournal(database, {{1, before, after}}, nullptr));
+    ASSERT_TRUE(writeJournalOf(database, {{1, before, after}}));
     // The crash came half-way through writing the record.
     const std::string afterBytes = recordBytes(after);
     std::string torn = readBytes(database);
@@ -451,8 +449,7 @@ TEST_F(BackupTest, AJournalCopyOfAnEarlierCopyGoesWhenTheJournalHasBeenPlayedBac
     const std::string database = dataDir + "2007.dbx";
     const baza::RequestRecord before = makeRecord("EWA", "LIS", "2002-02-02", "SP2", "2");
     writeDatabase(database, "tajne", {before});
-    ASSERT_TRUE(
-        baza::writeJournal(database, {{0, before, makeRecord("EWA", "LIS", "2002-02-02", "SP3", "2")}}, nullptr));
+    ASSERT_TRUE(writeJournalOf(database, {{0, before, makeRecord("EWA", "LIS", "2002-02-02", "SP3", "2")}}));
     ASSERT_EQ(report::backUpToday(dataDir, "2007.dbx", today), QString());
     ASSERT_TRUE(fileExists(day(today) + "2007.dbx.dziennik"));
 
@@ -482,7 +479,7 @@ TEST_F(BackupTest, CopiesAndTheirFoldersGetTheDatabasesPermissions)
         ::chmod(dataDir.c_str(), 02775);
         ::chmod((dataDir + "2007.dbx").c_str(), c.database);
         const std::string database = dataDir + "2007.dbx";
-        ASSERT_TRUE(baza::writeJournal(database, {}, nullptr));
+        ASSERT_TRUE(writeJournalOf(database, {}));
         const mode_t previous = ::umask(c.umask);
         const QString warning = report::backUpToday(dataDir, "2007.dbx", today);
         ::umask(previous);

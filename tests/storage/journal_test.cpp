@@ -36,16 +36,10 @@ RequestRecord changed(const RequestRecord& record)
     return buildRecord(values, fieldText(record.number));
 }
 
-// The journal that a change of the record at index would write into the database at path as it is now.
 void writeJournalFor(const std::string& path, std::uint64_t index, const RequestRecord& before,
                      const RequestRecord& after)
 {
-    File database(path, nullptr);
-    ASSERT_TRUE(database.open(File::Mode::ReadOnly));
-    JournalIdentity identity;
-    ASSERT_TRUE(readIdentity(database, identity));
-    database.close();
-    ASSERT_TRUE(writeJournal(path, identity, {JournalEntry{index, before, after}}, nullptr));
+    ASSERT_TRUE(writeJournalOf(path, {JournalEntry{index, before, after}}));
 }
 
 unsigned modeOf(const std::string& path)

@@ -44,4 +44,13 @@ void writeDatabase(const std::string& path, const std::string& password,
     writeBytes(path, bytes);
 }
 
+bool writeJournalOf(const std::string& path, const std::vector<baza::JournalEntry>& entries)
+{
+    baza::File database(path, nullptr);
+    baza::JournalIdentity identity;
+    const bool read = database.open(baza::File::Mode::ReadOnly) && baza::readIdentity(database, identity);
+    baza::closeQuietly(database);
+    return read && baza::writeJournal(path, identity, entries, nullptr);
+}
+
 } // namespace testing_support

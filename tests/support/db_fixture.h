@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "storage/journal.h"
 #include "storage/records.h"
 
 namespace testing_support {
@@ -17,5 +18,9 @@ void writeDatabase(const std::string& path, const std::string& password,
                    const std::vector<baza::RequestRecord>& records, const std::string& lastNumber = "0");
 
 std::string recordBytes(const baza::RequestRecord& record);
+
+// Writes the journal that a change of entries would write into the database at path as it is now (named for it by
+// its header and length); false when the database cannot be read or the journal written.
+bool writeJournalOf(const std::string& path, const std::vector<baza::JournalEntry>& entries);
 
 } // namespace testing_support
