@@ -166,15 +166,12 @@ bool File::open(Mode mode)
     case Mode::OpenOrCreate:
         flags |= O_RDWR | O_CREAT | O_EXCL;
         break;
-    case Mode::CreateTruncate:
-        flags |= O_RDWR | O_CREAT | O_TRUNC;
-        break;
     }
     if (creates)
         flags |= O_NOFOLLOW;
     // Without blocking, so that a FIFO put in place of a data file cannot hang the program in the open.
     m_fd = ::open(m_path.c_str(), flags | O_NONBLOCK, m_createPermissions);
-    bool created = m_fd >= 0 && (flags & O_EXCL) != 0;
+    const bool created = m_fd >= 0 && (flags & O_EXCL) != 0;
     if (m_fd < 0 && errno == EEXIST && mode == Mode::OpenOrCreate && !isSymbolicLink(m_path))
         m_fd = ::open(m_path.c_str(), (flags & ~(O_CREAT | O_EXCL)) | O_NONBLOCK);
     if (m_fd < 0) {
@@ -197,8 +194,6 @@ bool File::open(Mode mode)
             failWith(EINVAL, "to nie jest zwykły plik");
         return false;
     }
-    // A file written anew is the program's own as much as a new one.
-    created = created || mode == Mode::CreateTruncate;
     // Exactly these permissions, whatever the umask: a file beside a database is no wider than the database and
     // no narrower, so the other PCs of the office can still read it.
     if (created)

@@ -42,7 +42,7 @@ enum class LockResult { Held, Busy, Failed };
 class File
 {
 public:
-    enum class Mode { ReadWrite, ReadOnly, CreateNew, CreateTruncate, OpenOrCreate };
+    enum class Mode { ReadWrite, ReadOnly, CreateNew, OpenOrCreate };
 
     File(std::string path, FaultPlan* faults);
     // The permissions, exactly, of a file that open creates (default: its owner's only). Files beside a database
