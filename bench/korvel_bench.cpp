@@ -2,7 +2,7 @@
 // the same result (bench/baselines.h), alternating the two in one process, and prints the median of each; then
 // the growth per record, the targets, and the storage operations with and without the file locks.
 //   korvel_bench [repetitions]     the ratio, list, growth, target and locks lines
-//   korvel_bench N WORKLOAD        one workload at 65,536 records, N times (for a profiler)
+//   korvel_bench N WORKLOAD        one workload at 65,536 records, N times (for a profiler); N locks: the locks lines
 //   korvel_bench --memory N        logs in to a database of N records and stays logged in (for /usr/bin/time)
 #include <QApplication>
 #include <QComboBox>
@@ -416,6 +416,25 @@ void measureLocks(const std::string& folder, int repetitions)
             baza::ChangeOutcome::Changed)
             throw std::runtime_error("the change was not stored");
     });
+
+    // What the two syncs of the data folder (after the journal's creation and after its removal, so that a power
+    // cut on a disk that keeps no order of names cannot undo a change) add to each change: the two syncs alone
+    // beside a whole change with the journal.
+    const Medians syncs =
+        alternate({"folder-syncs", nullptr,
+                   [&] {
+                       baza::syncFolderOf(path);
+                       baza::syncFolderOf(path);
+                   },
+                   nullptr,
+                   [&] {
+                       const baza::RequestRecord opened = bench::Floors().readOne(path, position);
+                       changed.remarks = "uwagi " + std::to_string(++changes);
+                       baza::changeRecord(locked, key, opened, baza::fieldText(stored.number), changed, nullptr);
+                   }},
+                  repetitions);
+    std::printf("locks change-folder-syncs %zu %.3f %.3f %.3f\n", records, syncs.ours, syncs.floor, syncs.ratio());
+    std::fflush(stdout);
 }
 
 // The workloads' times per record from 10,000 to 65,536 records, and the targets at 65,536.
@@ -472,6 +491,10 @@ int main(int argc, char** argv)
         if (!baza::saveSchools(folder + "data/szkoly.dbp", schools, notices))
             return 1;
 
+        if (argc > 2 && std::string(argv[2]) == "locks") {
+            measureLocks(folder, repetitions);
+            return 0;
+        }
         if (argc > 2) {
             onlyWorkload = argv[2];
             measureHandlers(folder, baza::maxRecords, repetitions);

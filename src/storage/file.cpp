@@ -77,6 +77,20 @@ bool isSymbolicLink(const std::string& path)
     return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
+namespace {
+DiskObserver* watching = nullptr;
+} // namespace
+
+void watchDisk(DiskObserver* observer)
+{
+    watching = observer;
+}
+
+DiskObserver* diskObserver()
+{
+    return watching;
+}
+
 void syncFolderOf(const std::string& path)
 {
     const auto slash = path.find_last_of('/');
@@ -84,7 +98,8 @@ void syncFolderOf(const std::string& path)
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
-    ::fsync(fd);
+    if (::fsync(fd) == 0 && watching)
+        watching->folderSynced(folder);
     ::close(fd);
 }
 
@@ -136,7 +151,12 @@ bool isReadOnlyError(int error)
 
 bool removeFile(const std::string& path)
 {
-    return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+    if (::unlink(path.c_str()) == 0) {
+        if (watching)
+            watching->removed(path);
+        return true;
+    }
+    return errno == ENOENT;
 }
 
 bool pathExists(const std::string& path)
@@ -196,8 +216,11 @@ bool File::open(Mode mode)
     }
     // Exactly these permissions, whatever the umask: a file beside a database is no wider than the database and
     // no narrower, so the other PCs of the office can still read it.
-    if (created)
+    if (created) {
         ::fchmod(m_fd, m_createPermissions);
+        if (watching)
+            watching->created(m_path);
+    }
     ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
     return true;
 }
@@ -267,6 +290,8 @@ bool File::writeAt(std::uint64_t offset, const void* buffer, std::size_t count)
         }
         done += static_cast<std::size_t>(put);
     }
+    if (watching)
+        watching->written(m_path, offset, buffer, count);
     return true;
 }
 
@@ -282,6 +307,8 @@ bool File::sync()
         fail(errno);
         return false;
     }
+    if (watching)
+        watching->synced(m_path);
     return true;
 }
 
@@ -297,6 +324,8 @@ bool File::truncate(std::uint64_t size)
         fail(errno);
         return false;
     }
+    if (watching)
+        watching->resized(m_path, size);
     return true;
 }
 

@@ -36,6 +36,27 @@ struct FaultPlan
     }
 };
 
+// Test seam: told of every step that changes what is on disk through this layer (File, removeFile, syncFolderOf)
+// and of the journal's renaming, in the order the program takes them, so that a test can rebuild what a power cut
+// at any moment could leave behind. Nobody watches outside the tests.
+class DiskObserver
+{
+public:
+    virtual ~DiskObserver() = default;
+    virtual void created(const std::string& path) = 0;
+    virtual void written(const std::string& path, std::uint64_t offset, const void* bytes, std::size_t count) = 0;
+    virtual void resized(const std::string& path, std::uint64_t size) = 0;
+    virtual void synced(const std::string& path) = 0;
+    virtual void removed(const std::string& path) = 0;
+    virtual void renamed(const std::string& from, const std::string& to) = 0;
+    // folder: the folder's path with its trailing "/".
+    virtual void folderSynced(const std::string& folder) = 0;
+};
+
+// Sets (or, with nullptr, ends) the watch over every file step of the process.
+void watchDisk(DiskObserver* observer);
+DiskObserver* diskObserver();
+
 enum class LockKind { Shared, Exclusive };
 enum class LockResult { Held, Busy, Failed };
 

@@ -129,8 +129,11 @@ Fit fitsDatabase(const Decoded& journal, File& database)
 // Renames without replacing: false with EEXIST when target is taken.
 bool renameWithoutReplacing(const std::string& source, const std::string& target)
 {
-    if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+    if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+        if (DiskObserver* observer = diskObserver())
+            observer->renamed(source, target);
         return true;
+    }
     if (errno != EINVAL && errno != ENOSYS)
         return false;
     // A file system without the flag: the check and the rename are not one step there, but the journal's
@@ -139,7 +142,11 @@ bool renameWithoutReplacing(const std::string& source, const std::string& target
         errno = EEXIST;
         return false;
     }
-    return std::rename(source.c_str(), target.c_str()) == 0;
+    if (std::rename(source.c_str(), target.c_str()) != 0)
+        return false;
+    if (DiskObserver* observer = diskObserver())
+        observer->renamed(source, target);
+    return true;
 }
 
 bool setAside(const std::string& path, const std::string& databasePath, std::string& target)
