@@ -174,6 +174,7 @@ void AddPage::refreshLastNumber()
     baza::StoreContext quiet = m_context.store();
     quiet.faults = nullptr;
     quiet.lockTimeoutMs = 200;
+    quiet.wait = nullptr;
     if (const std::optional<std::string> number = baza::readLastNumber(quiet))
         setLastNumber(platform::fromStored(*number));
 }

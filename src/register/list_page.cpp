@@ -283,6 +283,8 @@ void ListPage::csvClick()
             report::saveCsv(window(), m_context.dialogs(), suggestedName("csv"), [&]() -> report::ExportText {
                 BusyGuard busy(m_context);
                 report::ListCsv csv = report::listCsv(m_context.store(), ListedModelRows(*m_model));
+                if (csv.cancelled)
+                    return report::ExportText::cancelled();
                 if (!csv.complete)
                     return report::ExportText::failed(csv.failure);
                 missing = csv.missing;
@@ -310,6 +312,8 @@ void ListPage::statisticsClick()
             statistics = report::computeStatistics(m_context.store(), report::databaseYear(state.databaseFileName));
         }
         // Counts of part of the file would print as the year's report.
+        if (statistics.cancelled)
+            return;
         if (!statistics.complete) {
             m_context.dialogs().warning(QStringLiteral("Nie pokazano statystyk: %1.").arg(statistics.failure));
             return;

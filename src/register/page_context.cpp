@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "platform/dialogs.h"
+#include "register/lock_wait_window.h"
 #include "register/record_form.h"
 #include "register/tform2.h"
 #include "register/tform5.h"
@@ -17,6 +18,7 @@ PageContext::PageContext(AppState& state, platform::Dialogs& dialogs, SchoolName
     , m_schools(schools)
     , m_window(window)
     , m_notices(std::make_unique<WindowNotices>(dialogs))
+    , m_lockWait(std::make_unique<LockWaitWindow>(&window))
 {
 }
 
@@ -36,7 +38,9 @@ baza::StorageNotices& PageContext::notices()
 
 baza::StoreContext PageContext::store()
 {
-    return baza::StoreContext{m_state.databasePath(), *m_notices, m_faults};
+    baza::StoreContext context{m_state.databasePath(), *m_notices, m_faults};
+    context.wait = m_lockWait.get();
+    return context;
 }
 
 baza::SchoolLoad PageContext::readSchoolList()

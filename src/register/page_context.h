@@ -15,6 +15,7 @@ class SchoolNames;
 class TForm2;
 class TForm5;
 class WindowNotices;
+class LockWaitWindow;
 class QWidget;
 
 namespace platform {
@@ -42,7 +43,8 @@ public:
     // The school names, read from the file first when they could not be read before.
     const QStringList& schoolNames();
     baza::StorageNotices& notices();
-    // The record store's context for the database chosen at login.
+    // The record store's context for the database chosen at login; a long wait for another PC shows a window with
+    // "Anuluj" instead of giving up.
     baza::StoreContext store();
     // Test seam for the file steps of every storage call made from the windows.
     void setFaultPlan(baza::FaultPlan* faults) { m_faults = faults; }
@@ -68,6 +70,7 @@ private:
     SchoolNames& m_schools;
     QWidget& m_window;
     std::unique_ptr<WindowNotices> m_notices;
+    std::unique_ptr<LockWaitWindow> m_lockWait;
     baza::FaultPlan* m_faults = nullptr;
     TForm2* m_formErrors = nullptr;
     TForm5* m_busy = nullptr;

@@ -271,6 +271,7 @@ ListCsv listCsv(const baza::StoreContext& store, const ListedRows& list)
     if (const WalkOutcome outcome = warnings.outcome(walked); !outcome.whole()) {
         result.complete = false;
         result.failure = outcome.why();
+        result.cancelled = outcome.cancelled;
         return result;
     }
     CsvBuilder header;

@@ -23,6 +23,8 @@ struct ListCsv
     // warnings, which were kept for it instead of being shown.
     bool complete = true;
     QString failure;
+    // Not complete because the clerk stopped the wait for another PC.
+    bool cancelled = false;
 };
 
 // Finds the application behind each row in one walk of the file: at the row's position while the record there

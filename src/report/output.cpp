@@ -164,6 +164,8 @@ QString saveCsv(QWidget* parent, platform::Dialogs& dialogs, const QString& sugg
     if (path.isEmpty())
         return {};
     const ExportText built = build();
+    if (built.wasCancelled)
+        return {};
     if (!built.failure.isEmpty()) {
         dialogs.warning(
             QStringLiteral("Nie zapisano pliku %1: %2.").arg(QDir::toNativeSeparators(path), built.failure));

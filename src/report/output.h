@@ -48,10 +48,18 @@ struct ExportText
         result.failure = std::move(why);
         return result;
     }
+    // The clerk stopped the build (the wait for another PC): nothing is written and nothing more is said.
+    static ExportText cancelled()
+    {
+        ExportText result{PiecedText()};
+        result.wasCancelled = true;
+        return result;
+    }
 
     PiecedText text;
     // Set when the text could not be built: nothing is written, and the user is told this.
     QString failure;
+    bool wasCancelled = false;
 };
 
 // Asks for a file name, then builds the text (after the question, so a cancelled dialog costs no walk of the

@@ -117,6 +117,7 @@ Statistics computeStatistics(const baza::StoreContext& store, const QString& dat
     if (const WalkOutcome outcome = warnings.outcome(walked); !outcome.whole()) {
         result.complete = false;
         result.failure = outcome.why();
+        result.cancelled = outcome.cancelled;
     }
     QStringList monthLabels;
     std::vector<CountRow> months = monthRows(tallies[ByMonth], databaseYear, monthLabels);

@@ -38,6 +38,8 @@ struct Statistics
     // storage's own warnings, which were kept for it instead of being shown.
     bool complete = true;
     QString failure;
+    // Not complete because the clerk stopped the wait for another PC.
+    bool cancelled = false;
 };
 
 // One walk of the file. Months run in calendar order, every month of the database's year shown even when

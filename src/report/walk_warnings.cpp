@@ -38,7 +38,20 @@ void WalkWarnings::hideBusy()
 
 baza::StoreContext WalkWarnings::watching(const baza::StoreContext& store)
 {
-    return {store.path, *this, store.faults, store.locking, store.lockTimeoutMs};
+    m_wait = store.wait;
+    return {store.path, *this, store.faults, store.locking, store.lockTimeoutMs, m_wait ? this : nullptr};
+}
+
+bool WalkWarnings::keepWaiting(const std::string& path, std::chrono::milliseconds waited)
+{
+    const bool keep = m_wait->keepWaiting(path, waited);
+    m_cancelled = m_cancelled || !keep;
+    return keep;
+}
+
+void WalkWarnings::waitEnded()
+{
+    m_wait->waitEnded();
 }
 
 WalkOutcome WalkWarnings::outcome(bool walked) const
@@ -48,6 +61,11 @@ WalkOutcome WalkWarnings::outcome(bool walked) const
     // some too, also when storage raised an error instead of warning.
     if (walked && m_texts.empty())
         return result;
+    if (m_cancelled) {
+        result.read = WalkOutcome::Read::Nothing;
+        result.cancelled = true;
+        return result;
+    }
     // Refusals of the whole walk: another PC held the file, or a change cut short could not be completed first.
     const bool busy = std::any_of(m_texts.begin(), m_texts.end(), [](const std::string& text) {
         return text == baza::warningBusy || text == baza::warningBeingChanged ||

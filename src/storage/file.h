@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -58,7 +59,20 @@ void watchDisk(DiskObserver* observer);
 DiskObserver* diskObserver();
 
 enum class LockKind { Shared, Exclusive };
-enum class LockResult { Held, Busy, Failed };
+// Cancelled: the one waiting gave up (see LockWait).
+enum class LockResult { Held, Busy, Failed, Cancelled };
+
+// A wait for a lock that another PC holds, for as long as whoever waits wants: asked between the tries, instead
+// of the wait's time limit. The windows show a window with "Anuluj" here once the wait gets long.
+class LockWait
+{
+public:
+    virtual ~LockWait() = default;
+    // path: the file waited for; waited: since the first try. False ends the wait (Cancelled).
+    virtual bool keepWaiting(const std::string& path, std::chrono::milliseconds waited) = 0;
+    // The wait is over, however it ended (called only after keepWaiting was).
+    virtual void waitEnded() = 0;
+};
 
 class File
 {
@@ -85,9 +99,12 @@ public:
     bool sync();
     // Cuts the file back to size bytes.
     bool truncate(std::uint64_t size);
-    // Takes an open file description lock over the whole file, waiting up to timeoutMs for another holder.
-    // The lock conflicts with every other open of the file, in this process too, and dies with the descriptor.
-    LockResult lock(LockKind kind, int timeoutMs);
+    // Takes an open file description lock over the whole file, waiting up to timeoutMs for another holder, or as
+    // long as wait wants when it is given. The lock conflicts with every other open of the file, in this process
+    // too, and dies with the descriptor. The wait is fair to readers: a reader that has to wait says so (a shared
+    // lock on a byte far past the file's end), and whoever wants the exclusive lock lets it in first, so a reader
+    // gets in between the saves of PCs that save without a pause.
+    LockResult lock(LockKind kind, int timeoutMs, LockWait* wait = nullptr);
     // Gives the lock back while the file stays open.
     void unlock();
     // Raises IoError when the file is not open or the close fails.

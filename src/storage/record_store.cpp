@@ -1,6 +1,7 @@
 #include "record_store.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <system_error>
@@ -102,7 +103,9 @@ struct ScrambledKey
 
 enum class Access { Read, Write };
 // Warned: refused, and the warning that says why has been given.
-enum class Opened { Ok, Failed, Busy, ReadOnly, Warned };
+// Cancelled: the clerk stopped the wait for another PC; nothing more is said.
+// Missing: the database file is not there any more (removed, moved or renamed since the login).
+enum class Opened { Ok, Failed, Busy, ReadOnly, Warned, Cancelled, Missing };
 
 bool journalPending(const std::string& path)
 {
@@ -134,10 +137,13 @@ Opened settleForReader(const StoreContext& ctx)
                             plainCause(writer.lastErrno(), writer.lastError()));
         return result;
     }
-    switch (writer.lock(LockKind::Exclusive, ctx.lockTimeoutMs)) {
+    switch (writer.lock(LockKind::Exclusive, ctx.lockTimeoutMs, ctx.wait)) {
     case LockResult::Held:
         if (settleJournal(ctx, writer))
             result = Opened::Ok;
+        break;
+    case LockResult::Cancelled:
+        result = Opened::Cancelled;
         break;
     case LockResult::Busy:
         ctx.notices.warning(warningBeingChanged);
@@ -155,12 +161,15 @@ Opened settleForReader(const StoreContext& ctx)
 Opened openLocked(File& file, const StoreContext& ctx, Access access)
 {
     const bool write = access == Access::Write;
-    if (!file.open(write ? File::Mode::ReadWrite : File::Mode::ReadOnly))
+    if (!file.open(write ? File::Mode::ReadWrite : File::Mode::ReadOnly)) {
+        if (file.lastErrno() == ENOENT)
+            return Opened::Missing;
         return write && isReadOnlyError(file.lastErrno()) && pathExists(ctx.path) ? Opened::ReadOnly : Opened::Failed;
+    }
     if (!ctx.locking)
         return Opened::Ok;
     const LockKind kind = write ? LockKind::Exclusive : LockKind::Shared;
-    LockResult locked = file.lock(kind, ctx.lockTimeoutMs);
+    LockResult locked = file.lock(kind, ctx.lockTimeoutMs, ctx.wait);
     if (locked == LockResult::Held && journalPending(ctx.path)) {
         if (write)
             return settleJournal(ctx, file) ? Opened::Ok : Opened::Warned;
@@ -168,7 +177,7 @@ Opened openLocked(File& file, const StoreContext& ctx, Access access)
         const Opened settled = settleForReader(ctx);
         if (settled != Opened::Ok)
             return settled;
-        locked = file.lock(kind, ctx.lockTimeoutMs);
+        locked = file.lock(kind, ctx.lockTimeoutMs, ctx.wait);
         // Another PC's change came between and was cut short too: this is no moment to read.
         if (locked == LockResult::Held && journalPending(ctx.path)) {
             ctx.notices.warning(warningBeingChanged);
@@ -177,6 +186,8 @@ Opened openLocked(File& file, const StoreContext& ctx, Access access)
     }
     if (locked == LockResult::Busy)
         return Opened::Busy;
+    if (locked == LockResult::Cancelled)
+        return Opened::Cancelled;
     return locked == LockResult::Held ? Opened::Ok : Opened::Failed;
 }
 
@@ -187,8 +198,10 @@ bool warnRefused(const StoreContext& ctx, Opened opened)
         ctx.notices.warning(warningBusy);
     else if (opened == Opened::ReadOnly)
         ctx.notices.warning(warningReadOnly);
+    else if (opened == Opened::Missing)
+        ctx.notices.warning(databaseMissingWarning(ctx.path));
     else
-        return opened == Opened::Warned;
+        return opened == Opened::Warned || opened == Opened::Cancelled;
     return true;
 }
 
@@ -211,16 +224,19 @@ template <typename Handle> WalkResult walkOperation(const StoreContext& ctx, con
     result.refused = warnRefused(ctx, opened);
     if (failed)
         ctx.notices.warning(warningText);
-    file.close();
+    // A file that is gone was said so in one warning; a close raises for the other failed opens.
+    if (opened != Opened::Missing)
+        file.close();
     return result;
 }
+
+StoreContext deferringTo(const StoreContext& ctx, StorageNotices& deferred);
 
 // The same with every warning shown after the file is closed.
 template <typename Handle> WalkResult deferredWalk(const StoreContext& ctx, const char* warningText, Handle&& handle)
 {
     return warningsAfterClose(ctx.notices, [&](StorageNotices& deferred) {
-        return walkOperation(StoreContext{ctx.path, deferred, ctx.faults, ctx.locking, ctx.lockTimeoutMs}, warningText,
-                             handle);
+        return walkOperation(deferringTo(ctx, deferred), warningText, handle);
     });
 }
 
@@ -368,7 +384,7 @@ Rewrite rewriteJournaled(File& file, const StoreContext& ctx, std::vector<Journa
 
 StoreContext deferringTo(const StoreContext& ctx, StorageNotices& deferred)
 {
-    return StoreContext{ctx.path, deferred, ctx.faults, ctx.locking, ctx.lockTimeoutMs};
+    return StoreContext{ctx.path, deferred, ctx.faults, ctx.locking, ctx.lockTimeoutMs, ctx.wait};
 }
 
 AddResult addLocked(const StoreContext& ctx, DatabaseHeader& header, const RequestRecord& record,
@@ -467,7 +483,7 @@ bool appendRecord(const StoreContext& ctx, DatabaseHeader& header, const Request
         else if (!warnRefused(held, opened) && appended == AppendResult::Failed)
             deferred.warning(cause.empty() ? std::string(warningReadWrite)
                                            : std::string(warningReadWrite) + "\n" + cause);
-        if (opened == Opened::ReadOnly)
+        if (opened == Opened::ReadOnly || opened == Opened::Missing)
             return false;
         file.close();
         return appended == AppendResult::Written || appended == AppendResult::NumberNotSaved;
@@ -723,6 +739,14 @@ std::optional<std::string> readLastNumber(const StoreContext& ctx)
         closeQuietly(file);
         return number;
     });
+}
+
+std::string databaseMissingWarning(const std::string& path)
+{
+    return "Nie ma pliku bazy " + path +
+           " (nie ma takiego pliku lub folderu): został usunięty, przeniesiony albo zmieniono jego nazwę, albo "
+           "folder danych jest teraz niedostępny. Nic nie zostało zapisane. Gdy plik bazy wróci na swoje miejsce, "
+           "spróbuj ponownie.";
 }
 
 bool isWritable(const std::string& path)

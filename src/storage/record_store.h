@@ -22,8 +22,11 @@ struct StoreContext
     // Every operation holds the file's lock while it runs, and a change goes through the journal; only the
     // benchmark turns both off, to measure what they cost.
     bool locking = true;
-    // How long an operation waits for another PC to finish before it gives up.
+    // How long an operation waits for another PC to finish before it gives up, when nobody decides it (wait).
     int lockTimeoutMs = 3000;
+    // Decides how long a wait for another PC goes on (the windows: until the lock comes or the clerk presses
+    // "Anuluj"); an operation whose wait was cancelled does nothing and says nothing more.
+    LockWait* wait = nullptr;
 };
 
 struct RecordKey
@@ -137,6 +140,9 @@ ChangeOutcome changeRecord(const StoreContext& ctx, const RecordKey& key, const 
 
 // The header's last number as the file holds it now, under the shared lock; nothing when it cannot be read.
 std::optional<std::string> readLastNumber(const StoreContext& ctx);
+
+// What the clerk is told when the database file has gone from its folder since the login.
+std::string databaseMissingWarning(const std::string& path);
 
 // Whether the database file can be opened for writing (false for a read-only file, share or medium).
 bool isWritable(const std::string& path);

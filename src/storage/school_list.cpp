@@ -70,6 +70,7 @@ public:
         case LockResult::Held:
             return ListLockResult::Held;
         case LockResult::Busy:
+        case LockResult::Cancelled:
             return ListLockResult::Busy;
         case LockResult::Failed:
             break;

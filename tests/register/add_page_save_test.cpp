@@ -5,6 +5,7 @@
 #include "platform/text_codec.h"
 #include "register/add_page_fixture.h"
 #include "register/tform5.h"
+#include "support/modal_answers.h"
 
 using namespace testing_support;
 
@@ -169,7 +170,9 @@ TEST_F(AddPageTest, SaveAfterASearchShowsTheWholeDatabaseAgain)
     }
 }
 
-TEST_F(AddPageTest, DeletedDatabaseWarnsThenRefillsTheListThenReportsTheError)
+// The database is removed while the clerk works: one warning that names the file, the list and the typed
+// application kept, and the program goes on.
+TEST_F(AddPageTest, DeletedDatabaseSaysSoOnceAndKeepsTheListAndTheTypedApplication)
 {
     useDatabase(twoStored(), "30");
     list().refillList();
@@ -177,19 +180,12 @@ TEST_F(AddPageTest, DeletedDatabaseWarnsThenRefillsTheListThenReportsTheError)
     fill(Entry{});
     ASSERT_EQ(std::remove(w.state.databasePath().c_str()), 0);
 
-    int rowsAtError = -1;
-    w.dialogs.onBox([&](const Box& box) {
-        if (box.kind == "error")
-            rowsAtError = list().rowCount();
-    });
     pressSave();
 
-    ASSERT_EQ(w.dialogs.boxes.size(), 3u);
-    EXPECT_EQ(w.dialogs.boxes[0], (Box{"warning", "Blad zapisu ! "}));
-    EXPECT_EQ(w.dialogs.boxes[1], (Box{"warning", "Blad zapisu/odczytu ! "}));
-    EXPECT_EQ(w.dialogs.boxes[2].kind, "error");
-    EXPECT_TRUE(w.dialogs.boxes[2].text.contains(QString::fromStdString(w.state.databasePath())));
-    EXPECT_EQ(rowsAtError, 0);
+    EXPECT_EQ(w.dialogs.boxes,
+              (std::vector<Box>{{"warning", QString::fromStdString(baza::databaseMissingWarning(databasePath()))}}));
+    EXPECT_TRUE(w.dialogs.boxes[0].text.contains(QString::fromStdString(w.state.databasePath())));
+    EXPECT_EQ(list().rowCount(), 2);
     EXPECT_EQ(lastNumber()->text(), "30");
     EXPECT_FALSE(w.form5->isVisible());
     EXPECT_TRUE(w.form1->isEnabled());
@@ -311,25 +307,34 @@ TEST_F(AddPageTest, ALongSchoolNameStillFindsTheChildOnBothPages)
     EXPECT_EQ(records[0].school, platform::toStored(longSchool.left(20)));
 }
 
-// Another PC holds the database through the whole wait: one click, one warning (the list is not filled again, which
-// would wait for the same lock and say it twice), and the typed application stays to be saved again.
-TEST_F(AddPageTest, AnAddWhileAnotherPcHoldsTheDatabaseSaysSoOnce)
+// Another PC holds the database: the save waits in a window that names the file. "Anuluj" there stores nothing and
+// says nothing more (the list is not filled again, which would wait for the same lock), and the typed application
+// stays to be saved again; when the other PC lets go while the window is up, the save goes through.
+TEST_F(AddPageTest, AnAddWhileAnotherPcHoldsTheDatabaseWaitsInAWindowThatCanBeCancelled)
 {
     useDatabase(twoStored(), "30");
     Entry entry;
     entry.firstName = QStringLiteral("PIOTR");
     fill(entry);
-    baza::File otherPc(w.state.databasePath(), nullptr);
-    ASSERT_TRUE(otherPc.open(baza::File::Mode::ReadWrite));
-    ASSERT_EQ(otherPc.lock(baza::LockKind::Exclusive, 0), baza::LockResult::Held);
+    auto otherPc = std::make_unique<baza::File>(w.state.databasePath(), nullptr);
+    ASSERT_TRUE(otherPc->open(baza::File::Mode::ReadWrite));
+    ASSERT_EQ(otherPc->lock(baza::LockKind::Exclusive, 0), baza::LockResult::Held);
     const auto sizeBefore = fileSize();
+    QString waitText;
+    whenLockWaitShows(&waitText);
     pressSave();
-    EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{{"warning", QString::fromUtf8(baza::warningBusy)}}));
+    EXPECT_TRUE(waitText.contains(QString::fromStdString(w.state.databaseFileName) + " jest teraz używana na innym "
+                                                                                     "stanowisku"))
+        << waitText.toStdString();
+    EXPECT_TRUE(w.dialogs.boxes.empty());
     EXPECT_EQ(fileSize(), sizeBefore);
     EXPECT_EQ(edit("Edit1")->text(), "PIOTR");
     EXPECT_FALSE(w.form5->isVisible());
-    otherPc.close();
-    w.dialogs.clear();
+
+    waitText.clear();
+    whenLockWaitShows(&waitText, [&] { otherPc.reset(); });
     pressSave();
+    EXPECT_FALSE(waitText.isEmpty());
     EXPECT_EQ(w.dialogs.texts(), QStringList{added});
+    EXPECT_EQ(fileSize(), sizeBefore + static_cast<qint64>(baza::recordSize));
 }

@@ -89,7 +89,9 @@ TEST(ListPage, HeadersDoNotSortAndDeletedFileCountsTheEmptyList)
     EXPECT_EQ(page.rowCount(), 0);
     // The count is of the rows the list holds, never an old one over an empty list.
     EXPECT_EQ(page.countLabel()->text(), "0");
-    EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{{"warning", "Blad zapisu/odczytu ! "}}));
+    EXPECT_EQ(w.dialogs.boxes,
+              (std::vector<Box>{
+                  {"warning", QString::fromStdString(baza::databaseMissingWarning(w.dataDir() + "2007.dbx"))}}));
 }
 
 TEST(ListPage, ClicksKeysAndDoubleClicksRaiseTheirEvents)

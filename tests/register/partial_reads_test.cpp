@@ -163,11 +163,12 @@ TEST_F(PartialReadTest, AWalkFailingAtAnyStepExportsNothingAndCountsNothing)
     EXPECT_EQ(folderEntries(w.dir.path()), entries);
 }
 
+// Each waits in the window of a long wait for another PC; "Anuluj" there leaves the old file, no statistics and no
+// search results, and no box after it.
 TEST_F(PartialReadTest, AFileHeldByAnotherPcIsNeitherExportedNorCountedNorSearched)
 {
     openDatabase({fullRecord("JAN", "KOWALSKI", "2001-02-03", "SP 1", "5"),
                   fullRecord("EWA", "NOWAK", "1980-01-01", "SP 2", "7", "Archiwum")});
-    const QString busy = QString::fromUtf8(baza::warningBusy);
     const QString path = file("lista.csv");
     writeBytes(path.toStdString(), oldCsv);
     baza::File other(databasePath(), nullptr); // another PC in the middle of a save
@@ -176,20 +177,27 @@ TEST_F(PartialReadTest, AFileHeldByAnotherPcIsNeitherExportedNorCountedNorSearch
 
     w.dialogs.clear();
     answerReplacing(path);
+    QString waited;
+    whenLockWaitShows(&waited);
     click("ButtonCsv");
+    EXPECT_FALSE(waited.isEmpty());
     EXPECT_EQ(readBytes(path.toStdString()), oldCsv);
-    const QString csvWarning = onlyWarning();
-    EXPECT_TRUE(csvWarning.startsWith("Nie zapisano pliku " + path)) << csvWarning.toStdString();
-    EXPECT_TRUE(csvWarning.contains(busy)) << csvWarning.toStdString();
+    EXPECT_TRUE(w.dialogs.boxes.empty());
 
+    waited.clear();
+    whenLockWaitShows(&waited);
     click("ButtonStatystyki");
+    EXPECT_FALSE(waited.isEmpty());
     EXPECT_EQ(statisticsWindow(), nullptr);
     closeStatistics();
-    EXPECT_TRUE(onlyWarning().contains(busy));
+    EXPECT_TRUE(w.dialogs.boxes.empty());
 
     // A search that could not run says so, not that it found nothing; and its empty list goes nowhere.
+    waited.clear();
+    whenLockWaitShows(&waited);
     search("KOWALSKI");
-    EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{{"warning", busy}}));
+    EXPECT_FALSE(waited.isEmpty());
+    EXPECT_TRUE(w.dialogs.boxes.empty());
     EXPECT_EQ(resultsLine(), "Wyszukiwanie nie zostało wykonane: baza jest używana na innym stanowisku.");
     expectTheListRefused();
 

@@ -155,12 +155,13 @@ TEST_F(SearchPageTest, SchoolEntriesAreTakenAnewOnEveryEntryAndLoseTheChoice)
     EXPECT_EQ(list().rowCount(), 4);
 }
 
-TEST_F(SearchPageTest, DeletedDatabaseShowsTheReadWarningOnly)
+TEST_F(SearchPageTest, DeletedDatabaseShowsOneWarningNamingTheFile)
 {
     list().setCount(4);
     std::remove(databasePath().c_str());
     click("Button10");
-    EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{{"warning", "Blad zapisu/odczytu ! "}}));
+    EXPECT_EQ(w.dialogs.boxes,
+              (std::vector<Box>{{"warning", QString::fromStdString(baza::databaseMissingWarning(databasePath()))}}));
     EXPECT_EQ(list().rowCount(), 0);
     EXPECT_EQ(list().countLabel()->text(), "0");
     EXPECT_EQ(w.form1->activePage(), TForm1::ListTab);

@@ -16,6 +16,7 @@
 #include "register/show_page.h"
 #include "storage/file.h"
 #include "support/db_fixture.h"
+#include "support/modal_answers.h"
 #include "support/typing.h"
 
 using namespace testing_support;
@@ -159,16 +160,14 @@ TEST_F(ShowPageOpenTest, ApplicationGoneFromTheFileRefreshesTheListAndOpensNothi
     EXPECT_EQ(storedRecords().size(), 2u);
 }
 
-TEST_F(ShowPageOpenTest, DeletedFileShowsTheWarningThenTheFailure)
+TEST_F(ShowPageOpenTest, DeletedFileSaysSoOnceNamingTheFile)
 {
     openDatabase({fullRecord("ADAM", "ABC", "2002-01-01", "SP 1", "9")});
     w.form1->setActivePage(TForm1::ListTab);
     std::remove(databasePath().c_str());
     doubleClickRow(0);
-    ASSERT_EQ(w.dialogs.boxes.size(), 2u);
-    EXPECT_EQ(w.dialogs.boxes[0], (Box{"warning", "Blad zapisu ! "}));
-    EXPECT_EQ(w.dialogs.boxes[1].kind, "error");
-    EXPECT_FALSE(w.dialogs.boxes[1].text.isEmpty());
+    EXPECT_EQ(w.dialogs.boxes,
+              (std::vector<Box>{{"warning", QString::fromStdString(baza::databaseMissingWarning(databasePath()))}}));
     EXPECT_FALSE(w.form5->isVisible());
     EXPECT_EQ(w.form1->activePage(), TForm1::ShowTab);
     EXPECT_EQ(edit("Edit12")->text(), "");
@@ -312,8 +311,11 @@ TEST_F(ShowPageOpenTest, AFileHeldByAnotherPcOpensNothingAndKeepsTheList)
     baza::File other(databasePath(), nullptr); // another PC in the middle of a save
     ASSERT_TRUE(other.open(baza::File::Mode::ReadWrite));
     ASSERT_EQ(other.lock(baza::LockKind::Exclusive, 0), baza::LockResult::Held);
+    QString waitText;
+    whenLockWaitShows(&waitText); // the clerk stops waiting
     doubleClickRow(1);
-    EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{{"warning", QString::fromUtf8(baza::warningBusy)}}));
+    EXPECT_FALSE(waitText.isEmpty());
+    EXPECT_TRUE(w.dialogs.boxes.empty());
     EXPECT_FALSE(button("Button1")->isEnabled());
     EXPECT_EQ(edit("Edit12")->text(), "");
     EXPECT_EQ(column(0), (QStringList{"ADAM", "EWA"}));

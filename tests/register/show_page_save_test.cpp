@@ -290,10 +290,10 @@ TEST_F(ShowPageSaveTest, FileGoneAtTheSaveKeepsTheTypedChange)
     });
     w.dialogs.answer(true);
     click("Button1");
-    ASSERT_EQ(w.dialogs.boxes.size(), 3u);
-    EXPECT_EQ(w.dialogs.boxes[0], (Box{"question", question}));
-    EXPECT_EQ(w.dialogs.boxes[1], (Box{"warning", "Blad zapisu/odczytu ! "}));
-    EXPECT_EQ(w.dialogs.boxes[2].kind, "error");
+    // One warning, which names the file.
+    EXPECT_EQ(w.dialogs.boxes,
+              (std::vector<Box>{{"question", question},
+                                {"warning", QString::fromStdString(baza::databaseMissingWarning(databasePath()))}}));
     EXPECT_EQ(closed.count(), 0);
     EXPECT_TRUE(w.form1->isVisible());
     EXPECT_FALSE(w.form5->isVisible());
@@ -340,9 +340,8 @@ TEST_F(ShowPageSaveTest, FileGoneBeforeAChangedKeyIsCheckedSavesNothing)
     retype("Edit12", "ELA");
     std::remove(databasePath().c_str());
     click("Button1");
-    ASSERT_EQ(w.dialogs.boxes.size(), 2u);
-    EXPECT_EQ(w.dialogs.boxes[0], (Box{"warning", "Blad zapisu ! "}));
-    EXPECT_EQ(w.dialogs.boxes[1].kind, "error");
+    EXPECT_EQ(w.dialogs.boxes,
+              (std::vector<Box>{{"warning", QString::fromStdString(baza::databaseMissingWarning(databasePath()))}}));
     EXPECT_TRUE(w.form1->isVisible());
     EXPECT_EQ(edit("Edit12")->text(), "ELA");
     EXPECT_TRUE(button("Button1")->isEnabled());

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <algorithm>
 #include <set>
 #include <unistd.h>
@@ -201,39 +203,45 @@ TEST_F(RecordStore, PartialLastRecordIsWarnedNeverUsedAndAppendStaysInLine)
     EXPECT_EQ(firstNamesOfAll(), (std::vector<std::string>{"ANNA", "JAN"}));
 }
 
-TEST_F(RecordStore, DeletedFileWarnsThenRaisesAsEachOperationSays)
+// A database removed, moved or renamed since the login: every operation says so in one warning that names the
+// file, raises nothing, and changes nothing.
+TEST_F(RecordStore, DeletedFileGivesOneWarningNamingItPerOperation)
 {
     std::remove(path.c_str());
     const RecordKey key{"A", "B", "2000-01-01", "S"};
-
-    EXPECT_THROW(findDuplicate(ctx(), "A", "B", "2000-01-01", "S", "1"), IoError);
-    EXPECT_EQ(notices.warnings(), std::vector<std::string>{"Blad zapisu ! "});
-    notices.events.clear();
-
-    EXPECT_THROW(readByKey(ctx(), key), IoError);
-    EXPECT_EQ(notices.warnings(), std::vector<std::string>{"Blad zapisu ! "});
-    notices.events.clear();
-
-    EXPECT_THROW(appendRecord(ctx(), header, makeRecord("A", "B", "2000-01-01", "S", "1"), "1"), IoError);
-    EXPECT_EQ(notices.warnings(), std::vector<std::string>{"Blad zapisu/odczytu ! "});
-    EXPECT_FALSE(fileExists(path));
-    notices.events.clear();
-
+    const std::vector<std::string> once{databaseMissingWarning(path)};
+    EXPECT_NE(once[0].find(path), std::string::npos);
+    const RequestRecord record = makeRecord("A", "B", "2000-01-01", "S", "1");
     int handed = 0;
-    EXPECT_FALSE(readAll(ctx(), [&](const RequestRecord&) { ++handed; }));
-    EXPECT_FALSE(searchRecords(ctx(), SearchCriteria{}, [&](const RequestRecord&) { ++handed; }));
-    EXPECT_EQ(handed, 0);
-    EXPECT_EQ(notices.warnings(), (std::vector<std::string>{"Blad zapisu/odczytu ! ", "Blad zapisu/odczytu ! "}));
-    notices.events.clear();
-
     bool closed = false;
-    EXPECT_THROW(updateByKey(ctx(), key, "1", valuesOf("A", "B", "2000-01-01", "S"),
-                             [&] {
-                                 closed = true;
-                                 EXPECT_EQ(notices.warnings().size(), 1u) << "the window closes after the warning";
-                             }),
-                 IoError);
-    EXPECT_TRUE(closed);
+    const std::vector<std::pair<const char*, std::function<bool()>>> operations = {
+        {"findDuplicate", [&] { return findDuplicate(ctx(), "A", "B", "2000-01-01", "S", "1").complete; }},
+        {"readByKey", [&] { return readByKey(ctx(), key).has_value(); }},
+        {"appendRecord", [&] { return appendRecord(ctx(), header, record, "1"); }},
+        {"addRecord", [&] { return addRecord(ctx(), header, record, "1").outcome != AddOutcome::Refused; }},
+        {"readAll", [&] { return readAll(ctx(), [&](const RequestRecord&) { ++handed; }); }},
+        {"searchRecords",
+         [&] { return searchRecords(ctx(), SearchCriteria{}, [&](const RequestRecord&) { ++handed; }); }},
+        {"openRecord", [&] { return openRecord(ctx(), key, 0).status != OpenStatus::Busy; }},
+        {"updateByKey",
+         [&] { return updateByKey(ctx(), key, "1", valuesOf("A", "B", "2000-01-01", "S"), [&] { closed = true; }); }},
+        {"changeRecord",
+         [&] {
+             return changeRecord(ctx(), key, record, "1", valuesOf("A", "B", "2000-01-01", "S"),
+                                 [&] { closed = true; }) != ChangeOutcome::Refused;
+         }},
+    };
+    for (const auto& [name, run] : operations) {
+        SCOPED_TRACE(name);
+        notices.events.clear();
+        bool succeeded = true;
+        EXPECT_NO_THROW(succeeded = run());
+        EXPECT_FALSE(succeeded);
+        EXPECT_EQ(notices.warnings(), once);
+    }
+    EXPECT_EQ(handed, 0);
+    EXPECT_FALSE(closed);
+    EXPECT_FALSE(fileExists(path));
 }
 
 TEST_F(RecordStore, ReadAllCatchesAHandlerErrorAndKeepsWhatWasHanded)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <csignal>
 #include <fcntl.h>
@@ -490,4 +491,120 @@ TEST(SeveralPcs, ABackupCopyIsWholeAndWaitsForAWriter)
     ASSERT_EQ(writer.lock(LockKind::Exclusive, 0), LockResult::Held);
     EXPECT_EQ(copyUnderSharedLock(path, path, dir.file("late.dbx"), error, 50), CopyResult::Locked);
     EXPECT_FALSE(fileExists(dir.file("late.dbx")));
+}
+
+// Three PCs save without a pause between their saves; a fourth one's reads (a refill, an export) still get in
+// within the ordinary wait each time, because a waiting reader is let in before the next save.
+TEST(SeveralPcs, AReaderGetsInWhileThreePcsSaveAtFullSpeed)
+{
+    TempDir dir;
+    const std::string path = dir.file("2026.dbx");
+    const std::string stop = dir.file("stop");
+    std::vector<RequestRecord> records;
+    for (int i = 0; i < 3000; ++i)
+        records.push_back(makeRecord("DZIECKO", "N" + std::to_string(i), "2015-01-01", "SP 1", std::to_string(i)));
+    writeDatabase(path, "pw", records, "2999");
+    const std::string log = dir.file("adds.txt");
+
+    std::vector<pid_t> children;
+    for (int pc = 0; pc < 3; ++pc)
+        children.push_back(startChild([&, pc] {
+            RecordingNotices notices;
+            const StoreContext ctx{path, notices, nullptr, true, 60000};
+            DatabaseHeader header;
+            readHeader(path, header, nullptr, 60000);
+            int added = 0;
+            for (int i = 0; !fileExists(stop); ++i) {
+                const std::string number = std::to_string(100000 * (pc + 1) + i);
+                const RequestRecord record =
+                    makeRecord("PC" + std::to_string(pc), "N" + number, "2015-01-01", "SP 1", number);
+                added += addRecord(ctx, header, record, number).outcome == AddOutcome::Added;
+            }
+            confirm(log, std::to_string(added));
+            return notices.warnings().empty() ? 0 : 1;
+        }));
+    // Let the savers get going first.
+    while (readBytes(path).size() < headerSize + recordSize * (records.size() + 30))
+        ::usleep(1000);
+
+    const std::size_t sizeBeforeReads = readBytes(path).size();
+    int readsDone = 0;
+    double longestWaitMs = 0;
+    for (int read = 0; read < 30; ++read) {
+        RecordingNotices notices;
+        const StoreContext ctx{path, notices}; // the ordinary wait of 3 s
+        std::size_t seen = 0;
+        const auto start = std::chrono::steady_clock::now();
+        if (readAll(ctx, [&](const RequestRecord&) { ++seen; }) && seen >= records.size())
+            ++readsDone;
+        else
+            ADD_FAILURE() << "read " << read << ": " << ::testing::PrintToString(notices.warnings());
+        longestWaitMs = std::max(
+            longestWaitMs, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    const std::size_t addedDuringReads = (readBytes(path).size() - sizeBeforeReads) / recordSize;
+    writeBytes(stop, "");
+    for (pid_t pid : children) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a saving PC saw a warning";
+    }
+    int adds = 0;
+    for (const std::string& line : lines(log))
+        adds += std::stoi(line);
+    EXPECT_EQ(readsDone, 30);
+    // Nor are the savers kept out by the readers.
+    EXPECT_GT(addedDuringReads, 0u);
+    std::printf("30 reads beside 3 saving PCs: %d done, longest %.0f ms; %zu adds during the reads, %d in all\n",
+                readsDone, longestWaitMs, addedDuringReads, adds);
+}
+
+// A wait that the windows decide goes on past the time limit until the file is free, or ends with nothing done and
+// nothing said when the clerk stops it.
+TEST(SeveralPcs, AWaitThatTheClerkDecidesOutlastsTheTimeLimitOrEndsSilently)
+{
+    TempDir dir;
+    const std::string path = dir.file("2026.dbx");
+    writeDatabase(path, "pw", {makeRecord("ANNA", "NOWAK", "2015-01-01", "SP 1", "1")});
+    auto other = std::make_unique<File>(path, nullptr);
+    ASSERT_TRUE(other->open(File::Mode::ReadWrite));
+    ASSERT_EQ(other->lock(LockKind::Exclusive, 0), LockResult::Held);
+
+    struct Clerk : LockWait
+    {
+        std::function<bool(std::chrono::milliseconds)> decide;
+        int ended = 0;
+        bool keepWaiting(const std::string&, std::chrono::milliseconds waited) override { return decide(waited); }
+        void waitEnded() override { ++ended; }
+    } clerk;
+    RecordingNotices notices;
+    StoreContext ctx{path, notices, nullptr, true, 20};
+    ctx.wait = &clerk;
+
+    // The other PC lets go well after the 20 ms limit.
+    clerk.decide = [&](std::chrono::milliseconds waited) {
+        if (waited > std::chrono::milliseconds(150))
+            other.reset();
+        return true;
+    };
+    DatabaseHeader header;
+    EXPECT_EQ(addRecord(ctx, header, makeRecord("EWA", "X", "2015-01-01", "SP 1", "2"), "2").outcome,
+              AddOutcome::Added);
+    EXPECT_EQ(clerk.ended, 1);
+
+    other = std::make_unique<File>(path, nullptr);
+    ASSERT_TRUE(other->open(File::Mode::ReadWrite));
+    ASSERT_EQ(other->lock(LockKind::Exclusive, 0), LockResult::Held);
+    const std::string before = readBytes(path);
+    clerk.decide = [](std::chrono::milliseconds waited) { return waited < std::chrono::milliseconds(100); };
+    EXPECT_EQ(addRecord(ctx, header, makeRecord("OLA", "Y", "2015-01-01", "SP 1", "3"), "3").outcome,
+              AddOutcome::Refused);
+    EXPECT_FALSE(readAll(ctx, [](const RequestRecord&) {}));
+    EXPECT_EQ(changeRecord(ctx, {"ANNA", "NOWAK", "2015-01-01", "SP 1"},
+                           makeRecord("ANNA", "NOWAK", "2015-01-01", "SP 1", "1"), "1",
+                           recordValues(makeRecord("ANNA", "NOWAK", "2015-01-01", "SP 1", "1")), nullptr),
+              ChangeOutcome::Refused);
+    EXPECT_EQ(clerk.ended, 4);
+    EXPECT_TRUE(notices.warnings().empty());
+    EXPECT_TRUE(readBytes(path) == before);
 }

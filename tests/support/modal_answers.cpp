@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -29,6 +30,22 @@ void whenModalShows(const char* className, std::function<void(QWidget*)> answer)
         }
     });
     timer->start(20);
+}
+
+void whenLockWaitShows(QString* shownText, std::function<void()> answer)
+{
+    whenShown<QProgressDialog>([shownText, answer](QProgressDialog* window) {
+        EXPECT_EQ(window->objectName(), QStringLiteral("LockWait"));
+        if (shownText)
+            *shownText = window->labelText();
+        if (answer) {
+            answer();
+            return;
+        }
+        for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
+            if (button->text() == QStringLiteral("Anuluj"))
+                QTest::mouseClick(button, Qt::LeftButton);
+    });
 }
 
 void answerFileDialog(const QString& path)

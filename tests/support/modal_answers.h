@@ -17,6 +17,10 @@ template <typename T> void whenShown(std::function<void(T*)> answer)
     whenModalShows(T::staticMetaObject.className(), [answer](QWidget* window) { answer(static_cast<T*>(window)); });
 }
 
+// Answers the window of a long wait for another PC once it shows: its text goes to shownText, then answer runs
+// (the other PC lets go of the file, say); without one, "Anuluj" is pressed.
+void whenLockWaitShows(QString* shownText, std::function<void()> answer = {});
+
 // Puts path into the next file dialog's name box and accepts it, as "Zapisz" does; an empty path presses Escape.
 void answerFileDialog(const QString& path);
 
