@@ -18,7 +18,9 @@
 #include "platform/text_codec.h"
 #include "register/list_page.h"
 #include "register/tform1.h"
+#include "storage/file.h"
 #include "support/db_fixture.h"
+#include "support/modal_answers.h"
 #include "support/typing.h"
 #include "support/window_driving.h"
 #include "support/windows_fixture.h"
@@ -113,5 +115,22 @@ int main(int argc, char** argv)
     form.setGeometry(form.screen()->availableGeometry());
     QTest::mouseClick(child<QToolButton>(form, "SpeedButton1"), Qt::LeftButton);
     save(form, out + QStringLiteral("maximized%1.png").arg(suffix));
+
+    // Another PC holds the database: the search waits in its window, which is taken with the screen, then stopped.
+    baza::File otherPc(w.state.databasePath(), nullptr);
+    if (!otherPc.open(baza::File::Mode::ReadWrite) ||
+        otherPc.lock(baza::LockKind::Exclusive, 0) != baza::LockResult::Held)
+        std::cerr << "the database could not be held\n";
+    QString waitText;
+    whenLockWaitShows(&waitText, [&] {
+        QTest::qWait(300);
+        const QString path = out + QStringLiteral("lock_wait%1.png").arg(suffix);
+        if (!form.screen()->grabWindow(0).save(path))
+            std::cerr << "cannot write " << path.toStdString() << "\n";
+        std::cout << path.toStdString() << "\n";
+        otherPc.close();
+    });
+    QTest::mouseClick(child<QToolButton>(form, "SpeedButton4"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(form, "Button10"), Qt::LeftButton);
     return 0;
 }
