@@ -3,17 +3,14 @@
 #include <QApplication>
 #include <QFileInfo>
 
-#include "platform/text_codec.h"
+#include "platform/progress_window.h"
 
 LockWaitWindow::LockWaitWindow(QWidget* parent)
     : m_parent(parent)
 {
 }
 
-LockWaitWindow::~LockWaitWindow()
-{
-    delete m_window.data();
-}
+LockWaitWindow::~LockWaitWindow() = default;
 
 bool LockWaitWindow::keepWaiting(const std::string& path, std::chrono::milliseconds waited)
 {
@@ -21,17 +18,12 @@ bool LockWaitWindow::keepWaiting(const std::string& path, std::chrono::milliseco
         return true;
     if (!m_window) {
         const QString name = QFileInfo(QString::fromStdString(path)).fileName();
-        m_window = new QProgressDialog(QStringLiteral("Baza %1 jest teraz używana na innym stanowisku.\nCzekam, aż "
-                                                      "zostanie zwolniona. \"Anuluj\" przerywa czekanie: nic nie "
-                                                      "zostanie zmienione.")
-                                           .arg(name),
-                                       QStringLiteral("Anuluj"), 0, 0, m_parent);
-        m_window->setObjectName(QStringLiteral("LockWait"));
-        m_window->setWindowTitle(QStringLiteral("Czekam na bazę"));
-        m_window->setWindowModality(Qt::ApplicationModal);
-        m_window->setMinimumDuration(0);
-        m_window->setAutoClose(false);
-        m_window->setAutoReset(false);
+        m_window = platform::makeProgressWindow(
+            m_parent, QStringLiteral("LockWait"), QStringLiteral("Czekam na bazę"),
+            QStringLiteral("Baza %1 jest teraz używana na innym stanowisku.\nCzekam, aż zostanie zwolniona. "
+                           "\"Anuluj\" przerywa czekanie: nic nie zostanie zmienione.")
+                .arg(name),
+            QStringLiteral("Anuluj"), 0);
         m_window->show();
     }
     // Keeps the window painted and its button working; the other windows take no input meanwhile.
@@ -41,9 +33,5 @@ bool LockWaitWindow::keepWaiting(const std::string& path, std::chrono::milliseco
 
 void LockWaitWindow::waitEnded()
 {
-    if (m_window) {
-        m_window->hide();
-        m_window->deleteLater();
-    }
-    m_window = nullptr;
+    m_window.reset();
 }

@@ -2,8 +2,8 @@
 // which file is in use and waits until the file is free or the clerk presses "Anuluj".
 #pragma once
 
-#include <QPointer>
 #include <QProgressDialog>
+#include <memory>
 
 #include "storage/file.h"
 
@@ -23,5 +23,5 @@ public:
 
 private:
     QWidget* m_parent;
-    QPointer<QProgressDialog> m_window;
+    std::unique_ptr<QProgressDialog> m_window;
 };

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/progress_window.h"
 #include "storage/file.h"
 #include "storage/school_list.h"
 
@@ -170,14 +171,9 @@ QString backUpTodaysWork(QWidget* parent, const std::string& dataDir, const std:
             return;
         if (!window) {
             // No cancel button: a copy stopped half-way would only leave the day's work without one.
-            window = std::make_unique<QProgressDialog>(QStringLiteral("Zapisuję kopię zapasową dzisiejszej pracy…"),
-                                                       QString(), 0, kibibytes(total), parent);
-            window->setObjectName(QStringLiteral("BackupProgress"));
-            window->setWindowTitle(QStringLiteral("Kopia zapasowa"));
-            window->setWindowModality(Qt::ApplicationModal);
-            window->setMinimumDuration(0);
-            window->setAutoClose(false);
-            window->setAutoReset(false);
+            window = platform::makeProgressWindow(
+                parent, QStringLiteral("BackupProgress"), QStringLiteral("Kopia zapasowa"),
+                QStringLiteral("Zapisuję kopię zapasową dzisiejszej pracy…"), QString(), kibibytes(total));
             window->show();
         }
         window->setValue(kibibytes(done));

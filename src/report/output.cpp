@@ -12,6 +12,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/file_dialogs.h"
+#include "platform/progress_window.h"
 
 namespace report {
 
@@ -28,14 +29,8 @@ public:
     {
         if (documentPages(device, document) <= pagesWithoutProgress)
             return;
-        m_dialog = std::make_unique<QProgressDialog>(QStringLiteral("Przygotowuję wydruk…"), QStringLiteral("Anuluj"),
-                                                     0, 0, parent);
-        m_dialog->setObjectName(QStringLiteral("PrintProgress"));
-        m_dialog->setWindowTitle(QStringLiteral("Wydruk"));
-        m_dialog->setWindowModality(Qt::ApplicationModal);
-        m_dialog->setMinimumDuration(0);
-        m_dialog->setAutoClose(false);
-        m_dialog->setAutoReset(false);
+        m_dialog = platform::makeProgressWindow(parent, QStringLiteral("PrintProgress"), QStringLiteral("Wydruk"),
+                                                QStringLiteral("Przygotowuję wydruk…"), QStringLiteral("Anuluj"), 0);
     }
 
     PageProgress callback()
