@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -245,6 +246,16 @@ void measureHandlers(const std::string& folder, std::size_t records, int repetit
 
     measure({"refill", nullptr, [&] { list.refillList(); }, nullptr, [&] { floors.compactRefill(path); }}, records,
             repetitions);
+    // The full list ordered by surname, then by school, as two clicks on the captions order it; against filling it.
+    QHeaderView* captions = list.view()->header();
+    measure({"sort", [&] { list.refillList(); },
+             [&] {
+                 captions->setSortIndicator(1, Qt::AscendingOrder);
+                 captions->setSortIndicator(3, Qt::AscendingOrder);
+                 QApplication::processEvents();
+             },
+             nullptr, [&] { floors.compactRefill(path); }},
+            records, repetitions);
     list.refillList();
     const std::size_t full = heapInUse();
     list.clearRows();
@@ -450,8 +461,8 @@ void printSummary()
         std::printf("growth %s us-per-record 10000 %.3f 65536 %.3f %.2f floor %.2f\n", name.c_str(), before, after,
                     after / before, floorGrowth);
     }
-    const std::pair<const char*, double> targets[] = {
-        {"refill", 2.0}, {"search", 2.0}, {"add", 3.0}, {"open", 1.5}, {"login", 2.0}};
+    const std::pair<const char*, double> targets[] = {{"refill", 2.0}, {"search", 2.0}, {"add", 3.0},
+                                                      {"open", 1.5},   {"login", 2.0},  {"sort", 2.0}};
     for (const auto& [name, limit] : targets) {
         const double ratio = results.at(name).at(65536).ratio();
         std::printf("target %s 65536 %.2f <= %.2f %s\n", name, ratio, limit, ratio <= limit ? "met" : "MISSED");

@@ -4,7 +4,7 @@
 
 namespace platform {
 
-// The report list: whole rows selected, one at a time, headers that do not sort, no editing.
+// The report list: whole rows selected, one at a time, no editing; its headers sort only where its owner says so.
 class ReportView : public QTreeView
 {
     Q_OBJECT

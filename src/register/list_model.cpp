@@ -1,7 +1,9 @@
 #include "register/list_model.h"
 
 #include <algorithm>
+#include <map>
 #include <numeric>
+#include <string_view>
 
 #include "platform/text_codec.h"
 
@@ -47,6 +49,8 @@ void ListModel::clear()
     std::vector<Row>().swap(m_rows);
     std::vector<std::uint32_t>().swap(m_order);
     m_wholeFile = false;
+    m_sortColumn = 0;
+    m_sortOrder = Qt::AscendingOrder;
     endResetModel();
 }
 
@@ -76,6 +80,13 @@ void ListModel::addRow(std::uint64_t position, const baza::RequestRecord& record
 {
     append(position, record);
     rankNames();
+    if (!byFirstNames()) {
+        // Rare (rows are added one by one to a list just cleared): the whole order is made again.
+        emit layoutAboutToBeChanged();
+        orderRows();
+        emit layoutChanged();
+        return;
+    }
     const std::uint32_t rank = m_ranks[m_rows.back().name];
     const auto placed = std::count_if(m_order.begin(), m_order.end(),
                                       [&](std::uint32_t row) { return m_ranks[m_rows[row].name] <= rank; });
@@ -143,6 +154,104 @@ void ListModel::orderRows()
     m_order.resize(m_rows.size());
     for (std::size_t i = 0; i < m_rows.size(); ++i)
         m_order[starts[m_ranks[m_rows[i].name]]++] = static_cast<std::uint32_t>(i);
+    if (byFirstNames())
+        return;
+    const std::vector<std::uint32_t> ranks = columnRanks();
+    const bool descending = m_sortOrder == Qt::DescendingOrder;
+    std::stable_sort(m_order.begin(), m_order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return descending ? ranks[a] > ranks[b] : ranks[a] < ranks[b];
+    });
+}
+
+std::vector<std::uint32_t> ListModel::columnRanks() const
+{
+    std::vector<std::uint32_t> ranks(m_rows.size());
+    if (m_sortColumn == 0) {
+        for (std::size_t i = 0; i < m_rows.size(); ++i)
+            ranks[i] = m_ranks[m_rows[i].name];
+        return ranks;
+    }
+    // Each distinct stored text once, then ordered by its plain text: dates by "yyyy-mm-dd", numbers by value (texts
+    // that are not numbers after them), names and schools by the Polish collation.
+    auto field = [&](const Row& row) -> std::string_view {
+        switch (m_sortColumn) {
+        case 1:
+            return row.lastName.stored();
+        case 2:
+            return row.birthDate.stored();
+        case 3:
+            return row.school.stored();
+        default:
+            return row.number.stored();
+        }
+    };
+    std::map<std::string_view, std::uint32_t> distinct;
+    for (const Row& row : m_rows)
+        distinct.emplace(field(row), 0);
+    std::vector<std::string_view> texts;
+    texts.reserve(distinct.size());
+    for (const auto& [text, unused] : distinct)
+        texts.push_back(text);
+    if (m_sortColumn == 1 || m_sortColumn == 3) {
+        // "SP 2" before "SP 10".
+        QCollator collator = m_collator;
+        collator.setNumericMode(m_sortColumn == 3);
+        std::vector<QCollatorSortKey> keys;
+        keys.reserve(texts.size());
+        for (std::string_view text : texts)
+            keys.push_back(collator.sortKey(platform::fromStored(baza::scrambleText(text))));
+        std::vector<std::uint32_t> byKey(texts.size());
+        std::iota(byKey.begin(), byKey.end(), 0u);
+        std::stable_sort(byKey.begin(), byKey.end(),
+                         [&](std::uint32_t a, std::uint32_t b) { return keys[a].compare(keys[b]) < 0; });
+        std::vector<std::string_view> sorted;
+        for (std::uint32_t id : byKey)
+            sorted.push_back(texts[id]);
+        texts = std::move(sorted);
+    } else if (m_sortColumn == 2) {
+        std::stable_sort(texts.begin(), texts.end(), [](std::string_view a, std::string_view b) {
+            return baza::scrambleText(a) < baza::scrambleText(b);
+        });
+    } else {
+        auto value = [](std::string_view text) -> std::optional<long> {
+            const std::string plain = baza::scrambleText(text);
+            if (plain.empty() || !std::all_of(plain.begin(), plain.end(), [](char c) { return c >= '0' && c <= '9'; }))
+                return std::nullopt;
+            return std::stol(plain);
+        };
+        std::stable_sort(texts.begin(), texts.end(), [&](std::string_view a, std::string_view b) {
+            const std::optional<long> x = value(a);
+            const std::optional<long> y = value(b);
+            if (x && y)
+                return *x < *y;
+            return x.has_value() && !y.has_value();
+        });
+    }
+    for (std::size_t rank = 0; rank < texts.size(); ++rank)
+        distinct[texts[rank]] = static_cast<std::uint32_t>(rank);
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+        ranks[i] = distinct[field(m_rows[i])];
+    return ranks;
+}
+
+void ListModel::sort(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= columnCount() || (column == m_sortColumn && order == m_sortOrder))
+        return;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    std::vector<std::uint32_t> entries;
+    for (const QModelIndex& index : before)
+        entries.push_back(m_order[static_cast<std::size_t>(index.row())]);
+    m_sortColumn = column;
+    m_sortOrder = order;
+    orderRows();
+    const std::vector<int> rowOf = entryRows();
+    QModelIndexList after;
+    for (qsizetype i = 0; i < before.size(); ++i)
+        after.append(index(rowOf[entries[static_cast<std::size_t>(i)]], before[i].column()));
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 platform::ReportRow ListModel::row(int index) const
@@ -194,16 +303,10 @@ std::optional<std::uint64_t> ListModel::knownPosition(int index) const
     const Row& wanted = rowAt(index);
     if (!m_wholeFile || wanted.position == noPosition)
         return std::nullopt;
-    // Rows with one key have one first name, so they stand together in the list, among the rows of its rank.
-    const std::uint32_t rank = m_ranks[wanted.name];
-    const auto sameRank = [&](int at) { return m_ranks[rowAt(at).name] == rank; };
-    int first = index;
-    while (first > 0 && sameRank(first - 1))
-        --first;
-    // Of two records under one key the walk finds the later one.
+    // Of two records under one key the walk finds the later one. Rows with one key have one first name id, which
+    // is compared first; the rows may stand anywhere when the list is ordered by another column.
     std::uint32_t last = wanted.position;
-    for (int at = first; at < rowCount() && sameRank(at); ++at) {
-        const Row& r = rowAt(at);
+    for (const Row& r : m_rows) {
         if (r.name != wanted.name || !sameStored(r.lastName, wanted.lastName) ||
             !sameStored(r.birthDate, wanted.birthDate) || !sameStored(r.school, wanted.school))
             continue;
@@ -247,5 +350,8 @@ QVariant ListModel::headerData(int section, Qt::Orientation orientation, int rol
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < m_headers.size())
         return m_headers[section];
+    // A first click on a column orders it from the lowest.
+    if (orientation == Qt::Horizontal && role == Qt::InitialSortOrderRole)
+        return Qt::AscendingOrder;
     return {};
 }

@@ -1,5 +1,5 @@
 // The list's rows: the stored bytes of the five shown fields of each application, decoded only when the view
-// asks for a text, ordered by first name.
+// asks for a text, ordered by first name, or by another column when the clerk asks (sort).
 #pragma once
 
 #include <QAbstractTableModel>
@@ -24,7 +24,7 @@ public:
     explicit ListModel(QObject* parent);
 
     void setHeaders(const QStringList& headers);
-    // Removes every row with one reset.
+    // Removes every row with one reset; the order is by first name again.
     void clear();
     // Records appended between beginAdding and endAdding become rows together, in their sorted places, with one
     // reset; rows already listed come first among equal first names.
@@ -54,6 +54,12 @@ public:
     // can tell it without reading the file.
     std::optional<std::uint64_t> knownPosition(int index) const;
 
+    // Orders the rows by a column: names and schools in the Polish order, dates by date, numbers by value; rows
+    // that are equal there keep the first name order. The selected and current rows stay on their applications.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    int sortColumn() const { return m_sortColumn; }
+    Qt::SortOrder sortOrder() const { return m_sortOrder; }
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -76,14 +82,20 @@ private:
     void growSlots();
     // Gives every first name its rank in the collator's order; equal names by the collator share one.
     void rankNames();
-    // m_order becomes every row ordered by the rank of its first name, rows of one rank in the order added.
+    // m_order becomes every row ordered by the rank of its first name, rows of one rank in the order added, then
+    // (stably) by the sort column's ranks when another column is chosen.
     void orderRows();
+    // Each row's rank in the sort column: equal texts share one.
+    std::vector<std::uint32_t> columnRanks() const;
+    bool byFirstNames() const { return m_sortColumn == 0 && m_sortOrder == Qt::AscendingOrder; }
 
     QCollator m_collator;
     QStringList m_headers;
     std::vector<Row> m_rows;
     std::vector<std::uint32_t> m_order;
     bool m_wholeFile = false;
+    int m_sortColumn = 0;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 
     // Each distinct first name once, with one collation key, kept across fills: a refill of the same file
     // computes no key at all.

@@ -61,11 +61,20 @@ ListPage::ListPage(PageContext& context)
                          QStringLiteral("Szkoła"), QStringLiteral("Numer")});
     m_view = new platform::ReportView(QStringLiteral("ListView1"), m_model, this);
     QWidget* results = searchResultsLine();
+    QHeaderView* header = m_view->header();
+    // A click on a column's caption orders the list by it, a second click the other way; every fill starts again
+    // in the order of first names, and the caption's mark follows. The mark is there before the widths below,
+    // which make room for it.
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(0, Qt::AscendingOrder);
+    m_view->setSortingEnabled(true);
+    connect(m_model, &QAbstractItemModel::modelReset, this,
+            [this] { m_view->header()->setSortIndicator(m_model->sortColumn(), m_model->sortOrder()); });
     // This font is wider than the one the list was first laid out for: the date column is never narrower than its
     // caption, the number column (five digits at most) is as wide as its caption, first names (which are short)
     // give up a little, and the school column takes what is left, so that no caption and no usual school name is
     // cut, also when the scroll bar shows.
-    QHeaderView* header = m_view->header();
     m_view->setColumnWidth(0, 100);
     m_view->setColumnWidth(1, 120);
     m_view->setColumnWidth(2, std::max(70, header->sectionSizeHint(2)));

@@ -100,6 +100,40 @@ TEST(ListModel, OrderIsTheCollatorsStableOrderForWholeFillsBatchesAndSingleRows)
     }
 }
 
+// Ordered by a column, rows equal there keep the order of first names, both ways; the first name order comes back.
+TEST(ListModel, ASortByAColumnKeepsTheFirstNameOrderAmongEqualRows)
+{
+    const std::vector<baza::RequestRecord> all = records(3000, 11);
+    ListModel model(nullptr);
+    model.beginAdding(all.size());
+    for (std::size_t i = 0; i < all.size(); ++i)
+        model.append(i, all[i]);
+    model.endAdding();
+    std::vector<std::string> byFirstName;
+    for (int r = 0; r < model.rowCount(); ++r)
+        byFirstName.push_back(joined(model.row(r)));
+    for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+        SCOPED_TRACE(order);
+        model.sort(3, order);
+        ASSERT_EQ(model.rowCount(), static_cast<int>(all.size()));
+        // The schools are "SP Łódź 0" to "SP Łódź 6": each school's rows, in the first name order, one after another.
+        std::vector<std::string> expected;
+        for (int k = 0; k < 7; ++k) {
+            const QString school = QStringLiteral("SP Łódź %1").arg(order == Qt::AscendingOrder ? k : 6 - k);
+            for (const std::string& row : byFirstName)
+                if (QString::fromStdString(row).section(QLatin1Char('|'), 3, 3) == school)
+                    expected.push_back(row);
+        }
+        std::vector<std::string> rows;
+        for (int r = 0; r < model.rowCount(); ++r)
+            rows.push_back(joined(model.row(r)));
+        EXPECT_EQ(rows, expected);
+    }
+    model.sort(0, Qt::AscendingOrder);
+    for (int r = 0; r < model.rowCount(); ++r)
+        ASSERT_EQ(joined(model.row(r)), byFirstName[static_cast<std::size_t>(r)]) << r;
+}
+
 TEST(ListModel, EmptyingAndRefillingGivesTheSameRows)
 {
     const std::vector<baza::RequestRecord> all = records(200, 3);

@@ -69,20 +69,46 @@ TEST(ListPage, RowsFollowPolishOrderOfFirstNamesAndKeepTheirColumns)
     EXPECT_EQ(page.countLabel()->text(), "6");
 }
 
-TEST(ListPage, HeadersDoNotSortAndDeletedFileCountsTheEmptyList)
+// A click on a caption orders the list by that column, a second click the other way; the selected application
+// stays selected; a refill starts again by first name.
+TEST(ListPage, CaptionClicksSortAndDeletedFileCountsTheEmptyList)
 {
     RegisterWindows w;
-    writeDatabase(
-        w.dataDir() + "2007.dbx", "",
-        {makeRecord("ZOFIA", "Z", "2000-01-04", "SP", "4"), makeRecord("ADAM", "A", "2000-01-01", "SP", "1")});
+    writeDatabase(w.dataDir() + "2007.dbx", "",
+                  {makeRecord("ZOFIA", platform::toStored(QStringLiteral("ŁOŚ")), "2000-01-04", "SP 2", "4"),
+                   makeRecord("ADAM", "MAJ", "1999-12-31", "SP 10", "12"),
+                   makeRecord("EWA", "LIS", "2001-05-01", "SP 1", "3")});
     w.useDatabase("2007.dbx");
     ListPage& page = w.form1->listPage();
     w.form1->show();
     w.form1->setActivePage(TForm1::ListTab);
     page.refillList();
+    ASSERT_EQ(column(page, 0), (QStringList{"ADAM", "EWA", "ZOFIA"}));
+    page.view()->makeCurrent(1); // EWA
     auto* header = page.view()->header();
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionPosition(1) + 5, 5));
-    EXPECT_EQ(column(page, 0), (QStringList{"ADAM", "ZOFIA"}));
+    auto clickCaption = [&](int section) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionPosition(section) + 5, 5));
+    };
+    const struct
+    {
+        int section;
+        QStringList firstNames;
+    } clicks[] = {
+        {1, {"EWA", "ZOFIA", "ADAM"}}, // LIS, ŁOŚ, MAJ: Ł after L
+        {1, {"ADAM", "ZOFIA", "EWA"}}, // the other way
+        {2, {"ADAM", "ZOFIA", "EWA"}}, // by date: 1999, 2000, 2001
+        {4, {"EWA", "ZOFIA", "ADAM"}}, // by value: 3, 4, 12
+        {3, {"EWA", "ZOFIA", "ADAM"}}, // SP 1, SP 2, SP 10: numbers in names by value
+    };
+    for (const auto& click : clicks) {
+        SCOPED_TRACE(click.section);
+        clickCaption(click.section);
+        EXPECT_EQ(column(page, 0), click.firstNames);
+        EXPECT_EQ(page.view()->currentIndex().data().toString(), "EWA");
+    }
+    page.refillList();
+    EXPECT_EQ(column(page, 0), (QStringList{"ADAM", "EWA", "ZOFIA"}));
+    EXPECT_EQ(header->sortIndicatorSection(), 0);
 
     std::remove((w.dataDir() + "2007.dbx").c_str());
     page.refillList();
