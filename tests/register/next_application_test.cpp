@@ -78,7 +78,7 @@ protected:
         typeAndTab(QStringLiteral("Anna Nowak, tel. 600 100 200"));
         typeAndTab(QStringLiteral("14.03.2015"));
         chooseAndTab(QStringLiteral("SP 2"));
-        typeAndTab(QStringLiteral("2.3.2007"));
+        typeAndTab(QStringLiteral("14.3.2007"));
         typeAndTab(QStringLiteral("i"));
         typeAndTab(QStringLiteral("Opinia"));
         typeAndTab(QStringLiteral("Trudności w nauce"));
@@ -98,7 +98,7 @@ protected:
         typeAndTab(QStringLiteral("piotr"));
         typeAndTab(QStringLiteral("wiśniewski"));
         typeAndTab(QStringLiteral("Marek Wiśniewski"));
-        typeAndTab(QStringLiteral("5.6.2014"));
+        typeAndTab(QStringLiteral("25.6.2014"));
         chooseAndTab(QStringLiteral("SP 1"));
         tab(); // the date received stays
         typeAndTab(QStringLiteral("ii"));
@@ -121,7 +121,7 @@ TEST_F(NextApplicationTest, AfterASaveOnlyTheDateReceivedAndStanStayAndTheFirstN
 
     // "Wyczyść" would also empty "Stan" and set today's date; a save keeps both for the next child.
     EXPECT_EQ(shownBoxes(),
-              (QStringList{"", "", "", "1980-01-01", "", "2007-03-02", "", "", "", "", "Archiwum", "", "", ""}));
+              (QStringList{"", "", "", "1980-01-01", "", "2007-03-14", "", "", "", "", "Archiwum", "", "", ""}));
     EXPECT_EQ(focused(), edit("Edit1"));
     EXPECT_EQ(lastNumber()->text(), "57");
 
@@ -139,8 +139,8 @@ TEST_F(NextApplicationTest, AfterASaveOnlyTheDateReceivedAndStanStayAndTheFirstN
     EXPECT_EQ(second.district, "");
     EXPECT_EQ(second.attachments, "");
     EXPECT_EQ(second.remarks, "");
-    EXPECT_EQ(second.birthDate, "2014-06-05");
-    EXPECT_EQ(second.receivedDate, "2007-03-02");
+    EXPECT_EQ(second.birthDate, "2014-06-25");
+    EXPECT_EQ(second.receivedDate, "2007-03-14");
     EXPECT_EQ(second.status, "Archiwum");
     EXPECT_EQ(second.schoolClass, "II");
 }

@@ -176,6 +176,10 @@ TEST_F(AddPageTest, TwoDigitYearsAreReadWholeAndIncompleteDatesAreRefused)
             QTest::keyClicks(box, c.typed);
             QTest::keyClick(box, Qt::Key_Tab);
             ASSERT_NE(QApplication::focusWidget(), box);
+            // Tab into the school box (before the date received, after the birth date) offers the list afresh: the
+            // school is chosen again.
+            const auto chooseSchool = [&] { choose(combo("ComboBox1"), QStringLiteral("SP 1")); };
+            chooseSchool();
             w.dialogs.clear();
             if (c.year != 0) {
                 const QDate expected = inFormatOrder(box, c.first, c.second, c.year);
@@ -205,11 +209,14 @@ TEST_F(AddPageTest, TwoDigitYearsAreReadWholeAndIncompleteDatesAreRefused)
             EXPECT_NE(box->palette().color(QPalette::Base),
                       picker(birth ? "DateTimePicker2" : "DateTimePicker1")->palette().color(QPalette::Base));
             const auto storedBefore = storedValues().size();
-            // Passing through the box again without typing keeps it incomplete.
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+            // Passing through the box again without typing keeps it incomplete: from the school box, which the clerk
+            // has just left, back to the birth date or on to the date received.
+            ASSERT_EQ(QApplication::focusWidget(), combo("ComboBox1"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, birth ? Qt::ShiftModifier : Qt::NoModifier);
             ASSERT_EQ(QApplication::focusWidget(), box);
             QTest::keyClick(box, Qt::Key_Tab);
             EXPECT_FALSE(box->isWhole());
+            chooseSchool();
             edit("Edit6")->setFocus(Qt::TabFocusReason);
             QTest::keyClick(edit("Edit6"), Qt::Key_Return);
             ASSERT_TRUE(w.form2->isVisible());
