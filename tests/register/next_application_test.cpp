@@ -94,6 +94,8 @@ protected:
     // The next child: only the boxes a clerk must fill, the others passed over with Tab; Enter in "Uwagi".
     void typeSecondChild(const QString& number)
     {
+        // The window is active again once the confirmation is gone, with the keyboard where the page left it.
+        activate();
         ASSERT_EQ(focused(), edit("Edit1"));
         typeAndTab(QStringLiteral("piotr"));
         typeAndTab(QStringLiteral("wiśniewski"));
@@ -122,7 +124,7 @@ TEST_F(NextApplicationTest, AfterASaveOnlyTheDateReceivedAndStanStayAndTheFirstN
     // "Wyczyść" would also empty "Stan" and set today's date; a save keeps both for the next child.
     EXPECT_EQ(shownBoxes(),
               (QStringList{"", "", "", "1980-01-01", "", "2007-03-14", "", "", "", "", "Archiwum", "", "", ""}));
-    EXPECT_EQ(focused(), edit("Edit1"));
+    EXPECT_EQ(w.form1->focusWidget(), edit("Edit1"));
     EXPECT_EQ(lastNumber()->text(), "57");
 
     w.dialogs.clear();
