@@ -1,5 +1,6 @@
 #include "platform/memo_box.h"
 
+#include <QFocusEvent>
 #include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -32,6 +33,14 @@ void MemoBox::setStoredText(const QString& text)
     const QScopedValueRollback stored(m_storedText, true);
     setPlainText(plain);
     moveCursor(QTextCursor::Start);
+}
+
+void MemoBox::focusInEvent(QFocusEvent* event)
+{
+    QPlainTextEdit::focusInEvent(event);
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)
+        selectAll();
 }
 
 // Removes from what was just inserted the characters that cannot be stored, then as much of its end as

@@ -16,6 +16,10 @@ public:
     void setStoredText(const QString& text);
     int maxStored() const { return m_maxStored; }
 
+protected:
+    // Entered by Tab, the text is selected as in a one-line box, so what is typed replaces it.
+    void focusInEvent(QFocusEvent* event) override;
+
 private:
     void enforce(int position, int added);
 

@@ -40,6 +40,7 @@ AddPage::AddPage(PageContext& context)
     m_group = new QGroupBox(QStringLiteral("Dodaj wniosek"), this);
     m_group->setObjectName(QStringLiteral("GroupBox1"));
     m_fields = std::make_unique<RecordForm>(fieldNames, true, m_group);
+    m_fields->setToday([this] { return m_context.state().now().date(); });
     m_lastNumber = new QLabel(QStringLiteral("xxx"), m_group);
     m_lastNumber->setObjectName(QStringLiteral("xxx"));
     m_lastNumber->setStyleSheet(QStringLiteral("color: red;"));
@@ -140,9 +141,7 @@ baza::AddOutcome AddPage::storeRecord(const baza::RequestRecord& record)
         m_context.dialogs().information(QStringLiteral("Wniosek został dodany do bazy !!!"));
         if (!added.notice.empty())
             m_context.dialogs().warning(QString::fromStdString(added.notice));
-        // The next child's first name is typed over this one.
-        m_fields->firstName()->setFocus(Qt::OtherFocusReason);
-        m_fields->firstName()->selectAll();
+        clearForNextApplication();
         break;
     case baza::AddOutcome::SamePerson:
         m_context.dialogs().information(QStringLiteral("Ta osoba już jest zarejestrowana !"));
@@ -182,6 +181,17 @@ void AddPage::refreshLastNumber()
 void AddPage::Button5Click()
 {
     m_fields->clear(m_context.state().now().date());
+    m_fields->firstName()->setFocus(Qt::OtherFocusReason);
+}
+
+void AddPage::clearForNextApplication()
+{
+    // A morning's applications come in on one day and mostly go to one place: the date received and "Stan" stay,
+    // and no other box can hand this child's value on to the next one.
+    const QDate received = m_fields->receivedDate()->date();
+    const int status = m_fields->status()->currentIndex();
+    m_fields->clear(received);
+    m_fields->status()->setCurrentIndex(status);
     m_fields->firstName()->setFocus(Qt::OtherFocusReason);
 }
 

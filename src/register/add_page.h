@@ -42,6 +42,8 @@ private:
     void Button4Click();
     void Button5Click();
     void ComboBox1Enter();
+    // After a save: the page as "Wyczyść" leaves it, but with the date received and "Stan" kept.
+    void clearForNextApplication();
 
     void layOut();
     // Duplicate checks and the append, with their messages.

@@ -95,8 +95,9 @@ void PageContext::endProgram()
     m_window.close();
 }
 
-bool PageContext::reportFailedChecks(const RecordForm& form)
+bool PageContext::reportFailedChecks(RecordForm& form)
 {
+    form.settleDates();
     const QStringList failed = form.failedChecks(m_state);
     if (failed.isEmpty())
         return false;

@@ -55,8 +55,9 @@ public:
     void addFormError(const QString& line);
     // focusAfter takes the keyboard when the form-error window closes.
     void showFormErrors(QWidget* focusAfter = nullptr);
-    // Lists the form's failed checks in the form-error window; true when any failed (nothing is to be saved).
-    bool reportFailedChecks(const RecordForm& form);
+    // Takes the dates typed in the form, then lists its failed checks in the form-error window; true when any
+    // failed (nothing is to be saved).
+    bool reportFailedChecks(RecordForm& form);
     // The warning of a read-only database before any save; true when it was shown.
     bool refusedAsReadOnly();
     // The warning of a folder in which no change can be saved, before a change is saved; true when it was shown.

@@ -128,8 +128,12 @@ QList<RecordForm::Check> RecordForm::checks(const AppState& state) const
         {m_applicant->toPlainText().isEmpty(), "Pole \"wnioskodawca\" nie może być puste!", Applicant},
         {m_school->currentText().isEmpty(), "Pole \"szkoła\" nie może być puste!", School},
         {m_schoolClass->text().isEmpty(), "Pole \"klasa\" nie może być puste!", SchoolClass},
-        {m_birthDate->date() < state.minBirthDate, "Data urodzenia dziecka jest nie prawidlowa!", BirthDate},
-        {m_receivedDate->date() < state.minReceivedDate, "Data wpływu jest nie prawidlowa!", ReceivedDate},
+        {!m_birthDate->isWhole(), "Data urodzenia jest niepełna: wpisz dzień, miesiąc i rok!", BirthDate},
+        {m_birthDate->isWhole() && m_birthDate->date() < state.minBirthDate,
+         "Data urodzenia dziecka jest nie prawidlowa!", BirthDate},
+        {!m_receivedDate->isWhole(), "Data wpływu jest niepełna: wpisz dzień, miesiąc i rok!", ReceivedDate},
+        {m_receivedDate->isWhole() && m_receivedDate->date() < state.minReceivedDate,
+         "Data wpływu jest nie prawidlowa!", ReceivedDate},
         {m_numberTyped && m_number->text().isEmpty(), "Pole \"numer\" nie może być puste!", Number},
         {m_status->currentIndex() < 0, "Pole \"stan\" nie może być puste!", Status},
     };
@@ -150,6 +154,18 @@ QWidget* RecordForm::firstFailed(const AppState& state) const
         if (check.failed)
             return m_controls[check.field];
     return nullptr;
+}
+
+void RecordForm::settleDates()
+{
+    m_birthDate->settle();
+    m_receivedDate->settle();
+}
+
+void RecordForm::setToday(const std::function<QDate()>& today)
+{
+    m_birthDate->setToday(today);
+    m_receivedDate->setToday(today);
 }
 
 void RecordForm::clear(const QDate& receivedDate)

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <string>
 
 #include "storage/record_store.h"
@@ -62,6 +63,11 @@ public:
     QStringList failedChecks(const AppState& state) const;
     // The control of the first check that fails, where the clerk goes on after reading the form errors.
     QWidget* firstFailed(const AppState& state) const;
+    // Takes what was typed in the date boxes as leaving them does: a two-digit year is read whole, a date that is
+    // not whole marks its box (and fails its check).
+    void settleDates();
+    // Where today's date comes from, for the century of a two-digit year.
+    void setToday(const std::function<QDate()>& today);
     // Empties every field; the date received becomes receivedDate.
     void clear(const QDate& receivedDate);
     // Shows the record; the school drop-down takes schools first. Raises when a stored date is damaged,
@@ -71,6 +77,8 @@ public:
     QWidget* control(Field field) const { return m_controls[field]; }
     platform::EditBox* firstName() const { return m_firstName; }
     platform::ChoiceBox* school() const { return m_school; }
+    platform::ChoiceBox* status() const { return m_status; }
+    platform::DatePicker* receivedDate() const { return m_receivedDate; }
 
 private:
     struct Check

@@ -14,6 +14,7 @@
 #include "register/enter_key.h"
 #include "register/input_filters.h"
 #include "register/page_context.h"
+#include "session/app_state.h"
 #include "session/school_names.h"
 
 namespace {
@@ -34,6 +35,7 @@ SearchPage::SearchPage(PageContext& context)
     m_school = new platform::ChoiceBox(QStringLiteral("ComboBox3"), this);
     m_birthDate = new platform::DatePicker(QStringLiteral("DateTimePicker4"), this);
     m_birthDate->setDate(anyBirthDate);
+    m_birthDate->setToday([this] { return m_context.state().now().date(); });
     m_number = new platform::EditBox(QStringLiteral("Edit9"), 5, false, this);
     m_status = new platform::ChoiceBox(QStringLiteral("ComboBox4"), this);
     m_status->replaceItems({QStringLiteral("Poradnia"), QStringLiteral("Archiwum")});
@@ -120,6 +122,13 @@ baza::SearchCriteria SearchPage::criteria() const
 void SearchPage::Button10Click()
 {
     platform::reportErrors(m_context.dialogs(), [this] {
+        // A birth date that is not whole is no criterion: the search waits until it is.
+        m_birthDate->settle();
+        if (!m_birthDate->isWhole()) {
+            m_context.addFormError(QStringLiteral("Data urodzenia jest niepełna: wpisz dzień, miesiąc i rok!"));
+            m_context.showFormErrors(m_birthDate);
+            return;
+        }
         m_context.showBusy();
         // Rows go in by batches: one sort per batch, not one insertion per row, for a search that finds
         // the whole file. A failure only ends the gathering: the rows found so far are the result.

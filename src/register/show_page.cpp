@@ -49,6 +49,7 @@ ShowPage::ShowPage(PageContext& context)
     m_group = new QGroupBox(QStringLiteral("Pokaż/ZmienWniosek"), this);
     m_group->setObjectName(QStringLiteral("GroupBox5"));
     m_fields = std::make_unique<RecordForm>(fieldNames, false, m_group);
+    m_fields->setToday([this] { return m_context.state().now().date(); });
     m_clear = new QPushButton(QStringLiteral("Wyczyść"), m_group);
     m_clear->setObjectName(QStringLiteral("Button6"));
     m_save = new QPushButton(QStringLiteral("Zapisz zmiany"), m_group);

@@ -76,10 +76,9 @@ TEST_F(AddPageTest, SaveIntoANewDatabaseStoresTheRecordAndRefillsTheList)
     EXPECT_EQ(list().model()->row(0), (platform::ReportRow{"ŁUCJA", "KOWALSKI", "2000-05-06", "SP 1", "57"}));
     EXPECT_EQ(list().countLabel()->text(), "1");
     EXPECT_EQ(w.form1->activePage(), TForm1::AddTab);
-    EXPECT_EQ(edit("Edit1")->text(), QStringLiteral("ŁUCJA"));
-    EXPECT_EQ(combo("ComboBox1")->currentText(), "SP 1");
 
-    // The same page saved again is the same person.
+    // The same child typed again is the same person.
+    fill(entry);
     w.dialogs.clear();
     pressSave();
     EXPECT_EQ(w.dialogs.texts(), QStringList{samePerson});
@@ -140,12 +139,12 @@ TEST_F(AddPageTest, ClassIsStoredInTwoCharacters)
         entry.schoolClass = c.typed;
         entry.number = QString::number(number++);
         fill(entry);
+        // The box takes no more than the record keeps: what the clerk sees is what is stored.
+        EXPECT_EQ(edit("Edit3")->text(), QString::fromStdString(c.stored));
         w.dialogs.clear();
         pressSave();
         ASSERT_EQ(w.dialogs.texts(), QStringList{added});
         EXPECT_EQ(storedValues().back().schoolClass, c.stored);
-        // The box takes no more than the record keeps: what the clerk sees is what is stored.
-        EXPECT_EQ(edit("Edit3")->text(), QString::fromStdString(c.stored));
     }
 }
 
@@ -199,14 +198,14 @@ TEST_F(AddPageTest, AFailedFileStepNeverConfirmsASave)
     w.form1->setFaultPlan(&plan);
     Entry entry;
     entry.firstName = QStringLiteral("PIOTR");
-    useDatabase(twoStored(), "30");
-    fill(entry);
     bool sawRefusedAppend = false;
     bool sawFailedCheck = false;
     bool sawStoredWithNotice = false;
     for (int step = 1;; ++step) {
         SCOPED_TRACE(step);
         useDatabase(twoStored(), "30");
+        // A save that reached the file empties the page for the next child: each run types it again.
+        fill(entry);
         plan = baza::FaultPlan{step, 0};
         w.dialogs.clear();
         pressSave();

@@ -58,8 +58,8 @@ TEST_F(AddPageTest, AfterClearingAndAfterASaveTheFirstNameHasTheFocus)
     pressSave();
     ASSERT_EQ(w.dialogs.texts(), QStringList{QStringLiteral("Wniosek został dodany do bazy !!!")});
     EXPECT_EQ(w.form1->focusWidget(), edit("Edit1"));
-    // Selected, so the next child's name is typed over it.
-    EXPECT_EQ(edit("Edit1")->selectedText(), "JAN");
+    // Emptied for the next child, whose name is typed at once.
+    EXPECT_EQ(edit("Edit1")->text(), "");
     QTest::keyClicks(edit("Edit1"), "ola");
     EXPECT_EQ(edit("Edit1")->text(), "OLA");
 }

@@ -122,3 +122,159 @@ TEST_F(AddPageTest, BirthDateCalendarOpensTenYearsBackOnTheEmptyDateAndOnTheDate
         EXPECT_EQ(box->date(), c.inBox);
     }
 }
+
+namespace {
+
+// Day and month as the short date format orders them ("M/d/yyyy" in en_US): "5.6.15" is 5 June or May 6.
+QDate inFormatOrder(const platform::DatePicker* box, int first, int second, int year)
+{
+    const QString format = box->displayFormat();
+    return format.indexOf('M') < format.indexOf('d') ? QDate(year, first, second) : QDate(year, second, first);
+}
+
+const QString birthDateIncomplete = QStringLiteral("Data urodzenia jest niepełna: wpisz dzień, miesiąc i rok!");
+const QString receivedDateIncomplete = QStringLiteral("Data wpływu jest niepełna: wpisz dzień, miesiąc i rok!");
+
+} // namespace
+
+// A date is taken only when it is whole: typed with Tab in and Tab out, a two-digit year becomes the nearest such year
+// not after the clock's (here 2026), shown in four digits as the box is left; anything else incomplete leaves the box
+// showing what was typed, marked, and the save refused with the form's line, whatever the box held before.
+TEST_F(AddPageTest, TwoDigitYearsAreReadWholeAndIncompleteDatesAreRefused)
+{
+    w.clock.value = QDateTime(QDate(2026, 12, 15), QTime(9, 0));
+    useDatabase({});
+    const struct
+    {
+        const char* typed;
+        int first, second, year; // year 0: incomplete
+    } cases[] = {
+        {"5.6.15", 5, 6, 2015}, {"050615", 5, 6, 2015}, {"5/6/98", 5, 6, 1998},
+        {"1-2-26", 1, 2, 2026}, {"1.2.27", 1, 2, 1927}, {"05.06.2013", 5, 6, 2013},
+        {"5.6.", 0, 0, 0},      {"5.6.2", 0, 0, 0},     {"5.6.201", 0, 0, 0},
+        {"5", 0, 0, 0},         {"0506", 0, 0, 0},      {"05062", 0, 0, 0},
+        {"5.6.1", 0, 0, 0},
+    };
+    int number = 1;
+    for (const auto& c : cases) {
+        for (const char* name : {"DateTimePicker1", "DateTimePicker2"}) {
+            const bool birth = QByteArray(name) == "DateTimePicker1";
+            SCOPED_TRACE(std::string(name) + " " + c.typed);
+            Entry entry;
+            entry.firstName =
+                QStringLiteral("DZIECKO") + QString(QChar('A' + number % 26)) + QString(QChar('A' + number / 26));
+            entry.number = QString::number(number);
+            // The box holds another date first, as after the previous child.
+            entry.birthDate = QDate(2013, 1, 1);
+            entry.receivedDate = QDate(2013, 1, 1);
+            fill(entry);
+            platform::DatePicker* box = picker(name);
+            // In from the box before it, as the clerk comes to it.
+            control(birth ? "Memo1" : "ComboBox1")->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            ASSERT_EQ(QApplication::focusWidget(), box);
+            QTest::keyClicks(box, c.typed);
+            QTest::keyClick(box, Qt::Key_Tab);
+            ASSERT_NE(QApplication::focusWidget(), box);
+            // Tab into the school box (before the date received, after the birth date) offers the list afresh: the
+            // school is chosen again.
+            const auto chooseSchool = [&] { choose(combo("ComboBox1"), QStringLiteral("SP 1")); };
+            chooseSchool();
+            w.dialogs.clear();
+            if (c.year != 0) {
+                const QDate expected = inFormatOrder(box, c.first, c.second, c.year);
+                EXPECT_TRUE(box->isWhole());
+                EXPECT_EQ(box->date(), expected);
+                EXPECT_EQ(box->text(), expected.toString(box->displayFormat()));
+                EXPECT_TRUE(box->text().contains(QString::number(c.year))) << box->text().toStdString();
+                edit("Edit6")->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(edit("Edit6"), Qt::Key_Return);
+                if (expected < (birth ? w.state.minBirthDate : w.state.minReceivedDate)) {
+                    // Whole, so it is checked as any date is.
+                    ASSERT_TRUE(w.form2->isVisible());
+                    EXPECT_EQ(w.form2->lines(), QStringList{birth ? "Data urodzenia dziecka jest nie prawidlowa!"
+                                                                  : "Data wpływu jest nie prawidlowa!"});
+                    closeFormErrors();
+                } else {
+                    ASSERT_EQ(w.dialogs.texts(), QStringList{QStringLiteral("Wniosek został dodany do bazy !!!")});
+                    EXPECT_EQ((birth ? storedValues().back().birthDate : storedValues().back().receivedDate),
+                              expected.toString(Qt::ISODate).toStdString());
+                    ++number;
+                }
+                continue;
+            }
+            // What was typed stays in sight, marked; no date of the box before is taken.
+            EXPECT_FALSE(box->isWhole());
+            EXPECT_EQ(box->text(), QString::fromLatin1(c.typed));
+            EXPECT_NE(box->palette().color(QPalette::Base),
+                      picker(birth ? "DateTimePicker2" : "DateTimePicker1")->palette().color(QPalette::Base));
+            const auto storedBefore = storedValues().size();
+            // Passing through the box again without typing keeps it incomplete: from the school box, which the clerk
+            // has just left, back to the birth date or on to the date received.
+            ASSERT_EQ(QApplication::focusWidget(), combo("ComboBox1"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, birth ? Qt::ShiftModifier : Qt::NoModifier);
+            ASSERT_EQ(QApplication::focusWidget(), box);
+            QTest::keyClick(box, Qt::Key_Tab);
+            EXPECT_FALSE(box->isWhole());
+            chooseSchool();
+            edit("Edit6")->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(edit("Edit6"), Qt::Key_Return);
+            ASSERT_TRUE(w.form2->isVisible());
+            EXPECT_EQ(w.form2->lines(), QStringList{birth ? birthDateIncomplete : receivedDateIncomplete});
+            EXPECT_EQ(storedValues().size(), storedBefore);
+            closeFormErrors();
+            // The keyboard is back in the box; a whole date typed over it is taken, and the save goes through.
+            ASSERT_EQ(QApplication::focusWidget(), box);
+            QTest::keyClicks(box, "14.03.2015");
+            EXPECT_TRUE(box->isWhole());
+            EXPECT_EQ(box->date(), QDate(2015, 3, 14));
+            QTest::keyClick(box, Qt::Key_Return);
+            ASSERT_EQ(w.dialogs.texts(), QStringList{QStringLiteral("Wniosek został dodany do bazy !!!")});
+            EXPECT_EQ((birth ? storedValues().back().birthDate : storedValues().back().receivedDate), "2015-03-14");
+            ++number;
+        }
+    }
+}
+
+// Enter in the box saves with the date as leaving the box takes it: a two-digit year whole, an incomplete date refused.
+TEST_F(AddPageTest, EnterInADateBoxTakesTheDateAsLeavingItDoes)
+{
+    w.clock.value = QDateTime(QDate(2026, 12, 15), QTime(9, 0));
+    useDatabase({});
+    fill(Entry{});
+    platform::DatePicker* box = picker("DateTimePicker1");
+    typeInto(box, QStringLiteral("5.6.2"));
+    QTest::keyClick(box, Qt::Key_Return);
+    ASSERT_TRUE(w.form2->isVisible());
+    EXPECT_EQ(w.form2->lines(), QStringList{birthDateIncomplete});
+    closeFormErrors();
+    EXPECT_TRUE(storedValues().empty());
+
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    QTest::keyClicks(box, "5.6.15");
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(w.dialogs.texts(), QStringList{QStringLiteral("Wniosek został dodany do bazy !!!")});
+    ASSERT_EQ(storedValues().size(), 1u);
+    EXPECT_EQ(storedValues()[0].birthDate, inFormatOrder(box, 5, 6, 2015).toString(Qt::ISODate).toStdString());
+}
+
+// The search's birth date too: an incomplete one is no criterion, and the search waits for a whole one.
+TEST_F(AddPageTest, AnIncompleteBirthDateRefusesTheSearch)
+{
+    w.clock.value = QDateTime(QDate(2026, 12, 15), QTime(9, 0));
+    useDatabase({makeRecord("JAN", "KOWALSKI", "2015-03-14", "SP 1", "12")});
+    w.form1->setActivePage(TForm1::SearchTab);
+    activate();
+    platform::DatePicker* box = picker("DateTimePicker4");
+    typeInto(box, QStringLiteral("5.6."));
+    QTest::keyClick(box, Qt::Key_Return);
+    ASSERT_TRUE(w.form2->isVisible());
+    EXPECT_EQ(w.form2->lines(), QStringList{birthDateIncomplete});
+    closeFormErrors();
+    EXPECT_FALSE(box->isWhole());
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    QTest::keyClicks(box, "14.3.15");
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_FALSE(w.form2->isVisible());
+    EXPECT_EQ(column(1), QStringList{"KOWALSKI"});
+}

@@ -293,7 +293,8 @@ TEST_F(EndToEndTest, FromAnEmptyDataFolderToAChangedApplication)
         EXPECT_EQ(form1().activePage(), TForm1::AddTab);
         EXPECT_FALSE(w.form5().isVisible());
     }
-    EXPECT_EQ(page<QLineEdit>("Edit1")->text(), "ADAM");
+    // The page was cleared for the next child after each save.
+    EXPECT_EQ(page<QLineEdit>("Edit1")->text(), "");
     EXPECT_EQ(listColumn(0), (QStringList{"ADAM", "ŁUCJA", "ZOFIA"}));
     EXPECT_EQ(count(), "3");
 
