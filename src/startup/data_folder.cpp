@@ -41,7 +41,8 @@ DataFolderSettings::DataFolderSettings(const QString& file)
 
 QString DataFolderSettings::userFile()
 {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Korvel"), QStringLiteral("korvel"))
+    // The native format on Linux is the INI text of IniFormat, in a file named ".conf".
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Korvel"), QStringLiteral("korvel"))
         .fileName();
 }
 
@@ -79,7 +80,7 @@ std::string folderPath(const std::string& text, const std::string& home, const s
         return {};
     std::string path;
     if (text == "~" || text.rfind("~/", 0) == 0)
-        path = home + "/" + text.substr(1);
+        path = home + text.substr(1);
     else if (text.front() == '/')
         path = text;
     else

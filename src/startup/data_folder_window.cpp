@@ -31,8 +31,9 @@ DataFolderWindow::DataFolderWindow(platform::Dialogs& dialogs, DataFolderSetting
 
     auto* intro = new QLabel(
         QStringLiteral("Gdzie Korvel ma trzymać bazy wniosków i listę szkół?\n\n"
-                       "Wybierz folder na tym komputerze albo na dysku wspólnym biura, jeśli na rejestrze pracuje\n"
-                       "kilka stanowisk. Program zapamięta wybór i przy następnych uruchomieniach już nie zapyta."),
+                       "Wybierz folder na tym komputerze albo na dysku wspólnym biura, jeśli na rejestrze pracuje "
+                       "kilka stanowisk.\n"
+                       "Program zapamięta wybór i przy następnych uruchomieniach już nie zapyta."),
         this);
     intro->setObjectName(QStringLiteral("introLabel"));
     m_folder = new QLineEdit(folderText(proposed), this);

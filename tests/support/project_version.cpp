@@ -9,7 +9,7 @@ namespace {
 
 QString declared(const QString& pattern)
 {
-    QFile file(QStringLiteral(KORVEL_SOURCE_DIR "/CMakeLists.txt"));
+    QFile file(QString::fromUtf8(KORVEL_SOURCE_DIR "/CMakeLists.txt"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QRegularExpressionMatch match = QRegularExpression(pattern).match(QString::fromUtf8(file.readAll()));
@@ -20,12 +20,12 @@ QString declared(const QString& pattern)
 
 QString projectVersion()
 {
-    return declared(QStringLiteral(R"(project\(korvel\s+VERSION\s+([0-9]+\.[0-9]+\.[0-9]+))"));
+    return declared(QString::fromLatin1(R"(project\(korvel\s+VERSION\s+([0-9]+\.[0-9]+\.[0-9]+))"));
 }
 
 QString projectReleaseDate()
 {
-    return declared(QStringLiteral(R"(set\(KORVEL_RELEASE_DATE\s+"([0-9]{4}-[0-9]{2}-[0-9]{2})"\)) "));
+    return declared(QString::fromLatin1(R"re(set\(KORVEL_RELEASE_DATE\s+"([0-9]{4}-[0-9]{2}-[0-9]{2})"\))re"));
 }
 
 } // namespace testing_support
