@@ -139,11 +139,18 @@ TForm3::TForm3(AppState& state, platform::Dialogs& dialogs, TForm1& form1)
     layout->addWidget(line);
     m_dataFolder = new QLabel(this);
     m_dataFolder->setObjectName(QStringLiteral("dataFolderLabel"));
+    m_missingFolder = new QLabel(QStringLiteral("Nie ma takiego folderu: czy dysk jest podłączony?"), this);
+    m_missingFolder->setObjectName(QStringLiteral("missingFolderLabel"));
+    QPalette warning = m_missingFolder->palette();
+    warning.setColor(QPalette::WindowText, Qt::red);
+    m_missingFolder->setPalette(warning);
+    m_missingFolder->hide();
     auto* rowArea = new QVBoxLayout;
     rowArea->setContentsMargins(8, 8, 8, 8);
     rowArea->addLayout(row);
     rowArea->addSpacing(4);
     rowArea->addWidget(m_dataFolder);
+    rowArea->addWidget(m_missingFolder);
     layout->addLayout(rowArea);
 
     setTabOrder(m_databases, m_password);
@@ -186,13 +193,12 @@ void TForm3::FormShow()
 
 void TForm3::showDataFolder()
 {
-    std::error_code error;
-    const bool there = std::filesystem::is_directory(m_state.dataDir(), error);
-    // A shared drive that is not connected lists no database; the line says why before anyone makes a new one.
-    const QString text = QStringLiteral("Folder danych : ") + fileSystemText(m_state.dataDir()) +
-                         (there ? QString() : QStringLiteral(" – nie ma takiego folderu"));
+    const QString text = QStringLiteral("Folder danych : ") + fileSystemText(m_state.dataDir());
     m_dataFolder->setText(m_dataFolder->fontMetrics().elidedText(text, Qt::ElideMiddle, folderLineWidth));
     m_dataFolder->setToolTip(text);
+    // A shared drive that is not connected lists no database; the line says why before anyone makes a new one.
+    std::error_code error;
+    m_missingFolder->setVisible(!std::filesystem::is_directory(m_state.dataDir(), error));
 }
 
 void TForm3::closeEvent(QCloseEvent* event)

@@ -68,4 +68,5 @@ private:
     QPushButton* m_close;
     QPushButton* m_newDatabase;
     QLabel* m_dataFolder;
+    QLabel* m_missingFolder;
 };

@@ -142,10 +142,12 @@ TEST(DataFolder, TheCommandLineComesFirstThenTheProgramFolderThenTheRememberedCh
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Pc pc;
-        if (c.dataBesideProgram)
+        if (c.dataBesideProgram) {
             ASSERT_EQ(::mkdir((pc.programDir + "data").c_str(), 0755), 0);
-        if (c.remembered)
+        }
+        if (c.remembered) {
             ASSERT_TRUE(pc.settings.remember(pc.dir.path() + "zapamietany/"));
+        }
         const std::optional<DataFolder> found =
             knownDataFolder(c.commandLine, pc.programDir, pc.settings, pc.home, "/srv/praca");
         ASSERT_EQ(found.has_value(), c.source.has_value());
@@ -354,30 +356,44 @@ TEST(LoginDataFolder, AMissingFolderIsSaidAndALongOneIsShortenedInTheMiddle)
     {
         std::string folder;
         bool made;
-        QString ending;
+        bool shortened;
     };
     TempDir dir;
     const std::string deep =
         dir.path() + std::string(12, 'a') + "/" + std::string(120, 'b') + "/" + std::string(120, 'c') + "/rejestr/";
     const Case cases[] = {
-        {dir.path() + "niepodlaczony dysk/", false, QStringLiteral("niepodlaczony dysk/ – nie ma takiego folderu")},
-        {deep, true, QStringLiteral("/rejestr/")},
+        {dir.path() + "brak/", false, false},
+        {dir.path() + "jest/", true, false},
+        {deep, true, true},
+        {deep + "brak/", false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder);
-        if (c.made)
+        if (c.made) {
             ASSERT_EQ(makeDataFolder(c.folder), "");
+        }
         StartupWindows w;
         w.state.dataFolder = c.folder;
         w.start();
         auto* label = control<QLabel>(w.form3(), "dataFolderLabel");
-        const QString full = QStringLiteral("Folder danych : ") + QString::fromStdString(c.folder) +
-                             (c.made ? QString() : QStringLiteral(" – nie ma takiego folderu"));
+        const QString full = QStringLiteral("Folder danych : ") + QString::fromStdString(c.folder);
         EXPECT_EQ(label->toolTip(), full);
-        EXPECT_TRUE(label->text().endsWith(c.ending)) << label->text().toStdString();
-        EXPECT_TRUE(label->text().startsWith(QStringLiteral("Folder danych : ")));
+        if (c.shortened) {
+            // Both ends stay: where the folder starts and its own name.
+            EXPECT_TRUE(label->text().startsWith(QStringLiteral("Folder danych : ") +
+                                                 QString::fromStdString(dir.path().substr(0, 10))))
+                << label->text().toStdString();
+            EXPECT_TRUE(label->text().endsWith(QString::fromStdString(c.made ? "/rejestr/" : "/rejestr/brak/")))
+                << label->text().toStdString();
+            EXPECT_TRUE(label->text().contains(QChar(0x2026)));
+        } else {
+            EXPECT_EQ(label->text(), full);
+        }
         // The window keeps its width whatever the folder: the banner's, not the path's.
         EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), 444);
         EXPECT_LE(w.form3().width(), 600);
+        auto* missing = control<QLabel>(w.form3(), "missingFolderLabel");
+        EXPECT_EQ(missing->isVisible(), !c.made);
+        EXPECT_EQ(missing->text(), QStringLiteral("Nie ma takiego folderu: czy dysk jest podłączony?"));
     }
 }
