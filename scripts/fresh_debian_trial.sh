@@ -30,7 +30,9 @@ xvfb_pid=""
 korvel_pid=""
 cleanup() {
     set +e
-    if [ -n "$korvel_pid" ]; then kill "$korvel_pid" 2>/dev/null; fi
+    if [ -n "$korvel_pid" ]; then
+        program="$(pgrep -P "$korvel_pid" -x korvel)" && kill "$program"
+    fi
     if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; fi
     wait 2>/dev/null
     [ -n "$target" ] || return 0
@@ -86,8 +88,11 @@ start_korvel() {
     in_display runuser -u "$user" -- /usr/bin/korvel "$@" >>"$log" 2>&1 &
     korvel_pid=$!
 }
+# Ends the program itself (runuser does not pass a signal on to it) and waits for runuser to see it end.
 stop_korvel() {
-    kill "$korvel_pid"
+    local program
+    program="$(pgrep -P "$korvel_pid" -x korvel)" || fail "korvel is not running under runuser $korvel_pid"
+    kill "$program"
     wait "$korvel_pid" 2>/dev/null || true
     korvel_pid=""
 }
@@ -151,7 +156,7 @@ data="$target/home/$user/Korvel/data"
 [ -d "$data" ] || fail "the first start made no $data"
 grep -q "^dataFolder=/home/$user/Korvel/data/$" "$target/home/$user/.config/Korvel/korvel.conf" ||
     fail "the settings do not remember /home/$user/Korvel/data/"
-echo "data folder: $(stat -c '%A %U' "$data") /home/$user/Korvel/data" | tee -a "$log"
+echo "data folder: $(in_root stat -c '%A %U' "/home/$user/Korvel/data") /home/$user/Korvel/data" | tee -a "$log"
 
 step "a new database and a login through the keyboard"
 year="$(date +%Y)"
@@ -193,17 +198,18 @@ user_files >"$out/user-files-before.txt"
 echo "the user's files:" | tee -a "$log"
 tee -a "$log" <"$out/user-files-before.txt"
 
-step "apt-get remove korvel, then apt-get purge korvel"
+step "apt-get remove korvel, then dpkg --purge korvel"
 in_root apt-get remove -y korvel >>"$log" 2>&1 || fail "apt-get remove korvel"
 in_root test ! -e /usr/bin/korvel || fail "/usr/bin/korvel is still there after the removal"
 user_files >"$out/user-files-after-remove.txt"
-in_root apt-get purge -y korvel >>"$log" 2>&1 || fail "apt-get purge korvel"
+# apt no longer knows a package installed from a file once it is removed; dpkg purges what is left of it.
+in_root dpkg --purge korvel >>"$log" 2>&1 || fail "dpkg --purge korvel"
 in_root dpkg-query -W -f='${Status}\n' korvel 2>/dev/null | grep -q "install ok installed" &&
     fail "korvel is still installed after the purge"
 user_files >"$out/user-files-after-purge.txt"
 for after in remove purge; do
     diff "$out/user-files-before.txt" "$out/user-files-after-$after.txt" >>"$log" ||
-        fail "the user's files changed with apt-get $after (see $log)"
+        fail "the user's files changed with the package's $after (see $log)"
 done
 echo "the data folder and the settings are as they were after remove and purge" | tee -a "$log"
 
