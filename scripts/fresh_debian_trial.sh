@@ -85,7 +85,9 @@ user_files() {
 }
 # Starts the program as the user, with the arguments given; korvel_pid is the runuser that waits for it.
 start_korvel() {
-    in_display runuser -u "$user" -- /usr/bin/korvel "$@" >>"$log" 2>&1 &
+    # A simple command, so that $! is runuser itself (chroot and env replace themselves), korvel's parent.
+    chroot "$target" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 DISPLAY="$display" \
+        runuser -u "$user" -- /usr/bin/korvel "$@" >>"$log" 2>&1 &
     korvel_pid=$!
 }
 # Ends the program itself (runuser does not pass a signal on to it) and waits for runuser to see it end.
