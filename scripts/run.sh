@@ -13,7 +13,7 @@ fi
 bash "$root/scripts/setup.sh"
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DKORVEL_TESTS=OFF >/dev/null
 cmake --build "$root/build" -j"$(nproc)"
-cmake --install "$root/build" --prefix "$home" >/dev/null
+cmake --install "$root/build" --prefix "$home" --component folder >/dev/null
 mkdir -p "$home/data"
 # The desktop menu entry; paths are absolute, so it starts the installed copy wherever the sources are.
 applications="${XDG_DATA_HOME:-$HOME/.local/share}/applications"

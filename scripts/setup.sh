@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing need, and any named as arguments, only those missing.
+# Installs the Debian packages that building, testing and packaging need (dpkg-dev and file for the package's
+# dependencies, lintian, appstream and desktop-file-utils to check it), and any named as arguments, only those missing.
 set -euo pipefail
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-charts-dev qt6-translations-l10n libgl-dev libgtest-dev libgmock-dev
-    libbenchmark-dev clang-format locales python3 poppler-utils "$@")
+    libbenchmark-dev clang-format locales python3 poppler-utils
+    dpkg-dev file xz-utils lintian appstream desktop-file-utils man-db "$@")
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
 missing=()

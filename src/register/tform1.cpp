@@ -263,7 +263,7 @@ void TForm1::enterGuestMode()
 
 QString TForm1::caption() const
 {
-    QString text = QStringLiteral("Korvel  v1.0.1");
+    QString text = QStringLiteral("Korvel  v" KORVEL_VERSION);
     if (m_state.readOnly)
         text += QStringLiteral(" (tylko do odczytu)");
     else if (m_state.folderReadOnly)

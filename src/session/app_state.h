@@ -21,8 +21,11 @@ struct AppState
 {
     // Full path of the running executable, given by the entry; programDir is computed from it.
     std::string executablePath;
-    // The executable's folder with a trailing "/"; the data folder is derived from it.
+    // The executable's folder with a trailing "/".
     std::string programDir;
+    // The data folder that the entry settled on at start (the command line's, the one beside the executable, or the
+    // user's choice), with a trailing "/"; while empty, the folder "data" beside the executable.
+    std::string dataFolder;
     std::string databaseFileName;
     baza::DatabaseHeader header;
     bool mayCloseLogin = false;
@@ -42,7 +45,7 @@ struct AppState
     std::string selectedSchool;
     const platform::Clock* clock = nullptr;
 
-    std::string dataDir() const { return programDir + "data/"; }
+    std::string dataDir() const { return dataFolder.empty() ? programDir + "data/" : dataFolder; }
     std::string databasePath() const { return dataDir() + databaseFileName; }
     std::string schoolListPath() const { return dataDir() + "szkoly.dbp"; }
     QDateTime now() const;

@@ -1,6 +1,7 @@
 #include "startup/tform3.h"
 
 #include <QCloseEvent>
+#include <QDate>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFrame>
@@ -31,6 +32,8 @@
 namespace {
 
 constexpr std::size_t maxPathText = 255;
+// As wide as the banner: a long folder is shortened in its middle, where its least telling part is.
+constexpr int folderLineWidth = 444;
 
 QString contactAddress()
 {
@@ -60,7 +63,10 @@ QWidget* upperArea(QWidget* parent)
     palette.setColor(QPalette::WindowText, Qt::black);
     area->setPalette(palette);
 
-    auto* version = new QLabel(QStringLiteral("Wersja : 1.0.1 z 08.02.2007r."), area);
+    const QString released =
+        QDate::fromString(QStringLiteral(KORVEL_RELEASE_DATE), Qt::ISODate).toString(QStringLiteral("dd.MM.yyyy"));
+    auto* version =
+        new QLabel(QStringLiteral("Wersja : %1 z %2r.").arg(QStringLiteral(KORVEL_VERSION), released), area);
     version->setObjectName(QStringLiteral("versionLabel"));
     auto* contact = new QLabel(QStringLiteral("Kontakt : "), area);
     contact->setObjectName(QStringLiteral("contactCaption"));
@@ -131,9 +137,20 @@ TForm3::TForm3(AppState& state, platform::Dialogs& dialogs, TForm1& form1)
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(upperArea(this));
     layout->addWidget(line);
+    m_dataFolder = new QLabel(this);
+    m_dataFolder->setObjectName(QStringLiteral("dataFolderLabel"));
+    m_missingFolder = new QLabel(QStringLiteral("Nie ma takiego folderu: czy dysk jest podłączony?"), this);
+    m_missingFolder->setObjectName(QStringLiteral("missingFolderLabel"));
+    QPalette warning = m_missingFolder->palette();
+    warning.setColor(QPalette::WindowText, Qt::red);
+    m_missingFolder->setPalette(warning);
+    m_missingFolder->hide();
     auto* rowArea = new QVBoxLayout;
     rowArea->setContentsMargins(8, 8, 8, 8);
     rowArea->addLayout(row);
+    rowArea->addSpacing(4);
+    rowArea->addWidget(m_dataFolder);
+    rowArea->addWidget(m_missingFolder);
     layout->addLayout(rowArea);
 
     setTabOrder(m_databases, m_password);
@@ -164,6 +181,7 @@ void TForm3::showEvent(QShowEvent* event)
 
 void TForm3::FormShow()
 {
+    showDataFolder();
     m_databaseNames = listDatabases(m_state.dataDir());
     QStringList shown;
     for (const std::string& name : m_databaseNames)
@@ -171,6 +189,16 @@ void TForm3::FormShow()
     m_databases->replaceItems(shown);
     m_databases->setCurrentIndex(defaultDatabase(m_databaseNames));
     m_password->setFocus();
+}
+
+void TForm3::showDataFolder()
+{
+    const QString text = QStringLiteral("Folder danych : ") + fileSystemText(m_state.dataDir());
+    m_dataFolder->setText(m_dataFolder->fontMetrics().elidedText(text, Qt::ElideMiddle, folderLineWidth));
+    m_dataFolder->setToolTip(text);
+    // A shared drive that is not connected lists no database; the line says why before anyone makes a new one.
+    std::error_code error;
+    m_missingFolder->setVisible(!std::filesystem::is_directory(m_state.dataDir(), error));
 }
 
 void TForm3::closeEvent(QCloseEvent* event)

@@ -9,6 +9,7 @@
 struct AppState;
 class TForm1;
 class TForm4;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -38,6 +39,8 @@ protected:
 private:
     void FormCreate();
     void FormShow();
+    // The data folder the program works in, so that each PC's clerk sees which register it is.
+    void showDataFolder();
     void Button1Click();
     void Button2Click();
     void Button3Click();
@@ -64,4 +67,6 @@ private:
     QPushButton* m_login;
     QPushButton* m_close;
     QPushButton* m_newDatabase;
+    QLabel* m_dataFolder;
+    QLabel* m_missingFolder;
 };

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/controls.h"
+#include "support/project_version.h"
 #include "support/windows_fixture.h"
 
 using namespace testing_support;
@@ -34,7 +35,9 @@ TEST(RegisterFrame, StartState)
 {
     RegisterWindows w;
     TForm1& form = *w.form1;
-    EXPECT_EQ(form.windowTitle(), QStringLiteral("Korvel  v1.0.1"));
+    // The version that project() declares, the one version number of the program.
+    ASSERT_FALSE(projectVersion().isEmpty());
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Korvel  v") + projectVersion());
     // At least the designed size: wider when the font needs it for a whole school name in the drop-downs.
     EXPECT_GE(form.width(), 688);
     EXPECT_GE(form.height(), 463);
@@ -107,7 +110,7 @@ TEST(RegisterFrame, GuestModeHidesTheDataPagesAndShowsSearch)
             << page;
         EXPECT_EQ(tabs->isTabEnabled(page), open) << page;
     }
-    EXPECT_EQ(form.windowTitle(), QStringLiteral("Korvel  v1.0.1 – tryb gościa"));
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Korvel  v") + projectVersion() + QStringLiteral(" – tryb gościa"));
 }
 
 TEST(RegisterFrame, FinishClosesTheWindow)

@@ -15,6 +15,7 @@
 #include "storage/record_store.h"
 #include "storage/school_list.h"
 #include "support/db_fixture.h"
+#include "support/project_version.h"
 #include "support/recording_notices.h"
 #include "support/window_driving.h"
 #include "support/windows_fixture.h"
@@ -202,7 +203,8 @@ TEST_F(SeveralPcsWindows, AFolderThatTakesNoNewFileRefusesChangesAtOnceAndAddsGo
     a.w.state.folderReadOnly = true;
     a.w.form1->updateCaption();
     EXPECT_EQ(a.w.form1->windowTitle(),
-              QStringLiteral("Korvel  v1.0.1 (zmian wniosków nie można zapisać: folder bazy jest tylko do odczytu)"));
+              QStringLiteral("Korvel  v") + projectVersion() +
+                  QStringLiteral(" (zmian wniosków nie można zapisać: folder bazy jest tylko do odczytu)"));
     const std::string before = readBytes(databasePath());
     a.open(0);
     a.changeAndSave("ed17", "UWAGI");
@@ -220,7 +222,7 @@ TEST_F(SeveralPcsWindows, AReadOnlyDatabaseSaysSoInTheCaptionAndRefusesSavesAtOn
     // What a login finds for a file that this user may not write.
     a.w.state.readOnly = true;
     a.w.form1->updateCaption();
-    EXPECT_EQ(a.w.form1->windowTitle(), "Korvel  v1.0.1 (tylko do odczytu)");
+    EXPECT_EQ(a.w.form1->windowTitle(), QStringLiteral("Korvel  v") + projectVersion() + " (tylko do odczytu)");
     const std::string before = readBytes(databasePath());
 
     a.w.form1->setActivePage(TForm1::AddTab);

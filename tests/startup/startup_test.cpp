@@ -20,6 +20,7 @@
 #include "startup/tform3.h"
 #include "startup/tform4.h"
 #include "support/db_fixture.h"
+#include "support/project_version.h"
 #include "support/window_driving.h"
 #include "support/windows_fixture.h"
 
@@ -83,7 +84,12 @@ TEST(Startup, LoginWindowLooksAsDesigned)
     EXPECT_FALSE(flags.testFlag(Qt::WindowCloseButtonHint));
     EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
 
-    EXPECT_EQ(control<QLabel>(login, "versionLabel")->text(), QStringLiteral("Wersja : 1.0.1 z 08.02.2007r."));
+    // The version and its date as project() and KORVEL_RELEASE_DATE declare them, the date written the Polish way.
+    const QDate released = QDate::fromString(projectReleaseDate(), Qt::ISODate);
+    ASSERT_TRUE(released.isValid());
+    ASSERT_FALSE(projectVersion().isEmpty());
+    EXPECT_EQ(control<QLabel>(login, "versionLabel")->text(),
+              QStringLiteral("Wersja : %1 z %2r.").arg(projectVersion(), released.toString("dd.MM.yyyy")));
     EXPECT_EQ(control<QLabel>(login, "contactCaption")->text(), QStringLiteral("Kontakt : "));
     auto* link = control<QLabel>(login, "Label9");
     EXPECT_EQ(link->text(), QString::fromUtf8(KORVEL_CONTACT_ADDRESS));
