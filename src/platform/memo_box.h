@@ -16,8 +16,13 @@ public:
     void setStoredText(const QString& text);
     int maxStored() const { return m_maxStored; }
 
+signals:
+    // The clerk changed the text; cut is true when what was typed or pasted did not fit whole.
+    void edited(bool cut);
+
 private:
-    void enforce(int position, int added);
+    // True when the limit cut what was inserted.
+    bool enforce(int position, int added);
 
     int m_maxStored;
     bool m_enforcing = false;

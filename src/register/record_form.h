@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "storage/record_store.h"
 
@@ -67,6 +68,10 @@ public:
     // Shows the record; the school drop-down takes schools first. Raises when a stored date is damaged,
     // after filling the fields before it.
     void fill(const baza::RequestRecord& record, const QStringList& schools);
+    // What the fields hold now is what was saved (or opened, or what an empty form holds).
+    void markSaved();
+    // Whether the fields hold something other than what was last saved, opened or cleared: typed, not saved.
+    bool hasUnsavedValues() const;
 
     QWidget* control(Field field) const { return m_controls[field]; }
     platform::EditBox* firstName() const { return m_firstName; }
@@ -80,6 +85,8 @@ private:
         Field field;
     };
     QList<Check> checks(const AppState& state) const;
+    // Every field's value as the form holds it, to compare with what was saved.
+    std::vector<std::string> snapshot() const;
     void build(const Names& names, QWidget* parent);
 
     bool m_numberTyped;
@@ -98,4 +105,5 @@ private:
     platform::MemoBox* m_district;
     platform::MemoBox* m_attachments;
     platform::EditBox* m_remarks;
+    std::vector<std::string> m_saved;
 };
