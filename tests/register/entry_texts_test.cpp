@@ -193,3 +193,28 @@ TEST_F(StoredTextsTest, ASchoolNameReadFromTheFileIsShownAsStored)
     EXPECT_EQ(edit("Edit8")->text(), QStringLiteral("SP\t1 im. Mikołaja Kopernika"));
     EXPECT_EQ(edit("Edit8")->cursorPosition(), 0);
 }
+
+// The change page takes the same names as the add page, and the search finds the changed application by them.
+TEST_F(StoredTextsTest, AChangedNameWithASpaceAndAnApostropheIsStoredAndFound)
+{
+    w.form1->schools().setNames({"SP 1"});
+    openDatabase({fullRecord("ADAM", "NOWAK", "2002-01-01", "SP 1", "9")});
+    clickSideButton(3);
+    doubleClickRow(0);
+    retype("Edit12", QStringLiteral("mar'iana"));
+    retype("Edit13", QStringLiteral("kowalska  o'connor "));
+    EXPECT_EQ(edit("Edit13")->text(), QStringLiteral("KOWALSKA O'CONNOR "));
+    w.dialogs.answer(true);
+    QTest::keyClick(edit("Edit13"), Qt::Key_Return);
+    const baza::RecordValues saved = storedValues().at(0);
+    EXPECT_EQ(saved.firstName, "MAR'IANA");
+    EXPECT_EQ(saved.lastName, "KOWALSKA O'CONNOR");
+    EXPECT_EQ(baza::fieldText(storedRecords().at(0).number), "9");
+
+    clickSideButton(4);
+    click("Button11");
+    retype("Edit10", QStringLiteral("kowalska o'connor"));
+    QTest::keyClick(edit("Edit10"), Qt::Key_Return);
+    EXPECT_EQ(column(0), QStringList{QStringLiteral("MAR'IANA")});
+    EXPECT_EQ(column(1), QStringList{QStringLiteral("KOWALSKA O'CONNOR")});
+}

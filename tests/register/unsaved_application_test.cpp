@@ -5,7 +5,7 @@
 #include <QTest>
 #include <QWindow>
 #include <functional>
-#include <gtest/gtesh>
+#include <gtest/gtest.h>
 
 #include "register/record_pages_fixture.h"
 #include "register/show_page.h"
