@@ -16,8 +16,13 @@ MemoBox::MemoBox(const QString& name, int maxStored, QWidget* parent)
 {
     setObjectName(name);
     setTabChangesFocus(true);
-    connect(document(), &QTextDocument::contentsChange, this,
-            [this](int position, int, int added) { enforce(position, added); });
+    connect(document(), &QTextDocument::contentsChange, this, [this](int position, int, int added) {
+        if (m_enforcing)
+            return;
+        const bool cut = enforce(position, added);
+        if (!m_storedText)
+            emit edited(cut);
+    });
 }
 
 QString MemoBox::storedText() const
@@ -45,10 +50,10 @@ void MemoBox::focusInEvent(QFocusEvent* event)
 
 // Removes from what was just inserted the characters that cannot be stored, then as much of its end as
 // the limit needs; what stood before stays as it was.
-void MemoBox::enforce(int position, int added)
+bool MemoBox::enforce(int position, int added)
 {
     if (m_enforcing || added <= 0)
-        return;
+        return false;
     const QScopedValueRollback enforcing(m_enforcing, true);
     QTextCursor cursor(document());
     cursor.setPosition(position);
@@ -74,6 +79,7 @@ void MemoBox::enforce(int position, int added)
         cursor.insertText(fitting);
         setTextCursor(cursor);
     }
+    return fitting.size() < kept.size();
 }
 
 } // namespace platform

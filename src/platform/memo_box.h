@@ -16,12 +16,17 @@ public:
     void setStoredText(const QString& text);
     int maxStored() const { return m_maxStored; }
 
+signals:
+    // The clerk changed the text; cut is true when what was typed or pasted did not fit whole.
+    void edited(bool cut);
+
 protected:
     // Entered by Tab, the text is selected as in a one-line box, so what is typed replaces it.
     void focusInEvent(QFocusEvent* event) override;
 
 private:
-    void enforce(int position, int added);
+    // True when the limit cut what was inserted.
+    bool enforce(int position, int added);
 
     int m_maxStored;
     bool m_enforcing = false;

@@ -90,6 +90,12 @@ void AddPage::layOut()
 void AddPage::setReceivedDate(const QDateTime& now)
 {
     static_cast<platform::DatePicker*>(m_fields->control(RecordForm::ReceivedDate))->setDate(now.date());
+    m_fields->markSaved();
+}
+
+bool AddPage::hasUnsavedValues() const
+{
+    return m_fields->hasUnsavedValues();
 }
 
 void AddPage::setLastNumber(const QString& number)
@@ -138,6 +144,7 @@ baza::AddOutcome AddPage::storeRecord(const baza::RequestRecord& record)
     switch (added.outcome) {
     case baza::AddOutcome::Added:
         m_context.state().savedSinceDayCopy = true;
+        m_fields->markSaved();
         m_context.dialogs().information(QStringLiteral("Wniosek został dodany do bazy !!!"));
         if (!added.notice.empty())
             m_context.dialogs().warning(QString::fromStdString(added.notice));
@@ -192,6 +199,8 @@ void AddPage::clearForNextApplication()
     const int status = m_fields->status()->currentIndex();
     m_fields->clear(received);
     m_fields->status()->setCurrentIndex(status);
+    // What stays is no typing of the next child's: closing now asks nothing.
+    m_fields->markSaved();
     m_fields->firstName()->setFocus(Qt::OtherFocusReason);
 }
 

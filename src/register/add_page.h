@@ -26,6 +26,8 @@ public:
     QLabel* lastNumberLabel() const { return m_lastNumber; }
     // The first name takes the keyboard, as after a login.
     void focusFirstBox();
+    // The clerk typed an application and has not saved it.
+    bool hasUnsavedValues() const;
 
 signals:
     // The database may hold other applications now: the list shows them again.

@@ -1,10 +1,26 @@
 #include "register/filter_hint.h"
 
 #include <QEvent>
-#include <QLineEdit>
 
-FilterHint::FilterHint(QLineEdit* box, const QString& text)
-    : QLabel(text, box)
+#include "platform/controls.h"
+
+namespace {
+
+const char* const hintProperty = "korvelHint";
+
+} // namespace
+
+FilterHint* FilterHint::of(QWidget* box)
+{
+    if (auto* hint = qobject_cast<FilterHint*>(box->property(hintProperty).value<QObject*>()))
+        return hint;
+    auto* hint = new FilterHint(box);
+    box->setProperty(hintProperty, QVariant::fromValue<QObject*>(hint));
+    return hint;
+}
+
+FilterHint::FilterHint(QWidget* box)
+    : QLabel(box)
     , m_box(box)
 {
     setObjectName(box->objectName() + QStringLiteral("Hint"));
@@ -14,8 +30,9 @@ FilterHint::FilterHint(QLineEdit* box, const QString& text)
     box->installEventFilter(this);
 }
 
-void FilterHint::showBesideBox()
+void FilterHint::showBesideBox(const QString& text)
 {
+    setText(text);
     // Above the other controls of the window, just under the box, so it covers none of the box's text.
     QWidget* window = m_box->window();
     if (parentWidget() != window)
@@ -33,4 +50,36 @@ bool FilterHint::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_box && (event->type() == QEvent::FocusOut || event->type() == QEvent::Hide))
         hide();
     return QLabel::eventFilter(watched, event);
+}
+
+QString limitHint(int limit, bool lineBreaksCountTwice)
+{
+    // 2, 3 and 4 (but not 12 to 14) take "znaki", 1 takes "znak", the rest "znaków".
+    const int ones = limit % 10;
+    const int tens = limit % 100 / 10;
+    const char* noun = limit == 1 ? "znak" : (ones >= 2 && ones <= 4 && tens != 1) ? "znaki" : "znaków";
+    QString text = QStringLiteral("Najwyżej %1 %2").arg(limit).arg(QString::fromUtf8(noun));
+    if (lineBreaksCountTwice)
+        text += QStringLiteral(" (nowy wiersz liczy się za dwa)");
+    return text;
+}
+
+void bindLimitHint(platform::EditBox* box)
+{
+    FilterHint* hint = FilterHint::of(box);
+    QObject::connect(box, &platform::EditBox::limitReached, hint,
+                     [box, hint] { hint->showBesideBox(limitHint(box->maxLength())); });
+    // A key the box took ends the hint; a filter that drops it shows its own line again.
+    QObject::connect(box, &QLineEdit::textEdited, hint, &QWidget::hide);
+}
+
+void bindLimitHint(platform::MemoBox* box)
+{
+    FilterHint* hint = FilterHint::of(box);
+    QObject::connect(box, &platform::MemoBox::edited, hint, [box, hint](bool cut) {
+        if (cut)
+            hint->showBesideBox(limitHint(box->maxStored(), true));
+        else
+            hint->hide();
+    });
 }

@@ -1,21 +1,36 @@
-// A short line beside a filtered box that says which characters it takes; not a box that has to be closed.
+// A short line under a box that says what it takes: the characters of a filtered box, or its limit when a key or
+// a paste did not fit. Not a box that has to be closed.
 #pragma once
 
 #include <QLabel>
 
-class QLineEdit;
+namespace platform {
+class EditBox;
+class MemoBox;
+} // namespace platform
 
 class FilterHint : public QLabel
 {
     Q_OBJECT
 public:
-    // Named after the box with "Hint" appended, a child of the box's window once shown.
-    FilterHint(QLineEdit* box, const QString& text);
-    void showBesideBox();
+    // The box's hint, made the first time it is asked for: named after the box with "Hint" appended, a child of
+    // the box's window once shown.
+    static FilterHint* of(QWidget* box);
+    void showBesideBox(const QString& text);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QLineEdit* m_box;
+    explicit FilterHint(QWidget* box);
+
+    QWidget* m_box;
 };
+
+// The line of a box that takes at most limit characters ("Najwyżej 20 znaków").
+QString limitHint(int limit, bool lineBreaksCountTwice = false);
+
+// A key refused because the box is full, or a paste cut to its limit, shows the limit under the box until the next
+// key it takes.
+void bindLimitHint(platform::EditBox* box);
+void bindLimitHint(platform::MemoBox* box);

@@ -25,6 +25,8 @@ struct NameLetters
         for (const unsigned char c : {0xA5, 0xC6, 0xCA, 0xA3, 0xD1, 0xD3, 0x8C, 0x8F, 0xAF})
             allowed[c] = true;
         allowed['-'] = true;
+        allowed[' '] = true;
+        allowed['\''] = true;
     }
 };
 
@@ -61,21 +63,35 @@ bool inSet(QChar c, ByteTest test)
     return bytes.size() == 1 && test(static_cast<unsigned char>(bytes[0]));
 }
 
-bool applyFilter(QLineEdit* box, ByteTest test)
+// A space or an apostrophe only ever follows a letter: never at the start, never two in a row (KOWALSKA NOWAK,
+// O'CONNOR, MAR'IANA). The asterisk of a search counts as a letter.
+bool isNameMark(QChar c)
 {
-    QString text = box->text();
+    return c == QLatin1Char(' ') || c == QLatin1Char('\'');
+}
+
+bool applyFilter(QLineEdit* box, ByteTest test, bool marksAfterLetters)
+{
+    const QString before = box->text();
     int p = box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();
-    // From the end, so a deletion never moves a character still to be looked at.
-    for (int i = static_cast<int>(text.size()); i >= 1; --i) {
-        if (inSet(text[i - 1], test))
-            continue;
-        text.remove(i - 1, 1);
-        if (i <= p)
+    QString text;
+    text.reserve(before.size());
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        QChar c = before[i];
+        // The typographic apostrophe of a word processor is the same mark: one spelling is stored and searched.
+        if (marksAfterLetters && c == QChar(0x2019))
+            c = QLatin1Char('\'');
+        bool kept = inSet(c, test);
+        if (kept && marksAfterLetters && isNameMark(c))
+            kept = !text.isEmpty() && !isNameMark(text.back()) && text.back() != QLatin1Char('-');
+        if (kept)
+            text.append(c);
+        else if (i < p)
             --p;
     }
-    const bool dropped = text != box->text();
+    const bool dropped = text.size() != before.size();
     // Writing back raises the change once more; that run finds nothing to remove.
-    if (dropped)
+    if (text != before)
         box->setText(text);
     box->setCursorPosition(p);
     return dropped;
@@ -109,35 +125,44 @@ qsizetype removedAt(const QString& before, const QString& after)
 
 bool filterName(QLineEdit* box)
 {
-    return applyFilter(box, isNameLetter);
+    return applyFilter(box, isNameLetter, true);
 }
 
 bool filterSearchName(QLineEdit* box)
 {
-    return applyFilter(box, isSearchNameChar);
+    return applyFilter(box, isSearchNameChar, true);
 }
 
 bool filterClass(QLineEdit* box)
 {
-    return applyFilter(box, isClassChar);
+    return applyFilter(box, isClassChar, false);
 }
 
 bool filterDigits(QLineEdit* box)
 {
-    return applyFilter(box, isDigit);
+    return applyFilter(box, isDigit, false);
 }
 
 bool filterSearchNumber(QLineEdit* box)
 {
-    return applyFilter(box, isSearchNumberChar);
+    return applyFilter(box, isSearchNumberChar, false);
+}
+
+QString nameText(const QString& text)
+{
+    QString name = text;
+    while (name.endsWith(QLatin1Char(' ')))
+        name.chop(1);
+    return name;
 }
 
 QString filterHint(Filter filter)
 {
     if (filter == filterName)
-        return QStringLiteral("Tylko litery i łącznik (-)");
+        return QStringLiteral("Tylko litery, łącznik (-), spacja i apostrof ('), te dwa tylko po literze");
     if (filter == filterSearchName)
-        return QStringLiteral("Tylko litery, łącznik (-) i gwiazdka (*)");
+        return QStringLiteral("Tylko litery, łącznik (-), spacja, apostrof (') i gwiazdka (*); spacja i apostrof tylko "
+                              "po literze");
     if (filter == filterClass)
         return QStringLiteral("Tylko cyfry, I, V i łącznik (-)");
     if (filter == filterSearchNumber)
@@ -148,7 +173,7 @@ QString filterHint(Filter filter)
 void bindFilter(QLineEdit* box, Filter filter)
 {
     auto run = std::make_shared<FilterRun>();
-    auto* hint = new FilterHint(box, filterHint(filter));
+    FilterHint* hint = FilterHint::of(box);
     QObject::connect(box, &QLineEdit::textEdited, box, [run] { run->byUser = true; });
     QObject::connect(box, &QLineEdit::textChanged, box, [box, filter, run, hint] {
         if (run->running) {
@@ -170,7 +195,7 @@ void bindFilter(QLineEdit* box, Filter filter)
         if (!byUser)
             return;
         if (dropped)
-            hint->showBesideBox();
+            hint->showBesideBox(filterHint(filter));
         else
             hint->hide();
     });

@@ -8,15 +8,19 @@ class QString;
 // True when the filter dropped a character.
 using Filter = bool (*)(QLineEdit* box);
 
-// The capitals A-Z, the nine Polish capitals and the hyphen (VIOLETTA, WIŚNIEWSKA-ŻAK).
+// The capitals A-Z, the nine Polish capitals, the hyphen, the space and the apostrophe (VIOLETTA,
+// WIŚNIEWSKA-ŻAK, KOWALSKA NOWAK, O'CONNOR); a space or an apostrophe only right after a letter.
 bool filterName(QLineEdit* box);
-// The name letters and the asterisk.
+// The name letters and the asterisk, which counts as a letter.
 bool filterSearchName(QLineEdit* box);
 // The digits, the hyphen, I and V: every class, 1 to 8 or I to VI, fits in two characters.
 bool filterClass(QLineEdit* box);
 bool filterDigits(QLineEdit* box);
 // The digits and the asterisk.
 bool filterSearchNumber(QLineEdit* box);
+
+// A name as it is stored and searched: without the space that ends it while the next part is still to be typed.
+QString nameText(const QString& text);
 
 // The line that tells the clerk which characters the filter's box takes.
 QString filterHint(Filter filter);

@@ -5,6 +5,7 @@
 #include "platform/dialogs.h"
 #include "register/lock_wait_window.h"
 #include "register/record_form.h"
+#include "register/tform1.h"
 #include "register/tform2.h"
 #include "register/tform5.h"
 #include "register/window_notices.h"
@@ -92,7 +93,10 @@ void PageContext::showFormErrors(QWidget* focusAfter)
 
 void PageContext::endProgram()
 {
-    m_window.close();
+    if (auto* form = qobject_cast<TForm1*>(&m_window))
+        form->endWithoutQuestion();
+    else
+        m_window.close();
 }
 
 bool PageContext::reportFailedChecks(RecordForm& form)

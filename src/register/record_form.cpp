@@ -5,6 +5,7 @@
 
 #include "platform/controls.h"
 #include "platform/text_codec.h"
+#include "register/filter_hint.h"
 #include "register/input_filters.h"
 #include "session/app_state.h"
 
@@ -58,6 +59,11 @@ RecordForm::RecordForm(const Names& names, bool numberTyped, QWidget* parent)
     bindFilter(m_lastName, filterName);
     bindFilter(m_schoolClass, filterClass);
     bindFilter(m_number, filterDigits);
+    for (platform::EditBox* box :
+         {m_firstName, m_lastName, m_schoolClass, m_decision, m_examReason, m_number, m_remarks})
+        bindLimitHint(box);
+    for (platform::MemoBox* memo : {m_applicant, m_district, m_attachments})
+        bindLimitHint(memo);
 }
 
 void RecordForm::build(const Names& names, QWidget* parent)
@@ -86,13 +92,14 @@ void RecordForm::build(const Names& names, QWidget* parent)
     m_remarks = new EditBox(name(Remarks), 100, false, parent);
     m_controls = {m_firstName, m_lastName,   m_applicant, m_birthDate, m_school,   m_schoolClass, m_receivedDate,
                   m_decision,  m_examReason, m_number,    m_status,    m_district, m_attachments, m_remarks};
+    markSaved();
 }
 
 baza::RecordValues RecordForm::values() const
 {
     baza::RecordValues values;
-    values.firstName = stored(m_firstName->text());
-    values.lastName = stored(m_lastName->text());
+    values.firstName = stored(nameText(m_firstName->text()));
+    values.lastName = stored(nameText(m_lastName->text()));
     values.applicant = stored(m_applicant->storedText());
     values.birthDate = stored(m_birthDate->dateText());
     values.school = choice(m_school);
@@ -183,6 +190,7 @@ void RecordForm::clear(const QDate& receivedDate)
     m_status->setCurrentIndex(-1);
     m_birthDate->setDate(firstBirthDate);
     m_receivedDate->setDate(receivedDate);
+    markSaved();
 }
 
 void RecordForm::fill(const baza::RequestRecord& record, const QStringList& schools)
@@ -204,4 +212,26 @@ void RecordForm::fill(const baza::RequestRecord& record, const QStringList& scho
     m_district->setStoredText(plain(record.district));
     m_attachments->setStoredText(plain(record.attachments));
     m_remarks->setStoredText(plain(record.remarks));
+    markSaved();
+}
+
+std::vector<std::string> RecordForm::snapshot() const
+{
+    baza::RecordValues all = values();
+    // The boxes as they are: a name's last space is as much typed as any letter.
+    all.firstName = stored(m_firstName->text());
+    all.lastName = stored(m_lastName->text());
+    return {all.firstName,   all.lastName,     all.applicant,  all.birthDate, all.school,
+            all.schoolClass, all.receivedDate, all.examReason, all.decision,  all.status,
+            all.district,    all.attachments,  all.remarks,    number()};
+}
+
+void RecordForm::markSaved()
+{
+    m_saved = snapshot();
+}
+
+bool RecordForm::hasUnsavedValues() const
+{
+    return snapshot() != m_saved;
 }

@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "storage/record_store.h"
 
@@ -73,6 +74,10 @@ public:
     // Shows the record; the school drop-down takes schools first. Raises when a stored date is damaged,
     // after filling the fields before it.
     void fill(const baza::RequestRecord& record, const QStringList& schools);
+    // What the fields hold now is what was saved (or opened, or what an empty form holds).
+    void markSaved();
+    // Whether the fields hold something other than what was last saved, opened or cleared: typed, not saved.
+    bool hasUnsavedValues() const;
 
     QWidget* control(Field field) const { return m_controls[field]; }
     platform::EditBox* firstName() const { return m_firstName; }
@@ -88,6 +93,8 @@ private:
         Field field;
     };
     QList<Check> checks(const AppState& state) const;
+    // Every field's value as the form holds it, to compare with what was saved.
+    std::vector<std::string> snapshot() const;
     void build(const Names& names, QWidget* parent);
 
     bool m_numberTyped;
@@ -106,4 +113,5 @@ private:
     platform::MemoBox* m_district;
     platform::MemoBox* m_attachments;
     platform::EditBox* m_remarks;
+    std::vector<std::string> m_saved;
 };

@@ -14,9 +14,11 @@
 #include "platform/dialogs.h"
 #include "platform/error_report.h"
 #include "platform/text_codec.h"
+#include "register/filter_hint.h"
 #include "register/page_context.h"
 #include "session/app_state.h"
 #include "session/school_names.h"
+#include "storage/records.h"
 #include "storage/school_list.h"
 
 SchoolPage::SchoolPage(PageContext& context)
@@ -74,6 +76,8 @@ SchoolPage::SchoolPage(PageContext& context)
     layout->addWidget(newGroup);
     layout->addWidget(listGroup, 1);
 
+    bindLimitHint(m_newName);
+    bindLimitHint(m_changeName);
     connect(m_newName, &QLineEdit::textChanged, this, &SchoolPage::Edit7Change);
     connect(m_newName, &QLineEdit::returnPressed, this, [this] {
         if (!m_newName->text().isEmpty())
@@ -129,6 +133,20 @@ QString alreadyListed(const QString& name)
     return QStringLiteral("Szkoła  \"") + name + QStringLiteral("\"  już znajduje się na liście!");
 }
 
+// An application keeps this many characters of its school's name.
+constexpr qsizetype keptOfName = decltype(baza::RequestRecord::school)::capacity;
+
+// Two names of the list that an application would keep as one.
+QString sameWhenCut(const QString& meant, const QString& listed, bool adding)
+{
+    return (adding ? QStringLiteral("Szkoła nie została dodana.") : QStringLiteral("Nazwa nie została zmieniona.")) +
+           QStringLiteral(" Wniosek zapisuje tylko %1 znaków nazwy szkoły, a \"%2\" skrócona do %1 znaków to "
+                          "\"%3\", tak samo jak szkoła \"%4\" z listy: we wnioskach byłyby jedną szkołą. Wpisz "
+                          "krótszą nazwę, np. ze skrótem \"SP\".")
+               .arg(keptOfName)
+               .arg(meant, meant.left(keptOfName), listed);
+}
+
 } // namespace
 
 baza::SchoolChangeOutcome SchoolPage::applyChange(const std::function<bool(SchoolNames&)>& change)
@@ -168,7 +186,14 @@ void SchoolPage::BitBtn1Click()
             return;
         m_add->setEnabled(false);
         const QString name = m_newName->text();
-        bool listed = m_schools.indexOf(name) >= 0;
+        // The name as typed or pasted, before the box cut it to its limit.
+        const QString meant = m_newName->intendedText();
+        bool listed = m_schools.indexOf(meant) >= 0;
+        if (const int same = m_schools.indexOfSameWhenCut(meant, keptOfName); !listed && same >= 0) {
+            m_context.dialogs().information(sameWhenCut(meant, m_schools.names()[same], true));
+            m_add->setEnabled(!m_newName->text().isEmpty());
+            return;
+        }
         if (!listed) {
             const baza::SchoolChangeOutcome outcome = applyChange([&](SchoolNames& list) {
                 // Another PC may have added it meanwhile.
@@ -215,6 +240,13 @@ void SchoolPage::Button7Click()
         const QString name = m_changeName->text();
         if (m_schools.indexOf(name) >= 0)
             return;
+        // Said before the question: a name that an application would keep as another school's is no name to save.
+        const QString meant = m_changeName->intendedText();
+        const int renamed = m_schools.indexOf(platform::fromStored(m_context.state().selectedSchool));
+        if (const int same = m_schools.indexOfSameWhenCut(meant, keptOfName, renamed); same >= 0) {
+            m_context.dialogs().information(sameWhenCut(meant, m_schools.names()[same], false));
+            return;
+        }
         if (!m_context.dialogs().question(
                 QStringLiteral("UWAGA!!!\nSzkoła o tej nazwie może być przypisana do wniosku, jesli ją zmienisz, nie "
                                "będziesz mógł(mogła) tego wniosku wyszukać po nazwie szkoły!!!\nZapisać zmiany ?")))

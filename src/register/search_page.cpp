@@ -12,6 +12,7 @@
 #include "platform/error_report.h"
 #include "platform/text_codec.h"
 #include "register/enter_key.h"
+#include "register/filter_hint.h"
 #include "register/input_filters.h"
 #include "register/page_context.h"
 #include "session/app_state.h"
@@ -48,6 +49,8 @@ SearchPage::SearchPage(PageContext& context)
     bindFilter(m_lastName, filterSearchName);
     bindFilter(m_firstName, filterSearchName);
     bindFilter(m_number, filterSearchNumber);
+    for (platform::EditBox* box : {m_lastName, m_firstName, m_number})
+        bindLimitHint(box);
     connect(m_search, &QPushButton::clicked, this, &SearchPage::Button10Click);
     connect(m_reset, &QPushButton::clicked, this, &SearchPage::Button11Click);
     connect(m_school, &platform::ChoiceBox::entered, this, &SearchPage::ComboBox3Enter);
@@ -110,8 +113,8 @@ baza::SearchCriteria SearchPage::criteria() const
 {
     using platform::toStored;
     baza::SearchCriteria result;
-    result.lastName = toStored(m_lastName->text());
-    result.firstName = toStored(m_firstName->text());
+    result.lastName = toStored(nameText(m_lastName->text()));
+    result.firstName = toStored(nameText(m_firstName->text()));
     result.school = m_school->currentIndex() < 0 ? std::string() : toStored(m_school->currentText());
     result.birthDate = toStored(m_birthDate->dateText());
     result.number = toStored(m_number->text());

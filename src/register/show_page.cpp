@@ -103,6 +103,13 @@ void ShowPage::layOut()
 void ShowPage::setReceivedDate(const QDateTime& now)
 {
     static_cast<platform::DatePicker*>(m_fields->control(RecordForm::ReceivedDate))->setDate(now.date());
+    m_fields->markSaved();
+}
+
+bool ShowPage::hasUnsavedValues() const
+{
+    // A page that holds no application has nothing to be saved.
+    return m_save->isEnabled() && m_fields->hasUnsavedValues();
 }
 
 QDate ShowPage::today() const

@@ -31,6 +31,8 @@ public:
     void ListView1KeyPress();
     // The user moved to another page.
     void PageControl1Change(int page);
+    // An application is open and the clerk changed it without saving.
+    bool hasUnsavedValues() const;
 
 signals:
     // The page is to be shown: it is opening an application.

@@ -304,11 +304,38 @@ void TForm1::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    if (!mayThrowAwayUnsaved()) {
+        event->ignore();
+        return;
+    }
     QWidget::closeEvent(event);
     if (!event->isAccepted())
         return;
     copyTodaysWork();
     emit closed();
+}
+
+bool TForm1::mayThrowAwayUnsaved()
+{
+    if (!m_askBeforeClosing)
+        return true;
+    const bool adding = m_addPage->hasUnsavedValues();
+    if (!adding && !m_showPage->hasUnsavedValues())
+        return true;
+    if (m_context->dialogs().question(QStringLiteral("Wniosek nie został zapisany. Zakończyć mimo to?")))
+        return true;
+    // The clerk goes on where the application was being typed.
+    const Page page = adding ? AddTab : ShowTab;
+    setActivePage(page);
+    pressSideButton(page);
+    return false;
+}
+
+void TForm1::endWithoutQuestion()
+{
+    m_askBeforeClosing = false;
+    close();
+    m_askBeforeClosing = true;
 }
 
 void TForm1::copyTodaysWork()

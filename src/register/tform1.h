@@ -85,6 +85,8 @@ public:
     QString caption() const;
     // After a login: the first box of the page shown takes the keyboard.
     void focusFirstBox();
+    // Ends the program without asking about an unsaved application: the program itself must end.
+    void endWithoutQuestion();
 
 signals:
     // The window closed: the program ends.
@@ -102,6 +104,8 @@ private:
     void Button3Click();
     // When this PC saved something since the day's copy, the copy is taken again before the program ends.
     void copyTodaysWork();
+    // "Zakończ" and the window's close ask before a typed application is thrown away; false keeps the program.
+    bool mayThrowAwayUnsaved();
     void createPages();
     void wirePages();
     // After a search: the list page shows what was found, if anything, and whether the search read the whole file.
@@ -124,4 +128,5 @@ private:
     SearchPage* m_searchPage = nullptr;
     ShowPage* m_showPage = nullptr;
     bool m_guest = false;
+    bool m_askBeforeClosing = true;
 };

@@ -41,6 +41,16 @@ int SchoolNames::indexOf(const QString& name) const
     return -1;
 }
 
+int SchoolNames::indexOfSameWhenCut(const QString& name, qsizetype length, int except) const
+{
+    const QString cut = name.left(length);
+    for (int i = 0; i < m_names.size(); ++i)
+        if (i != except && m_collator.compare(m_names[i], name) != 0 &&
+            m_collator.compare(m_names[i].left(length), cut) == 0)
+            return i;
+    return -1;
+}
+
 void SchoolNames::insert(const QString& name)
 {
     insertSorted(name);

@@ -17,6 +17,9 @@ public:
     void setNames(const QStringList& names);
     // The place of a name equal to this one whatever the letter case, or -1.
     int indexOf(const QString& name) const;
+    // The place of another name that, cut to length characters as an application keeps it, equals name cut the
+    // same way whatever the letter case, or -1; the name at except is left out.
+    int indexOfSameWhenCut(const QString& name, qsizetype length, int except = -1) const;
     void insert(const QString& name);
     void removeAt(int index);
     // The name at index (none when -1) gives way to name, which takes its sorted place.

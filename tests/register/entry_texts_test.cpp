@@ -19,7 +19,9 @@
 
 using namespace testing_support;
 
-TEST_F(AddPageTest, NamesWithVAndHyphensAndEveryClassAreStoredAsTypedAndFoundBySearch)
+// Names of two parts and with an apostrophe are stored as typed (a space that ends the box separates nothing and is
+// not kept), found by search typed the same way, and the same child typed again is the same child.
+TEST_F(AddPageTest, NamesWithVHyphensSpacesAndApostrophesAreStoredAsTypedAndFoundBySearch)
 {
     useDatabase({});
     const struct
@@ -27,11 +29,17 @@ TEST_F(AddPageTest, NamesWithVAndHyphensAndEveryClassAreStoredAsTypedAndFoundByS
         QString firstName;
         QString lastName;
         QString schoolClass;
+        QString storedFirstName;
+        QString storedLastName;
     } cases[] = {
-        {"violetta", QStringLiteral("wiśniewska-żak"), "iv"},
-        {"vanessa", "nowak-kowalska", "8"},
-        {"ewa", "vogel", "vi"},
-        {"ola", "kos", "1"},
+        {"violetta", QStringLiteral("wiśniewska-żak"), "iv", "VIOLETTA", QStringLiteral("WIŚNIEWSKA-ŻAK")},
+        {"vanessa", "nowak-kowalska", "8", "VANESSA", "NOWAK-KOWALSKA"},
+        {"ewa", "vogel", "vi", "EWA", "VOGEL"},
+        {"ola", "kos", "1", "OLA", "KOS"},
+        {"zofia", "kowalska nowak", "2", "ZOFIA", "KOWALSKA NOWAK"},
+        {"sean", "o'connor", "3", "SEAN", "O'CONNOR"},
+        {"mar'iana", QStringLiteral("kowalczuk "), "4", "MAR'IANA", "KOWALCZUK"},
+        {"anna maria ", "  de  la cruz", "5", "ANNA MARIA", "DE LA CRUZ"},
     };
     int number = 1;
     for (const auto& c : cases) {
@@ -46,16 +54,25 @@ TEST_F(AddPageTest, NamesWithVAndHyphensAndEveryClassAreStoredAsTypedAndFoundByS
         pressSave();
         ASSERT_EQ(w.dialogs.texts(), QStringList{QStringLiteral("Wniosek został dodany do bazy !!!")});
         const baza::RecordValues saved = storedValues().back();
-        EXPECT_EQ(saved.firstName, platform::toStored(c.firstName.toUpper()));
-        EXPECT_EQ(saved.lastName, platform::toStored(c.lastName.toUpper()));
+        EXPECT_EQ(saved.firstName, platform::toStored(c.storedFirstName));
+        EXPECT_EQ(saved.lastName, platform::toStored(c.storedLastName));
         EXPECT_EQ(saved.schoolClass, platform::toStored(c.schoolClass.toUpper()));
+
+        // Typed again, with or without the space at the end, under another number: the same child.
+        entry.lastName = c.storedLastName.toLower() + QStringLiteral(" ");
+        entry.number = QString::number(100 + number);
+        fill(entry);
+        w.dialogs.clear();
+        pressSave();
+        EXPECT_EQ(w.dialogs.texts(), QStringList{QStringLiteral("Ta osoba już jest zarejestrowana !")});
 
         clickSideButton(4);
         click("Button11");
         retype("Edit10", c.lastName);
         retype("Edit11", c.firstName);
-        click("Button10");
-        EXPECT_EQ(column(1), QStringList{c.lastName.toUpper()});
+        QTest::keyClick(edit("Edit11"), Qt::Key_Return);
+        EXPECT_EQ(column(1), QStringList{c.storedLastName});
+        EXPECT_EQ(column(0), QStringList{c.storedFirstName});
         clickSideButton(1);
     }
 }
@@ -70,11 +87,15 @@ TEST_F(AddPageTest, ADroppedCharacterShowsWhatTheBoxTakesUntilTheNextAcceptedKey
         QString accepted;
         QString hint;
     } cases[] = {
-        {"Edit1", TForm1::AddTab, "1", "a", QStringLiteral("Tylko litery i łącznik (-)")},
-        {"Edit2", TForm1::AddTab, " ", "b", QStringLiteral("Tylko litery i łącznik (-)")},
+        {"Edit1", TForm1::AddTab, "1", "a",
+         QStringLiteral("Tylko litery, łącznik (-), spacja i apostrof ('), te dwa tylko po literze")},
+        {"Edit2", TForm1::AddTab, " ", "b",
+         QStringLiteral("Tylko litery, łącznik (-), spacja i apostrof ('), te dwa tylko po literze")},
         {"Edit3", TForm1::AddTab, "x", "v", QStringLiteral("Tylko cyfry, I, V i łącznik (-)")},
         {"Edit5", TForm1::AddTab, "a", "7", QStringLiteral("Tylko cyfry")},
-        {"Edit10", TForm1::SearchTab, "?", "*", QStringLiteral("Tylko litery, łącznik (-) i gwiazdka (*)")},
+        {"Edit10", TForm1::SearchTab, "?", "*",
+         QStringLiteral("Tylko litery, łącznik (-), spacja, apostrof (') i gwiazdka (*); spacja i apostrof tylko po "
+                        "literze")},
         {"Edit9", TForm1::SearchTab, "-", "*", QStringLiteral("Tylko cyfry i gwiazdka (*)")},
     };
     for (const auto& c : cases) {
@@ -171,4 +192,29 @@ TEST_F(StoredTextsTest, ASchoolNameReadFromTheFileIsShownAsStored)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
     EXPECT_EQ(edit("Edit8")->text(), QStringLiteral("SP\t1 im. Mikołaja Kopernika"));
     EXPECT_EQ(edit("Edit8")->cursorPosition(), 0);
+}
+
+// The change page takes the same names as the add page, and the search finds the changed application by them.
+TEST_F(StoredTextsTest, AChangedNameWithASpaceAndAnApostropheIsStoredAndFound)
+{
+    w.form1->schools().setNames({"SP 1"});
+    openDatabase({fullRecord("ADAM", "NOWAK", "2002-01-01", "SP 1", "9")});
+    clickSideButton(3);
+    doubleClickRow(0);
+    retype("Edit12", QStringLiteral("mar'iana"));
+    retype("Edit13", QStringLiteral("kowalska  o'connor "));
+    EXPECT_EQ(edit("Edit13")->text(), QStringLiteral("KOWALSKA O'CONNOR "));
+    w.dialogs.answer(true);
+    QTest::keyClick(edit("Edit13"), Qt::Key_Return);
+    const baza::RecordValues saved = storedValues().at(0);
+    EXPECT_EQ(saved.firstName, "MAR'IANA");
+    EXPECT_EQ(saved.lastName, "KOWALSKA O'CONNOR");
+    EXPECT_EQ(baza::fieldText(storedRecords().at(0).number), "9");
+
+    clickSideButton(4);
+    click("Button11");
+    retype("Edit10", QStringLiteral("kowalska o'connor"));
+    QTest::keyClick(edit("Edit10"), Qt::Key_Return);
+    EXPECT_EQ(column(0), QStringList{QStringLiteral("MAR'IANA")});
+    EXPECT_EQ(column(1), QStringList{QStringLiteral("KOWALSKA O'CONNOR")});
 }

@@ -70,11 +70,22 @@ TEST(InputFilters, EditsKeepTheSetAndTheCaretBetweenTheSameCharacters)
         {"digit typed in the middle", nameBox, "AB", 1, Action::Type, "7", "AB", 1},
         {"k typed", nameBox, "", 0, Action::Type, "k", "K", 1},
         {"Polish l typed", nameBox, "", 0, Action::Type, QStringLiteral("ł"), QStringLiteral("Ł"), 1},
-        {"space typed", nameBox, "JAN", 3, Action::Type, " ", "JAN", 3},
-        {"program text", nameBox, "", 0, Action::Set, QStringLiteral("Jan-Maria Łoś 2"), QStringLiteral("JAN-MARIAŁOŚ"),
-         12},
+        {"space typed after a letter", nameBox, "JAN", 3, Action::Type, " ", "JAN ", 4},
+        {"two-part surname typed", nameBox, "", 0, Action::Type, "kowalska nowak", "KOWALSKA NOWAK", 14},
+        {"apostrophe typed", nameBox, "", 0, Action::Type, "o'connor", "O'CONNOR", 8},
+        {"space at the start", nameBox, "", 0, Action::Type, " a", "A", 1},
+        {"apostrophe at the start", nameBox, "", 0, Action::Type, "'a", "A", 1},
+        {"second space in a row", nameBox, "", 0, Action::Type, "a  b", "A B", 3},
+        {"apostrophe after a space", nameBox, "", 0, Action::Type, "a 'b", "A B", 3},
+        {"two apostrophes", nameBox, "", 0, Action::Type, "a''b", "A'B", 3},
+        {"space after a hyphen", nameBox, "", 0, Action::Type, "a- b", "A-B", 3},
+        {"typographic apostrophe pasted", nameBox, "", 0, Action::Paste, QStringLiteral("O’Connor"), "O'CONNOR", 8},
+        {"marks pasted before the caret", nameBox, "AB", 0, Action::Paste, " '1X ", "X AB", 2},
+        {"program text", nameBox, "", 0, Action::Set, QStringLiteral("Jan-Maria Łoś 2"),
+         QStringLiteral("JAN-MARIA ŁOŚ "), 14},
         {"search name keeps asterisks", searchNameBox, "", 0, Action::Paste, "*KOW-*", "*KOW-*", 6},
-        {"search name drops a space", searchNameBox, "", 0, Action::Paste, "*KOW *", "*KOW*", 5},
+        {"search name keeps a space", searchNameBox, "", 0, Action::Paste, "*KOW *", "*KOW *", 6},
+        {"search name: no space after an apostrophe", searchNameBox, "", 0, Action::Paste, "O'  K", "O'K", 3},
         {"class iv typed", classBox, "", 0, Action::Type, "iv", "IV", 2},
         {"class III typed stops at two", classBox, "", 0, Action::Type, "iii", "II", 2},
         {"class VI typed", classBox, "", 0, Action::Type, "vi", "VI", 2},
@@ -103,17 +114,19 @@ TEST(InputFilters, EditsKeepTheSetAndTheCaretBetweenTheSameCharacters)
 TEST(InputFilters, SetsAreExactlyTheirWindows1250Bytes)
 {
     const std::string nameLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ\xA5\xC6\xCA\xA3\xD1\xD3\x8C\x8F\xAF-";
+    // A space and an apostrophe only follow a letter: the name sets are offered each byte after an A.
     const struct
     {
         const char* what;
         Filter filter;
         std::string allowed;
+        QString before;
     } sets[] = {
-        {"name", filterName, nameLetters},
-        {"search name", filterSearchName, nameLetters + "*"},
-        {"class", filterClass, "-IV0123456789"},
-        {"digits", filterDigits, "0123456789"},
-        {"search number", filterSearchNumber, "*0123456789"},
+        {"name", filterName, nameLetters + " '", "A"},
+        {"search name", filterSearchName, nameLetters + " '*", "A"},
+        {"class", filterClass, "-IV0123456789", ""},
+        {"digits", filterDigits, "0123456789", ""},
+        {"search number", filterSearchNumber, "*0123456789", ""},
     };
     for (const auto& set : sets) {
         SCOPED_TRACE(set.what);
@@ -124,9 +137,9 @@ TEST(InputFilters, SetsAreExactlyTheirWindows1250Bytes)
             const QString c = platform::fromStored(std::string(1, static_cast<char>(b)));
             if (c.isEmpty())
                 continue;
-            box.setText(c);
+            box.setText(set.before + c);
             const bool allowed = set.allowed.find(static_cast<char>(b)) != std::string::npos;
-            EXPECT_EQ(box.text() == c, allowed) << "byte " << b;
+            EXPECT_EQ(box.text() == set.before + c, allowed) << "byte " << b;
             if (allowed)
                 ++kept;
         }
@@ -144,10 +157,12 @@ TEST(InputFilters, NameBoxesTakeThe35LettersAndTheHyphenAndRejectLookalikes)
     EXPECT_EQ(box.text(), letters);
     for (const QString& rejected :
          {QStringLiteral("Ä"), QStringLiteral("Č"), QStringLiteral("É"), QStringLiteral("Š"), QStringLiteral("–"),
-          QStringLiteral(" "), QStringLiteral("7"), QStringLiteral("'")}) {
+          QStringLiteral("7"), QStringLiteral("`"), QStringLiteral("\"")}) {
         box.setText(QStringLiteral("A") + rejected + QStringLiteral("B"));
         EXPECT_EQ(box.text(), "AB") << rejected.toStdString();
     }
+    box.setText(QStringLiteral("MAR'IANA KOWALSKA-NOWAK"));
+    EXPECT_EQ(box.text(), QStringLiteral("MAR'IANA KOWALSKA-NOWAK"));
 }
 
 TEST(InputFilters, AddPageBoxesRunTheirFilters)
@@ -160,7 +175,7 @@ TEST(InputFilters, AddPageBoxesRunTheirFilters)
         QString kept;
     } cases[] = {
         {"Edit1", QStringLiteral("ania-żak"), QStringLiteral("ANIA-ŻAK")},
-        {"Edit2", QStringLiteral("de vries 2"), QStringLiteral("DEVRIES")},
+        {"Edit2", QStringLiteral("de vries 2"), QStringLiteral("DE VRIES ")},
         {"Edit3", QStringLiteral("b iv"), QStringLiteral("IV")},
         {"Edit5", QStringLiteral("n0 42"), QStringLiteral("042")},
     };

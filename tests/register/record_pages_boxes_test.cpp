@@ -18,13 +18,15 @@ TEST_F(RecordPagesTest, BoxesOfTheSearchAndShowPagesFilterWhatIsTyped)
         QString kept;
     } cases[] = {
         {"Edit10", TForm1::SearchTab, "kowal-ski*", "KOWAL-SKI*"},
-        {"Edit10", TForm1::SearchTab, "kowal ski", "KOWALSKI"},
-        {"Edit11", TForm1::SearchTab, "ana v1", "ANAV"},
+        {"Edit10", TForm1::SearchTab, "kowalska  nowak", "KOWALSKA NOWAK"},
+        {"Edit11", TForm1::SearchTab, "ana v1", "ANA V"},
+        {"Edit11", TForm1::SearchTab, " 'mar'iana", "MAR'IANA"},
         {"Edit11", TForm1::SearchTab, "łucja", "ŁUCJA"},
         {"Edit9", TForm1::SearchTab, "12a*3", "12*3"},
         {"Edit9", TForm1::SearchTab, "1234567", "12345"},
         {"Edit12", TForm1::ShowTab, "jan-maria*", "JAN-MARIA"},
-        {"Edit13", TForm1::ShowTab, "żak 1", "ŻAK"},
+        {"Edit13", TForm1::ShowTab, "żak 1", "ŻAK "},
+        {"Edit13", TForm1::ShowTab, "o'' connor", "O'CONNOR"},
         {"Edit14", TForm1::ShowTab, "iv", "IV"},
         {"Edit14", TForm1::ShowTab, "x1-", "1-"},
     };

@@ -25,7 +25,8 @@ baza::RequestRecord awkwardRecord(const QString& text, const std::string& number
 {
     baza::RecordValues v;
     v.firstName = cp1250(QStringLiteral("ŁUCJA"));
-    v.lastName = "N" + number;
+    // A surname of two parts with an apostrophe, as the name boxes take it.
+    v.lastName = "KOWALSKA O'CONNOR";
     v.applicant = cp1250(text);
     v.birthDate = "2001-05-06";
     v.school = cp1250(QStringLiteral("SP 1 Łódź"));
@@ -61,6 +62,8 @@ TEST(ListCsv, AwkwardTextsReadBackByPythonsCsvModule)
         {"leading -", QStringLiteral("-1+1"), QStringLiteral("'-1+1")},
         {"leading @", QStringLiteral("@SUMA(1)"), QStringLiteral("'@SUMA(1)")},
         {"spaces around", QStringLiteral("  dwie spacje  "), QStringLiteral("  dwie spacje  ")},
+        {"apostrophes", QStringLiteral("O'CONNOR i MAR'IANA"), QStringLiteral("O'CONNOR i MAR'IANA")},
+        {"leading apostrophe", QStringLiteral("'cytat' ; \"znak\""), QStringLiteral("'cytat' ; \"znak\"")},
         {"empty", QString(), QString()},
         // Plain ASCII goes 16 bytes at a time; what needs quotes or conversion after such blocks still counts.
         {"semicolon after 16", QStringLiteral("Poradnia rejonowa nr 2; filia"),
@@ -108,6 +111,7 @@ TEST(ListCsv, AwkwardTextsReadBackByPythonsCsvModule)
         ASSERT_EQ(row.size(), 14) << cases[i].what;
         EXPECT_EQ(row[9], QString::number(100 + i)) << cases[i].what;
         EXPECT_EQ(row[0], QStringLiteral("ŁUCJA")) << cases[i].what;
+        EXPECT_EQ(row[1], QStringLiteral("KOWALSKA O'CONNOR")) << cases[i].what;
         EXPECT_EQ(row[4], QStringLiteral("SP 1 Łódź")) << cases[i].what;
         EXPECT_EQ(row[3], QStringLiteral("2001-05-06")) << cases[i].what;
         EXPECT_EQ(row[6], QStringLiteral("2007-02-01")) << cases[i].what;
