@@ -392,7 +392,8 @@ TEST(SeveralPcs, KilledAtRandomMomentsNothingConfirmedIsLostAndNoRecordMixed)
             }
             return 0;
         });
-        ::usleep(std::uniform_int_distribution<int>(1000, 30000)(random));
+        // Up to 60 ms: on a loaded machine (the tests run two at a time) a child needs that long for a few saves.
+        ::usleep(std::uniform_int_distribution<int>(1000, 60000)(random));
         ::kill(pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
         ++kills;
