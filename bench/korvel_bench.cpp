@@ -33,11 +33,11 @@
 #include "platform/look.h"
 #include "platform/text_codec.h"
 #include "register/list_page.h"
-#include "register/tform1.h"
+#include "register/register_window.h"
 #include "session/app_state.h"
 #include "session/school_names.h"
 #include "startup/program.h"
-#include "startup/tform3.h"
+#include "startup/login_window.h"
 #include "storage/record_store.h"
 #include "storage/school_list.h"
 
@@ -157,12 +157,12 @@ struct Session
 
     void logIn(const std::string& database)
     {
-        TForm3& login = program->form3();
+        LoginWindow& login = program->loginWindow();
         auto* base = child<QComboBox>(login, "ComboBox1");
         base->setCurrentIndex(base->findText(QString::fromStdString(database)));
         child<QLineEdit>(login, "Edit1")->setText(QStringLiteral("haslo"));
         QTest::mouseClick(child<QPushButton>(login, "Button1"), Qt::LeftButton);
-        if (program->form3().isVisible())
+        if (program->loginWindow().isVisible())
             throw std::runtime_error("login failed: " + dialogs.last.toStdString());
     }
 
@@ -197,7 +197,7 @@ int runMemory(const std::string& folder, std::size_t records)
     };
     ::getrusage(RUSAGE_SELF, &usage);
     std::printf("memory %zu records: rows %d, peak resident %ld KiB, file %zu KiB\n", records,
-                session.program->form1().listPage().rowCount(), usage.ru_maxrss,
+                session.program->registerWindow().listPage().rowCount(), usage.ru_maxrss,
                 static_cast<std::size_t>(baza::recordOffset(records)) / 1024);
     return 0;
 }
@@ -208,7 +208,7 @@ QString plain(const auto& field)
 }
 
 // What opening needs besides the read: every box of the show/change page set from the record.
-void fillShowPage(TForm1& form, const baza::RequestRecord& r)
+void fillShowPage(RegisterWindow& form, const baza::RequestRecord& r)
 {
     const std::pair<const char*, QString> edits[] = {{"Edit12", plain(r.firstName)},   {"Edit13", plain(r.lastName)},
                                                      {"Edit14", plain(r.schoolClass)}, {"Edit17", plain(r.examReason)},
@@ -241,7 +241,7 @@ void measureHandlers(const std::string& folder, std::size_t records, int repetit
     const std::string header = bench::readWholeFile(path).substr(0, baza::headerSize);
     bench::Floors floors;
     Session session(folder, name);
-    TForm1& form = session.program->form1();
+    RegisterWindow& form = session.program->registerWindow();
     ListPage& list = form.listPage();
 
     measure({"refill", nullptr, [&] { list.refillList(); }, nullptr, [&] { floors.compactRefill(path); }}, records,
@@ -271,7 +271,7 @@ void measureHandlers(const std::string& folder, std::size_t records, int repetit
     measure({"search",
              [&] {
                  list.refillList();
-                 form.setActivePage(TForm1::SearchTab);
+                 form.setActivePage(RegisterWindow::SearchTab);
                  surname->setText(searched);
                  QApplication::processEvents();
              },
@@ -282,7 +282,7 @@ void measureHandlers(const std::string& folder, std::size_t records, int repetit
         throw std::runtime_error("the search found " + std::to_string(list.rowCount()) + " rows");
 
     // Each run adds one application to a file that holds one record less than the size measured.
-    form.setActivePage(TForm1::AddTab);
+    form.setActivePage(RegisterWindow::AddTab);
     child<QLineEdit>(form, "Edit1")->setText(QStringLiteral("ŻANETA"));
     child<QLineEdit>(form, "Edit2")->setText(QStringLiteral("NOWOWIEJSKA"));
     child<QPlainTextEdit>(form, "Memo1")->setPlainText(QStringLiteral("Matka"));
@@ -329,7 +329,7 @@ void measureHandlers(const std::string& folder, std::size_t records, int repetit
     fresh.reset();
 
     list.refillList();
-    form.setActivePage(TForm1::ListTab);
+    form.setActivePage(RegisterWindow::ListTab);
     form.show();
     auto* view = list.view();
     const QPoint row = view->visualRect(list.model()->index(3, 0)).center();
@@ -338,7 +338,7 @@ void measureHandlers(const std::string& folder, std::size_t records, int repetit
     measure({"open",
              [&] {
                  // The user double-clicks a list that is on the screen; both contenders end with the page on it.
-                 form.setActivePage(TForm1::ListTab);
+                 form.setActivePage(RegisterWindow::ListTab);
                  shownName->clear();
                  QApplication::processEvents();
              },
@@ -349,13 +349,13 @@ void measureHandlers(const std::string& folder, std::size_t records, int repetit
                      throw std::runtime_error("the application was not opened");
              },
              [&] {
-                 form.setActivePage(TForm1::ListTab);
+                 form.setActivePage(RegisterWindow::ListTab);
                  shownName->clear();
                  QApplication::processEvents();
              },
              [&] {
                  const baza::RequestRecord record = floors.readOne(path, position);
-                 form.setActivePage(TForm1::ShowTab);
+                 form.setActivePage(RegisterWindow::ShowTab);
                  fillShowPage(form, record);
                  QApplication::processEvents();
              }},

@@ -27,7 +27,7 @@
 #include "register/list_page.h"
 #include "register/listed_model_rows.h"
 #include "register/page_context.h"
-#include "register/tform1.h"
+#include "register/register_window.h"
 #include "report/list_export.h"
 #include "report/documents.h"
 #include "report/output.h"
@@ -35,7 +35,7 @@
 #include "report/statistics_chart.h"
 #include "session/app_state.h"
 #include "startup/program.h"
-#include "startup/tform3.h"
+#include "startup/login_window.h"
 #include "storage/record_store.h"
 
 namespace {
@@ -132,7 +132,7 @@ struct Session
     {
         state.executablePath = folder + "korvel";
         program = std::make_unique<Program>(state, dialogs);
-        TForm3& login = program->form3();
+        LoginWindow& login = program->loginWindow();
         auto* base = login.findChild<QComboBox*>(QStringLiteral("ComboBox1"));
         base->setCurrentIndex(base->findText(QString::fromStdString(database)));
         login.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("haslo"));
@@ -159,7 +159,7 @@ void measureSize(const std::string& folder, std::size_t records, int repetitions
     const std::string path = folder + "data/" + name;
     bench::writeDatabase(path, records, "haslo");
     Session session(folder, name);
-    TForm1& form = session.program->form1();
+    RegisterWindow& form = session.program->registerWindow();
     const ListedModelRows list(*form.listPage().model());
     const std::string csvPath = folder + "lista.csv";
     const std::string bytes = report::listCsv(form.context().store(), list).text.joined();
@@ -205,7 +205,7 @@ void measurePdf(const std::string& folder, std::size_t records)
     Session session(folder, name);
     QApplication::processEvents();
     const long loggedIn = residentKiB();
-    const ListedModelRows listed(*session.program->form1().listPage().model());
+    const ListedModelRows listed(*session.program->registerWindow().listPage().model());
     const report::PrintDocument document = report::listDocument(listed, name, QDate::currentDate());
     long highest = loggedIn;
     int pages = 0;

@@ -53,9 +53,9 @@ AddPage::AddPage(PageContext& context)
     m_clear->setAutoDefault(true);
     layOut();
 
-    connect(m_save, &QPushButton::clicked, this, &AddPage::Button4Click);
-    connect(m_clear, &QPushButton::clicked, this, &AddPage::Button5Click);
-    connect(m_fields->school(), &platform::ChoiceBox::entered, this, &AddPage::ComboBox1Enter);
+    connect(m_save, &QPushButton::clicked, this, &AddPage::save);
+    connect(m_clear, &QPushButton::clicked, this, &AddPage::clearPage);
+    connect(m_fields->school(), &platform::ChoiceBox::entered, this, &AddPage::offerSchools);
 }
 
 AddPage::~AddPage() = default;
@@ -109,7 +109,7 @@ void AddPage::keyPressEvent(QKeyEvent* event)
         QWidget::keyPressEvent(event);
 }
 
-void AddPage::Button4Click()
+void AddPage::save()
 {
     platform::reportErrors(m_context.dialogs(), [this] {
         if (m_context.refusedAsReadOnly() || m_context.reportFailedChecks(*m_fields))
@@ -185,7 +185,7 @@ void AddPage::refreshLastNumber()
         setLastNumber(platform::fromStored(*number));
 }
 
-void AddPage::Button5Click()
+void AddPage::clearPage()
 {
     m_fields->clear(m_context.state().now().date());
     m_fields->firstName()->setFocus(Qt::OtherFocusReason);
@@ -209,7 +209,7 @@ void AddPage::focusFirstBox()
     m_fields->firstName()->setFocus(Qt::OtherFocusReason);
 }
 
-void AddPage::ComboBox1Enter()
+void AddPage::offerSchools()
 {
     m_fields->school()->replaceItems(m_context.schoolNames());
 }

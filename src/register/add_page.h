@@ -41,9 +41,9 @@ protected:
     void refreshLastNumber();
 
 private:
-    void Button4Click();
-    void Button5Click();
-    void ComboBox1Enter();
+    void save();
+    void clearPage();
+    void offerSchools();
     // After a save: the page as "Wyczyść" leaves it, but with the date received and "Stan" kept.
     void clearForNextApplication();
 

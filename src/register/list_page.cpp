@@ -80,9 +80,9 @@ ListPage::ListPage(PageContext& context)
     m_view->setColumnWidth(2, std::max(70, header->sectionSizeHint(2)));
     m_view->setColumnWidth(4, header->sectionSizeHint(4));
     header->setSectionResizeMode(3, QHeaderView::Stretch);
-    connect(m_view, &platform::ReportView::listClicked, this, &ListPage::ListView1Click);
-    connect(m_view, &platform::ReportView::listKeyPressed, this, &ListPage::ListView1KeyPress);
-    connect(m_view, &platform::ReportView::listDoubleClicked, this, &ListPage::ListView1DblClick);
+    connect(m_view, &platform::ReportView::listClicked, this, &ListPage::rowClicked);
+    connect(m_view, &platform::ReportView::listKeyPressed, this, &ListPage::keyTyped);
+    connect(m_view, &platform::ReportView::listDoubleClicked, this, &ListPage::openCurrentRow);
 
     QWidget* bottom = strip(this);
     auto* caption = new QLabel(QStringLiteral("Wniosków na liście : "), bottom);
@@ -204,7 +204,7 @@ void ListPage::showRow(int row)
     m_view->setFocus();
 }
 
-void ListPage::ListView1DblClick()
+void ListPage::openCurrentRow()
 {
     if (!m_view->selectionModel()->hasSelection())
         return;

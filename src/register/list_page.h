@@ -52,14 +52,14 @@ public:
     QLabel* countLabel() const { return m_count; }
 
 signals:
-    void ListView1Click();
-    void ListView1KeyPress(const QString& text);
+    void rowClicked();
+    void keyTyped(const QString& text);
     // The application of a row is to be opened (a double click on the row). position is where the last record
     // with that key stood when the list was filled, when the list knows it.
     void openRequested(const baza::RecordKey& key, std::optional<std::uint64_t> position);
 
 private:
-    void ListView1DblClick();
+    void openCurrentRow();
     QWidget* searchResultsLine();
     // What leaves the program from here: the rows the list shows, and the statistics of the whole database.
     void printClick();

@@ -5,9 +5,9 @@
 #include "platform/dialogs.h"
 #include "register/lock_wait_window.h"
 #include "register/record_form.h"
-#include "register/tform1.h"
-#include "register/tform2.h"
-#include "register/tform5.h"
+#include "register/register_window.h"
+#include "register/form_error_window.h"
+#include "register/busy_window.h"
 #include "register/window_notices.h"
 #include "platform/text_codec.h"
 #include "session/app_state.h"
@@ -25,7 +25,7 @@ PageContext::PageContext(AppState& state, platform::Dialogs& dialogs, SchoolName
 
 PageContext::~PageContext() = default;
 
-void PageContext::setAuxiliaryWindows(TForm2& formErrors, TForm5& busy)
+void PageContext::setAuxiliaryWindows(FormErrorWindow& formErrors, BusyWindow& busy)
 {
     m_formErrors = &formErrors;
     m_busy = &busy;
@@ -93,7 +93,7 @@ void PageContext::showFormErrors(QWidget* focusAfter)
 
 void PageContext::endProgram()
 {
-    if (auto* form = qobject_cast<TForm1*>(&m_window))
+    if (auto* form = qobject_cast<RegisterWindow*>(&m_window))
         form->endWithoutQuestion();
     else
         m_window.close();

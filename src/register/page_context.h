@@ -12,8 +12,8 @@
 struct AppState;
 class RecordForm;
 class SchoolNames;
-class TForm2;
-class TForm5;
+class FormErrorWindow;
+class BusyWindow;
 class WindowNotices;
 class LockWaitWindow;
 class QWidget;
@@ -32,7 +32,7 @@ public:
     PageContext& operator=(const PageContext&) = delete;
 
     // The auxiliary windows are created after the register window.
-    void setAuxiliaryWindows(TForm2& formErrors, TForm5& busy);
+    void setAuxiliaryWindows(FormErrorWindow& formErrors, BusyWindow& busy);
 
     AppState& state() { return m_state; }
     platform::Dialogs& dialogs() { return m_dialogs; }
@@ -73,6 +73,6 @@ private:
     std::unique_ptr<WindowNotices> m_notices;
     std::unique_ptr<LockWaitWindow> m_lockWait;
     baza::FaultPlan* m_faults = nullptr;
-    TForm2* m_formErrors = nullptr;
-    TForm5* m_busy = nullptr;
+    FormErrorWindow* m_formErrors = nullptr;
+    BusyWindow* m_busy = nullptr;
 };

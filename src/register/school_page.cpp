@@ -78,17 +78,17 @@ SchoolPage::SchoolPage(PageContext& context)
 
     bindLimitHint(m_newName);
     bindLimitHint(m_changeName);
-    connect(m_newName, &QLineEdit::textChanged, this, &SchoolPage::Edit7Change);
+    connect(m_newName, &QLineEdit::textChanged, this, &SchoolPage::newNameEdited);
     connect(m_newName, &QLineEdit::returnPressed, this, [this] {
         if (!m_newName->text().isEmpty())
-            BitBtn1Click();
+            addSchool();
     });
-    connect(m_add, &QPushButton::clicked, this, &SchoolPage::BitBtn1Click);
-    connect(m_list, &QListWidget::itemSelectionChanged, this, &SchoolPage::ListBox1Click);
-    connect(m_changeName, &QLineEdit::textChanged, this, &SchoolPage::Edit8Change);
-    connect(m_change, &QPushButton::clicked, this, &SchoolPage::Button7Click);
-    connect(m_remove, &QPushButton::clicked, this, &SchoolPage::Button8Click);
-    connect(m_clear, &QPushButton::clicked, this, &SchoolPage::Button9Click);
+    connect(m_add, &QPushButton::clicked, this, &SchoolPage::addSchool);
+    connect(m_list, &QListWidget::itemSelectionChanged, this, &SchoolPage::schoolChosen);
+    connect(m_changeName, &QLineEdit::textChanged, this, &SchoolPage::changedNameEdited);
+    connect(m_change, &QPushButton::clicked, this, &SchoolPage::changeSchool);
+    connect(m_remove, &QPushButton::clicked, this, &SchoolPage::removeSchool);
+    connect(m_clear, &QPushButton::clicked, this, &SchoolPage::clearSchools);
     connect(&m_schools, &SchoolNames::changed, this, &SchoolPage::showSchools);
     showSchools();
 }
@@ -174,12 +174,12 @@ baza::SchoolChangeOutcome SchoolPage::applyChange(const std::function<bool(Schoo
     return result.outcome;
 }
 
-void SchoolPage::Edit7Change()
+void SchoolPage::newNameEdited()
 {
     m_add->setEnabled(!m_newName->text().isEmpty());
 }
 
-void SchoolPage::BitBtn1Click()
+void SchoolPage::addSchool()
 {
     platform::reportErrors(m_context.dialogs(), [this] {
         if (m_context.refusedAsReadOnly())
@@ -212,7 +212,7 @@ void SchoolPage::BitBtn1Click()
     });
 }
 
-void SchoolPage::ListBox1Click()
+void SchoolPage::schoolChosen()
 {
     const QList<QListWidgetItem*> selected = m_list->selectedItems();
     if (selected.isEmpty())
@@ -226,13 +226,13 @@ void SchoolPage::ListBox1Click()
     m_changeName->setEnabled(true);
 }
 
-void SchoolPage::Edit8Change()
+void SchoolPage::changedNameEdited()
 {
     const QString name = m_changeName->text();
     m_change->setEnabled(!name.isEmpty() && m_schools.indexOf(name) < 0);
 }
 
-void SchoolPage::Button7Click()
+void SchoolPage::changeSchool()
 {
     platform::reportErrors(m_context.dialogs(), [this] {
         if (m_context.refusedAsReadOnly())
@@ -291,7 +291,7 @@ void SchoolPage::forgetSelection()
     m_change->setEnabled(false);
 }
 
-void SchoolPage::Button8Click()
+void SchoolPage::removeSchool()
 {
     platform::reportErrors(m_context.dialogs(), [this] {
         if (m_context.refusedAsReadOnly())
@@ -320,7 +320,7 @@ void SchoolPage::Button8Click()
     });
 }
 
-void SchoolPage::Button9Click()
+void SchoolPage::clearSchools()
 {
     platform::reportErrors(m_context.dialogs(), [this] {
         if (m_context.refusedAsReadOnly())

@@ -26,13 +26,13 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void Edit7Change();
-    void BitBtn1Click();
-    void ListBox1Click();
-    void Edit8Change();
-    void Button7Click();
-    void Button8Click();
-    void Button9Click();
+    void newNameEdited();
+    void addSchool();
+    void schoolChosen();
+    void changedNameEdited();
+    void changeSchool();
+    void removeSchool();
+    void clearSchools();
 
     // Shows the list's names; the selected name stays selected.
     void showSchools();

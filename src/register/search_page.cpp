@@ -51,9 +51,9 @@ SearchPage::SearchPage(PageContext& context)
     bindFilter(m_number, filterSearchNumber);
     for (platform::EditBox* box : {m_lastName, m_firstName, m_number})
         bindLimitHint(box);
-    connect(m_search, &QPushButton::clicked, this, &SearchPage::Button10Click);
-    connect(m_reset, &QPushButton::clicked, this, &SearchPage::Button11Click);
-    connect(m_school, &platform::ChoiceBox::entered, this, &SearchPage::ComboBox3Enter);
+    connect(m_search, &QPushButton::clicked, this, &SearchPage::search);
+    connect(m_reset, &QPushButton::clicked, this, &SearchPage::clearCriteria);
+    connect(m_school, &platform::ChoiceBox::entered, this, &SearchPage::offerSchools);
 }
 
 void SearchPage::layOut()
@@ -122,7 +122,7 @@ baza::SearchCriteria SearchPage::criteria() const
     return result;
 }
 
-void SearchPage::Button10Click()
+void SearchPage::search()
 {
     platform::reportErrors(m_context.dialogs(), [this] {
         // A birth date that is not whole is no criterion: the search waits until it is.
@@ -158,7 +158,7 @@ void SearchPage::Button10Click()
     });
 }
 
-void SearchPage::Button11Click()
+void SearchPage::clearCriteria()
 {
     m_lastName->clear();
     m_number->clear();
@@ -173,7 +173,7 @@ void SearchPage::focusFirstBox()
     m_lastName->setFocus(Qt::OtherFocusReason);
 }
 
-void SearchPage::ComboBox3Enter()
+void SearchPage::offerSchools()
 {
     m_school->replaceItems(m_context.schoolNames());
 }

@@ -40,9 +40,9 @@ signals:
     void searchFinished(const report::WalkOutcome& search);
 
 private:
-    void Button10Click();
-    void Button11Click();
-    void ComboBox3Enter();
+    void search();
+    void clearCriteria();
+    void offerSchools();
 
     void layOut();
     baza::SearchCriteria criteria() const;

@@ -63,8 +63,8 @@ ShowPage::ShowPage(PageContext& context)
     setOpened(false);
     layOut();
 
-    connect(m_save, &QPushButton::clicked, this, &ShowPage::Button1Click);
-    connect(m_clear, &QPushButton::clicked, this, &ShowPage::Button6Click);
+    connect(m_save, &QPushButton::clicked, this, &ShowPage::saveChange);
+    connect(m_clear, &QPushButton::clicked, this, &ShowPage::clearPage);
     connect(m_print, &QPushButton::clicked, this, &ShowPage::printClick);
     connect(m_pdf, &QPushButton::clicked, this, &ShowPage::pdfClick);
 }
@@ -129,7 +129,7 @@ void ShowPage::keyPressEvent(QKeyEvent* event)
         QWidget::keyPressEvent(event);
 }
 
-void ShowPage::ListView1DblClick(const baza::RecordKey& key, std::optional<std::uint64_t> position)
+void ShowPage::open(const baza::RecordKey& key, std::optional<std::uint64_t> position)
 {
     if (!m_context.state().fullAccess)
         return;
@@ -176,23 +176,23 @@ baza::OpenStatus ShowPage::openRecord(const baza::RecordKey& key, std::optional<
     return opened.status;
 }
 
-void ShowPage::ListView1Click()
+void ShowPage::listClicked()
 {
     clearShowPage(m_context.state().minReceivedDate);
 }
 
-void ShowPage::ListView1KeyPress()
+void ShowPage::listKeyTyped()
 {
     clearShowPage(m_context.state().minReceivedDate);
 }
 
-void ShowPage::PageControl1Change(int page)
+void ShowPage::pageChanged(int page)
 {
     if (page == RegisterTabs::AddTab || page == RegisterTabs::SchoolTab || page == RegisterTabs::SearchTab)
         clearShowPage(today());
 }
 
-void ShowPage::Button6Click()
+void ShowPage::clearPage()
 {
     clearShowPage(today());
     m_fields->firstName()->setFocus(Qt::OtherFocusReason);
@@ -213,7 +213,7 @@ ShowPage::KeyCheck ShowPage::checkKey()
     return found.complete ? KeyCheck::Free : KeyCheck::Unknown;
 }
 
-void ShowPage::Button1Click()
+void ShowPage::saveChange()
 {
     platform::reportErrors(m_context.dialogs(), [this] {
         if (m_context.refusedAsReadOnly() || m_context.refusedChangeInReadOnlyFolder() ||

@@ -26,11 +26,11 @@ public:
 
     // Opens the application with this key from the list (a double click on its row); position is where the list
     // saw the last record with the key, when it knows.
-    void ListView1DblClick(const baza::RecordKey& key, std::optional<std::uint64_t> position);
-    void ListView1Click();
-    void ListView1KeyPress();
+    void open(const baza::RecordKey& key, std::optional<std::uint64_t> position);
+    void listClicked();
+    void listKeyTyped();
     // The user moved to another page.
-    void PageControl1Change(int page);
+    void pageChanged(int page);
     // An application is open and the clerk changed it without saving.
     bool hasUnsavedValues() const;
 
@@ -47,8 +47,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void Button1Click();
-    void Button6Click();
+    void saveChange();
+    void clearPage();
     // The application on the page, on paper or in a PDF file.
     void printClick();
     void pdfClick();

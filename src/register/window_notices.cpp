@@ -1,7 +1,7 @@
 #include "register/window_notices.h"
 
 #include "platform/dialogs.h"
-#include "register/tform5.h"
+#include "register/busy_window.h"
 
 void WindowNotices::warning(const std::string& text)
 {

@@ -6,7 +6,7 @@
 namespace platform {
 class Dialogs;
 }
-class TForm5;
+class BusyWindow;
 
 class WindowNotices : public baza::StorageNotices
 {
@@ -15,7 +15,7 @@ public:
         : m_dialogs(dialogs)
     {
     }
-    void setBusyWindow(TForm5* busy) { m_busy = busy; }
+    void setBusyWindow(BusyWindow* busy) { m_busy = busy; }
 
     void warning(const std::string& text) override;
     void showBusy() override;
@@ -23,5 +23,5 @@ public:
 
 private:
     platform::Dialogs& m_dialogs;
-    TForm5* m_busy = nullptr;
+    BusyWindow* m_busy = nullptr;
 };

@@ -7,7 +7,7 @@
 #include "platform/dialogs.h"
 #include "platform/look.h"
 #include "platform/text_codec.h"
-#include "register/tform1.h"
+#include "register/register_window.h"
 #include "session/app_state.h"
 #include "startup/command_line.h"
 #include "startup/data_folder.h"
@@ -75,6 +75,6 @@ int main(int argc, char** argv)
 
     Program program(state, dialogs);
     // exit, not quit: quit first asks every window to close, and the login window refuses until a login.
-    QObject::connect(&program.form1(), &TForm1::closed, &app, [] { QCoreApplication::exit(0); });
+    QObject::connect(&program.registerWindow(), &RegisterWindow::closed, &app, [] { QCoreApplication::exit(0); });
     return app.exec();
 }

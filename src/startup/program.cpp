@@ -1,25 +1,25 @@
 #include "startup/program.h"
 
-#include "register/tform1.h"
-#include "register/tform2.h"
-#include "register/tform5.h"
-#include "startup/tform3.h"
-#include "startup/tform4.h"
+#include "register/register_window.h"
+#include "register/form_error_window.h"
+#include "register/busy_window.h"
+#include "startup/login_window.h"
+#include "startup/new_database_window.h"
 
 Program::Program(AppState& state, platform::Dialogs& dialogs)
-    : m_form1(std::make_unique<TForm1>(state, dialogs))
-    , m_form2(std::make_unique<TForm2>(m_form1.get()))
-    , m_form3(std::make_unique<TForm3>(state, dialogs, *m_form1))
-    , m_form4(std::make_unique<TForm4>(state, dialogs, *m_form1, *m_form3))
-    , m_form5(std::make_unique<TForm5>())
+    : m_registerWindow(std::make_unique<RegisterWindow>(state, dialogs))
+    , m_formErrors(std::make_unique<FormErrorWindow>(m_registerWindow.get()))
+    , m_loginWindow(std::make_unique<LoginWindow>(state, dialogs, *m_registerWindow))
+    , m_newDatabaseWindow(std::make_unique<NewDatabaseWindow>(state, dialogs, *m_registerWindow, *m_loginWindow))
+    , m_busyWindow(std::make_unique<BusyWindow>())
 {
-    m_form1->setAuxiliaryWindows(*m_form2, *m_form5);
-    m_form3->setNewDatabaseWindow(*m_form4);
+    m_registerWindow->setAuxiliaryWindows(*m_formErrors, *m_busyWindow);
+    m_loginWindow->setNewDatabaseWindow(*m_newDatabaseWindow);
     // The login window comes last, so it is the active window and takes the keyboard.
-    m_form1->show();
-    m_form3->show();
-    m_form3->raise();
-    m_form3->activateWindow();
+    m_registerWindow->show();
+    m_loginWindow->show();
+    m_loginWindow->raise();
+    m_loginWindow->activateWindow();
 }
 
 Program::~Program() = default;

@@ -4,11 +4,11 @@
 #include <memory>
 
 struct AppState;
-class TForm1;
-class TForm2;
-class TForm3;
-class TForm4;
-class TForm5;
+class RegisterWindow;
+class FormErrorWindow;
+class LoginWindow;
+class NewDatabaseWindow;
+class BusyWindow;
 
 namespace platform {
 class Dialogs;
@@ -25,17 +25,17 @@ public:
     Program& operator=(const Program&) = delete;
 
     // The main window: closing it ends the program.
-    TForm1& form1() { return *m_form1; }
-    TForm2& form2() { return *m_form2; }
-    TForm3& form3() { return *m_form3; }
-    TForm4& form4() { return *m_form4; }
-    TForm5& form5() { return *m_form5; }
+    RegisterWindow& registerWindow() { return *m_registerWindow; }
+    FormErrorWindow& formErrors() { return *m_formErrors; }
+    LoginWindow& loginWindow() { return *m_loginWindow; }
+    NewDatabaseWindow& newDatabaseWindow() { return *m_newDatabaseWindow; }
+    BusyWindow& busyWindow() { return *m_busyWindow; }
 
 private:
     // Declared in the order of creation, so they are destroyed in reverse, the register window last.
-    std::unique_ptr<TForm1> m_form1;
-    std::unique_ptr<TForm2> m_form2;
-    std::unique_ptr<TForm3> m_form3;
-    std::unique_ptr<TForm4> m_form4;
-    std::unique_ptr<TForm5> m_form5;
+    std::unique_ptr<RegisterWindow> m_registerWindow;
+    std::unique_ptr<FormErrorWindow> m_formErrors;
+    std::unique_ptr<LoginWindow> m_loginWindow;
+    std::unique_ptr<NewDatabaseWindow> m_newDatabaseWindow;
+    std::unique_ptr<BusyWindow> m_busyWindow;
 };

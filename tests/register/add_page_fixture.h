@@ -42,14 +42,14 @@ class AddPageTest : public RegisterWindowTest
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.form1.get()));
-        page = &w.form1->addPage();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.registerWindow.get()));
+        page = &w.registerWindow->addPage();
         save = button("Button4");
         clear = button("Button5");
-        w.form1->schools().setNames({QStringLiteral("SP 1"), QStringLiteral("SP 2")});
+        w.registerWindow->schools().setNames({QStringLiteral("SP 1"), QStringLiteral("SP 2")});
     }
 
-    QLabel* lastNumber() const { return w.form1->lastNumberLabel(); }
+    QLabel* lastNumber() const { return w.registerWindow->lastNumberLabel(); }
 
     // Writes data/2007.dbx and logs in to it as the login would: the header read, the label set.
     void useDatabase(const std::vector<baza::RequestRecord>& records, const std::string& last = "0")

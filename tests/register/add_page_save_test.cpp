@@ -4,7 +4,7 @@
 
 #include "platform/text_codec.h"
 #include "register/add_page_fixture.h"
-#include "register/tform5.h"
+#include "register/busy_window.h"
 #include "support/modal_answers.h"
 
 using namespace testing_support;
@@ -41,14 +41,14 @@ TEST_F(AddPageTest, SaveIntoANewDatabaseStoresTheRecordAndRefillsTheList)
     bool busyAtConfirmation = true;
     w.dialogs.onBox([&](const Box&) {
         labelAtConfirmation = lastNumber()->text();
-        busyAtConfirmation = w.form5->isVisible();
+        busyAtConfirmation = w.busyWindow->isVisible();
     });
     pressSave();
 
     EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{{"information", added}}));
     EXPECT_EQ(labelAtConfirmation, "57");
     EXPECT_FALSE(busyAtConfirmation);
-    EXPECT_FALSE(w.form5->isVisible());
+    EXPECT_FALSE(w.busyWindow->isVisible());
     EXPECT_EQ(fileSize(), sizeBefore + 952);
     EXPECT_EQ(headerLastNumber(), "57");
     EXPECT_EQ(lastNumber()->text(), "57");
@@ -75,7 +75,7 @@ TEST_F(AddPageTest, SaveIntoANewDatabaseStoresTheRecordAndRefillsTheList)
     ASSERT_EQ(list().rowCount(), 1);
     EXPECT_EQ(list().model()->row(0), (platform::ReportRow{"ŁUCJA", "KOWALSKI", "2000-05-06", "SP 1", "57"}));
     EXPECT_EQ(list().countLabel()->text(), "1");
-    EXPECT_EQ(w.form1->activePage(), TForm1::AddTab);
+    EXPECT_EQ(w.registerWindow->activePage(), RegisterWindow::AddTab);
 
     // The same child typed again is the same person.
     fill(entry);
@@ -119,7 +119,7 @@ TEST_F(AddPageTest, SamePersonComesBeforeATakenNumberAndNumbersAreTexts)
         EXPECT_EQ(lastNumber()->text(), stored ? c.number : "30");
         EXPECT_EQ(list().rowCount(), stored ? 3 : 2);
         EXPECT_EQ(list().countLabel()->text(), stored ? "3" : "2");
-        EXPECT_FALSE(w.form5->isVisible());
+        EXPECT_FALSE(w.busyWindow->isVisible());
     }
 }
 
@@ -165,7 +165,7 @@ TEST_F(AddPageTest, SaveAfterASearchShowsTheWholeDatabaseAgain)
         const int expected = number == "57" ? 3 : 2;
         EXPECT_EQ(list().rowCount(), expected);
         EXPECT_EQ(list().countLabel()->text(), QString::number(expected));
-        EXPECT_EQ(w.form1->activePage(), TForm1::AddTab);
+        EXPECT_EQ(w.registerWindow->activePage(), RegisterWindow::AddTab);
     }
 }
 
@@ -186,8 +186,8 @@ TEST_F(AddPageTest, DeletedDatabaseSaysSoOnceAndKeepsTheListAndTheTypedApplicati
     EXPECT_TRUE(w.dialogs.boxes[0].text.contains(QString::fromStdString(w.state.databasePath())));
     EXPECT_EQ(list().rowCount(), 2);
     EXPECT_EQ(lastNumber()->text(), "30");
-    EXPECT_FALSE(w.form5->isVisible());
-    EXPECT_TRUE(w.form1->isEnabled());
+    EXPECT_FALSE(w.busyWindow->isVisible());
+    EXPECT_TRUE(w.registerWindow->isEnabled());
     EXPECT_EQ(edit("Edit1")->text(), "JAN");
 }
 
@@ -195,7 +195,7 @@ TEST_F(AddPageTest, DeletedDatabaseSaysSoOnceAndKeepsTheListAndTheTypedApplicati
 TEST_F(AddPageTest, AFailedFileStepNeverConfirmsASave)
 {
     baza::FaultPlan plan;
-    w.form1->setFaultPlan(&plan);
+    w.registerWindow->setFaultPlan(&plan);
     Entry entry;
     entry.firstName = QStringLiteral("PIOTR");
     bool sawRefusedAppend = false;
@@ -239,7 +239,7 @@ TEST_F(AddPageTest, AFailedFileStepNeverConfirmsASave)
             if (w.dialogs.boxes == std::vector<Box>{{"warning", "Blad zapisu ! "}})
                 sawFailedCheck = true;
         }
-        EXPECT_FALSE(w.form5->isVisible());
+        EXPECT_FALSE(w.busyWindow->isVisible());
         // The run in which no step failed any more saves.
         if (plan.steps < step) {
             EXPECT_EQ(texts, QStringList{added});
@@ -250,7 +250,7 @@ TEST_F(AddPageTest, AFailedFileStepNeverConfirmsASave)
     EXPECT_TRUE(sawFailedCheck);
     EXPECT_TRUE(sawRefusedAppend);
     EXPECT_TRUE(sawStoredWithNotice);
-    w.form1->setFaultPlan(nullptr);
+    w.registerWindow->setFaultPlan(nullptr);
 }
 
 // A damaged last record is warned about, but every whole record was checked: the save goes on and the new
@@ -275,7 +275,7 @@ TEST_F(AddPageTest, ALongSchoolNameStillFindsTheChildOnBothPages)
 {
     const QString longSchool = QStringLiteral("ZESPÓŁ SZKÓŁ SPECJALNYCH NR 3");
     ASSERT_GT(longSchool.size(), 20);
-    w.form1->schools().setNames({longSchool, QStringLiteral("SP 1")});
+    w.registerWindow->schools().setNames({longSchool, QStringLiteral("SP 1")});
     useDatabase({});
     w.state.fullAccess = true;
     Entry entry;
@@ -290,9 +290,9 @@ TEST_F(AddPageTest, ALongSchoolNameStillFindsTheChildOnBothPages)
     ASSERT_EQ(storedValues().size(), 1u);
     EXPECT_EQ(storedValues()[0].school, platform::toStored(longSchool.left(20)));
 
-    w.form1->setActivePage(TForm1::ListTab);
+    w.registerWindow->setActivePage(RegisterWindow::ListTab);
     doubleClickRow(0);
-    ASSERT_EQ(w.form1->activePage(), TForm1::ShowTab);
+    ASSERT_EQ(w.registerWindow->activePage(), RegisterWindow::ShowTab);
     choose("ComboBox5", longSchool);
     retype("ed17", QStringLiteral("ZMIANA"));
     w.dialogs.clear();
@@ -328,7 +328,7 @@ TEST_F(AddPageTest, AnAddWhileAnotherPcHoldsTheDatabaseWaitsInAWindowThatCanBeCa
     EXPECT_TRUE(w.dialogs.boxes.empty());
     EXPECT_EQ(fileSize(), sizeBefore);
     EXPECT_EQ(edit("Edit1")->text(), "PIOTR");
-    EXPECT_FALSE(w.form5->isVisible());
+    EXPECT_FALSE(w.busyWindow->isVisible());
 
     waitText.clear();
     whenLockWaitShows(&waitText, [&] { otherPc.reset(); });

@@ -106,7 +106,7 @@ TEST_F(AddPageTest, EnterSavesFromEveryBoxButAMemo)
         auto* box = page->findChild<QWidget*>(name);
         box->setFocus(Qt::TabFocusReason);
         QTest::keyClick(box, Qt::Key_Return);
-        EXPECT_EQ(w.form2->lines(), untouchedPageLines);
+        EXPECT_EQ(w.formErrors->lines(), untouchedPageLines);
         closeFormErrors();
     }
     for (const char* name : {"Memo1", "Memo2", "Memo3"}) {
@@ -114,13 +114,13 @@ TEST_F(AddPageTest, EnterSavesFromEveryBoxButAMemo)
         QTest::mouseClick(memo(name)->viewport(), Qt::LeftButton);
         QTest::keyClick(memo(name), Qt::Key_Return);
         EXPECT_EQ(memo(name)->toPlainText(), "\n");
-        EXPECT_FALSE(w.form2->isVisible());
+        EXPECT_FALSE(w.formErrors->isVisible());
     }
     // Enter on the focused "Wyczyść" presses that button, not "Zapisz".
     clear->setFocus(Qt::TabFocusReason);
     QTest::keyClick(clear, Qt::Key_Return);
     EXPECT_EQ(memo("Memo1")->toPlainText(), "");
-    EXPECT_FALSE(w.form2->isVisible());
+    EXPECT_FALSE(w.formErrors->isVisible());
     EXPECT_TRUE(w.dialogs.boxes.empty());
 }
 
@@ -129,9 +129,9 @@ TEST_F(AddPageTest, UntouchedPageListsSevenEmptyFieldsAndTouchesNothing)
     useDatabase({makeRecord("ADAM", "NOWAK", "2001-01-01", "SP 2", "3")});
     const auto sizeBefore = fileSize();
     pressSave();
-    EXPECT_TRUE(w.form2->isVisible());
-    EXPECT_FALSE(w.form1->isEnabled());
-    EXPECT_EQ(w.form2->lines(), untouchedPageLines);
+    EXPECT_TRUE(w.formErrors->isVisible());
+    EXPECT_FALSE(w.registerWindow->isEnabled());
+    EXPECT_EQ(w.formErrors->lines(), untouchedPageLines);
     EXPECT_TRUE(w.dialogs.boxes.empty());
     EXPECT_EQ(fileSize(), sizeBefore);
     // The list was not filled again.
@@ -166,7 +166,7 @@ TEST_F(AddPageTest, DateBoundsPassOnTheBoundAndFailADayBefore)
         fill(entry);
         w.dialogs.clear();
         pressSave();
-        EXPECT_EQ(w.form2->lines(), c.lines);
+        EXPECT_EQ(w.formErrors->lines(), c.lines);
         if (c.lines.isEmpty()) {
             ++saved;
             EXPECT_EQ(w.dialogs.texts(), QStringList{QStringLiteral("Wniosek został dodany do bazy !!!")});
@@ -197,7 +197,7 @@ TEST_F(AddPageTest, SchoolBoxOffersTheCurrentListAndLosesItsChoiceOnReentry)
     ASSERT_EQ(QApplication::focusWidget(), picker("DateTimePicker2"));
 
     // A school added meanwhile is offered on the way back, and nothing is chosen any more.
-    w.form1->schools().setNames({"SP 1", "SP 2", "ZSO"});
+    w.registerWindow->schools().setNames({"SP 1", "SP 2", "ZSO"});
     QTest::keyClick(picker("DateTimePicker2"), Qt::Key_Tab, Qt::ShiftModifier);
     ASSERT_EQ(QApplication::focusWidget(), school);
     EXPECT_EQ(school->currentIndex(), -1);
@@ -205,7 +205,7 @@ TEST_F(AddPageTest, SchoolBoxOffersTheCurrentListAndLosesItsChoiceOnReentry)
     EXPECT_EQ(static_cast<platform::ChoiceBox*>(school)->items(), (QStringList{"SP 1", "SP 2", "ZSO"}));
 
     pressSave();
-    EXPECT_EQ(w.form2->lines(), QStringList{schoolLine});
+    EXPECT_EQ(w.formErrors->lines(), QStringList{schoolLine});
     EXPECT_TRUE(storedNumbers().empty());
 }
 

@@ -12,7 +12,7 @@
 #include "platform/dialogs.h"
 #include "register/list_page.h"
 #include "register/record_pages_fixture.h"
-#include "register/tform2.h"
+#include "register/form_error_window.h"
 
 using namespace testing_support;
 
@@ -40,9 +40,9 @@ TEST_F(AddPageTest, AfterTheFormErrorsTheFirstFieldThatFailedHasTheFocus)
         c.change(entry);
         fill(entry);
         pressSave();
-        ASSERT_TRUE(w.form2->isVisible());
+        ASSERT_TRUE(w.formErrors->isVisible());
         closeFormErrors();
-        EXPECT_EQ(w.form1->focusWidget(), control(c.focused));
+        EXPECT_EQ(w.registerWindow->focusWidget(), control(c.focused));
     }
 }
 
@@ -51,13 +51,13 @@ TEST_F(AddPageTest, AfterClearingAndAfterASaveTheFirstNameHasTheFocus)
     useDatabase({});
     fill(Entry{});
     click("Button5");
-    EXPECT_EQ(w.form1->focusWidget(), edit("Edit1"));
+    EXPECT_EQ(w.registerWindow->focusWidget(), edit("Edit1"));
     EXPECT_EQ(edit("Edit1")->text(), "");
 
     fill(Entry{});
     pressSave();
     ASSERT_EQ(w.dialogs.texts(), QStringList{QStringLiteral("Wniosek został dodany do bazy !!!")});
-    EXPECT_EQ(w.form1->focusWidget(), edit("Edit1"));
+    EXPECT_EQ(w.registerWindow->focusWidget(), edit("Edit1"));
     // Emptied for the next child, whose name is typed at once.
     EXPECT_EQ(edit("Edit1")->text(), "");
     QTest::keyClicks(edit("Edit1"), "ola");
@@ -72,13 +72,13 @@ using ListEnterTest = RecordPagesTest;
 
 TEST_F(ListEnterTest, EnterOnARowOpensItAsADoubleClickDoes)
 {
-    w.form1->schools().setNames({"SP 1", "SP 2"});
+    w.registerWindow->schools().setNames({"SP 1", "SP 2"});
     openDatabase(
         {fullRecord("ADAM", "ABC", "2002-01-01", "SP 1", "9"), fullRecord("EWA", "EFG", "2003-04-05", "SP 2", "4")});
     clickSideButton(3);
     clickRow(1);
     QTest::keyClick(view(), Qt::Key_Return);
-    EXPECT_EQ(w.form1->activePage(), TForm1::ShowTab);
+    EXPECT_EQ(w.registerWindow->activePage(), RegisterWindow::ShowTab);
     EXPECT_EQ(edit("Edit12")->text(), "EWA");
     EXPECT_EQ(edit("Edit16")->text(), "4");
     EXPECT_TRUE(button("Button1")->isEnabled());

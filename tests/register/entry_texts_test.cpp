@@ -82,28 +82,28 @@ TEST_F(AddPageTest, ADroppedCharacterShowsWhatTheBoxTakesUntilTheNextAcceptedKey
     const struct
     {
         const char* box;
-        TForm1::Page page;
+        RegisterWindow::Page page;
         QString dropped;
         QString accepted;
         QString hint;
     } cases[] = {
-        {"Edit1", TForm1::AddTab, "1", "a",
+        {"Edit1", RegisterWindow::AddTab, "1", "a",
          QStringLiteral("Tylko litery, łącznik (-), spacja i apostrof ('), te dwa tylko po literze")},
-        {"Edit2", TForm1::AddTab, " ", "b",
+        {"Edit2", RegisterWindow::AddTab, " ", "b",
          QStringLiteral("Tylko litery, łącznik (-), spacja i apostrof ('), te dwa tylko po literze")},
-        {"Edit3", TForm1::AddTab, "x", "v", QStringLiteral("Tylko cyfry, I, V i łącznik (-)")},
-        {"Edit5", TForm1::AddTab, "a", "7", QStringLiteral("Tylko cyfry")},
-        {"Edit10", TForm1::SearchTab, "?", "*",
+        {"Edit3", RegisterWindow::AddTab, "x", "v", QStringLiteral("Tylko cyfry, I, V i łącznik (-)")},
+        {"Edit5", RegisterWindow::AddTab, "a", "7", QStringLiteral("Tylko cyfry")},
+        {"Edit10", RegisterWindow::SearchTab, "?", "*",
          QStringLiteral("Tylko litery, łącznik (-), spacja, apostrof (') i gwiazdka (*); spacja i apostrof tylko po "
                         "literze")},
-        {"Edit9", TForm1::SearchTab, "-", "*", QStringLiteral("Tylko cyfry i gwiazdka (*)")},
+        {"Edit9", RegisterWindow::SearchTab, "-", "*", QStringLiteral("Tylko cyfry i gwiazdka (*)")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.box);
-        w.form1->setActivePage(c.page);
+        w.registerWindow->setActivePage(c.page);
         retype(c.box, "");
         QLineEdit* box = edit(c.box);
-        auto* hint = w.form1->findChild<QLabel*>(QString::fromLatin1(c.box) + QStringLiteral("Hint"));
+        auto* hint = w.registerWindow->findChild<QLabel*>(QString::fromLatin1(c.box) + QStringLiteral("Hint"));
         ASSERT_NE(hint, nullptr);
         EXPECT_FALSE(hint->isVisible());
         typeText(box, c.dropped);
@@ -112,26 +112,26 @@ TEST_F(AddPageTest, ADroppedCharacterShowsWhatTheBoxTakesUntilTheNextAcceptedKey
         EXPECT_EQ(hint->text(), c.hint);
         // Beside the box, in the same window, and no box to be closed.
         EXPECT_TRUE(w.dialogs.boxes.empty());
-        EXPECT_EQ(hint->window(), w.form1.get());
+        EXPECT_EQ(hint->window(), w.registerWindow.get());
         EXPECT_LE(std::abs(hint->mapToGlobal(QPoint()).y() - box->mapToGlobal(QPoint(0, box->height())).y()), 2);
         typeText(box, c.accepted);
         EXPECT_EQ(box->text(), c.accepted.toUpper());
         EXPECT_FALSE(hint->isVisible());
     }
     // A key that the box does not take, typed over a selection, leaves the selection as it was.
-    w.form1->setActivePage(TForm1::AddTab);
+    w.registerWindow->setActivePage(RegisterWindow::AddTab);
     retype("Edit3", "iv");
     edit("Edit3")->selectAll();
     typeText(edit("Edit3"), "x");
     EXPECT_EQ(edit("Edit3")->text(), "IV");
     EXPECT_EQ(edit("Edit3")->selectedText(), "IV");
-    EXPECT_TRUE(w.form1->findChild<QLabel*>(QStringLiteral("Edit3Hint"))->isVisible());
+    EXPECT_TRUE(w.registerWindow->findChild<QLabel*>(QStringLiteral("Edit3Hint"))->isVisible());
     typeText(edit("Edit3"), "8");
     EXPECT_EQ(edit("Edit3")->text(), "8");
     // Text the program puts into a box is filtered without a word.
-    w.form1->setActivePage(TForm1::AddTab);
+    w.registerWindow->setActivePage(RegisterWindow::AddTab);
     edit("Edit1")->setText(QStringLiteral("A1"));
-    EXPECT_FALSE(w.form1->findChild<QLabel*>(QStringLiteral("Edit1Hint"))->isVisible());
+    EXPECT_FALSE(w.registerWindow->findChild<QLabel*>(QStringLiteral("Edit1Hint"))->isVisible());
 }
 
 namespace {
@@ -150,7 +150,7 @@ TEST_F(StoredTextsTest, ControlCharactersStoredAreShownAndSavedBackAsStoredAndLo
     values.district = "Rejon\tA\r\n" + std::string(150, 'r');
     values.attachments = std::string(40, 'z') + "\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8";
     record = baza::buildRecord(values, "9");
-    w.form1->schools().setNames({"SP 1"});
+    w.registerWindow->schools().setNames({"SP 1"});
     openDatabase({record});
     clickSideButton(3);
     doubleClickRow(0);
@@ -187,7 +187,7 @@ TEST_F(StoredTextsTest, ControlCharactersStoredAreShownAndSavedBackAsStoredAndLo
 TEST_F(StoredTextsTest, ASchoolNameReadFromTheFileIsShownAsStored)
 {
     w.useSchools({QStringLiteral("SP\t1 im. Mikołaja Kopernika")});
-    w.form1->setActivePage(TForm1::SchoolTab);
+    w.registerWindow->setActivePage(RegisterWindow::SchoolTab);
     auto* list = control<QListWidget>("ListBox1");
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
     EXPECT_EQ(edit("Edit8")->text(), QStringLiteral("SP\t1 im. Mikołaja Kopernika"));
@@ -197,7 +197,7 @@ TEST_F(StoredTextsTest, ASchoolNameReadFromTheFileIsShownAsStored)
 // The change page takes the same names as the add page, and the search finds the changed application by them.
 TEST_F(StoredTextsTest, AChangedNameWithASpaceAndAnApostropheIsStoredAndFound)
 {
-    w.form1->schools().setNames({"SP 1"});
+    w.registerWindow->schools().setNames({"SP 1"});
     openDatabase({fullRecord("ADAM", "NOWAK", "2002-01-01", "SP 1", "9")});
     clickSideButton(3);
     doubleClickRow(0);

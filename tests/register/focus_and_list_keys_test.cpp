@@ -29,24 +29,24 @@ void enterAndChoose(QComboBox* box, int index)
 TEST(SchoolChoice, SurvivesPageChanges)
 {
     RegisterWindows w;
-    TForm1& form = *w.form1;
+    RegisterWindow& form = *w.registerWindow;
     form.schools().setNames({"SP 1", "SP 2"});
     form.show();
     QApplication::setActiveWindow(&form);
 
-    form.setActivePage(TForm1::SearchTab);
+    form.setActivePage(RegisterWindow::SearchTab);
     auto* searchSchool = form.findChild<QComboBox*>("ComboBox3");
     enterAndChoose(searchSchool, 1);
     QTest::mouseClick(form.findChild<QToolButton*>("SpeedButton3"), Qt::LeftButton);
     QTest::mouseClick(form.findChild<QToolButton*>("SpeedButton4"), Qt::LeftButton);
     EXPECT_EQ(searchSchool->currentText(), "SP 2");
 
-    form.setActivePage(TForm1::AddTab);
+    form.setActivePage(RegisterWindow::AddTab);
     auto* addSchool = form.findChild<QComboBox*>("ComboBox1");
     enterAndChoose(addSchool, 0);
     auto* tabs = form.findChild<platform::PageControl*>("PageControl1")->tabBar();
-    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(TForm1::SchoolTab).center());
-    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(TForm1::AddTab).center());
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(RegisterWindow::SchoolTab).center());
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(RegisterWindow::AddTab).center());
     EXPECT_EQ(addSchool->currentText(), "SP 1");
 
     // Entering the box again, as the user does, still starts from a fresh list with nothing chosen.
@@ -63,9 +63,9 @@ TEST(ListKeys, MakingARowCurrentDoesNotScrollAndDeleteTypesNothing)
         records.push_back(makeRecord("N" + std::to_string(1000 + i), "S", "2000-01-01", "SP", std::to_string(i)));
     writeDatabase(w.dataDir() + "2007.dbx", "", records);
     w.useDatabase("2007.dbx");
-    ListPage& list = w.form1->listPage();
-    w.form1->show();
-    w.form1->setActivePage(TForm1::ListTab);
+    ListPage& list = w.registerWindow->listPage();
+    w.registerWindow->show();
+    w.registerWindow->setActivePage(RegisterWindow::ListTab);
     list.refillList();
     platform::ReportView* view = list.view();
     // The scroll range follows the rows once the view has laid them out.
@@ -77,7 +77,7 @@ TEST(ListKeys, MakingARowCurrentDoesNotScrollAndDeleteTypesNothing)
     EXPECT_EQ(view->currentRow(), 250);
     EXPECT_EQ(view->verticalScrollBar()->value(), 0);
 
-    QSignalSpy keys(&list, &ListPage::ListView1KeyPress);
+    QSignalSpy keys(&list, &ListPage::keyTyped);
     QTest::sendKeyEvent(QTest::Click, view, Qt::Key_Delete, QStringLiteral("\x7f"), Qt::NoModifier);
     EXPECT_EQ(keys.count(), 0);
     QTest::keyClick(view, Qt::Key_B);
@@ -91,10 +91,10 @@ TEST(ListKeys, FocusDoesNotMakeARowCurrent)
     writeDatabase(w.dataDir() + "2007.dbx", "",
                   {makeRecord("ADAM", "A", "2000-01-01", "SP", "1"), makeRecord("EWA", "E", "2000-01-01", "SP", "2")});
     w.useDatabase("2007.dbx");
-    ListPage& list = w.form1->listPage();
-    w.form1->show();
-    QApplication::setActiveWindow(w.form1.get());
-    w.form1->setActivePage(TForm1::ListTab);
+    ListPage& list = w.registerWindow->listPage();
+    w.registerWindow->show();
+    QApplication::setActiveWindow(w.registerWindow.get());
+    w.registerWindow->setActivePage(RegisterWindow::ListTab);
     list.refillList();
     platform::ReportView* view = list.view();
     view->setFocus(Qt::TabFocusReason);

@@ -17,12 +17,12 @@ using namespace testing_support;
 
 namespace {
 
-QToolButton* sideButton(TForm1& form, int number)
+QToolButton* sideButton(RegisterWindow& form, int number)
 {
     return form.findChild<QToolButton*>(QStringLiteral("SpeedButton%1").arg(number));
 }
 
-void clickTab(TForm1& form, int index)
+void clickTab(RegisterWindow& form, int index)
 {
     auto* pages = form.findChild<platform::PageControl*>(QStringLiteral("PageControl1"));
     QTabBar* bar = pages->tabBar();
@@ -34,14 +34,14 @@ void clickTab(TForm1& form, int index)
 TEST(RegisterFrame, StartState)
 {
     RegisterWindows w;
-    TForm1& form = *w.form1;
+    RegisterWindow& form = *w.registerWindow;
     // The version that project() declares, the one version number of the program.
     ASSERT_FALSE(projectVersion().isEmpty());
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Korvel  v") + projectVersion());
     // At least the designed size: wider when the font needs it for a whole school name in the drop-downs.
     EXPECT_GE(form.width(), 688);
     EXPECT_GE(form.height(), 463);
-    EXPECT_EQ(form.activePage(), TForm1::AddTab);
+    EXPECT_EQ(form.activePage(), RegisterWindow::AddTab);
     EXPECT_TRUE(sideButton(form, 1)->isChecked());
     const QString captions[] = {"Dodaj wniosek", "Dodaj/usuń szkołę", "Pokaż wnioski", "Szukanie wniosków",
                                 "Pokaż/zmień wniosek"};
@@ -66,46 +66,46 @@ TEST(RegisterFrame, StartState)
 TEST(RegisterFrame, SideButtonsOnlyChangePagesTabsAlsoPressTheirButton)
 {
     RegisterWindows w;
-    TForm1& form = *w.form1;
+    RegisterWindow& form = *w.registerWindow;
     form.show();
-    QSignalSpy userChanges(&form, &TForm1::pageChangedByUser);
+    QSignalSpy userChanges(&form, &RegisterWindow::pageChangedByUser);
 
     QTest::mouseClick(sideButton(form, 4), Qt::LeftButton);
-    EXPECT_EQ(form.activePage(), TForm1::SearchTab);
+    EXPECT_EQ(form.activePage(), RegisterWindow::SearchTab);
     EXPECT_TRUE(sideButton(form, 4)->isChecked());
     EXPECT_FALSE(sideButton(form, 1)->isChecked());
     EXPECT_EQ(userChanges.count(), 0);
 
-    clickTab(form, TForm1::ListTab);
-    EXPECT_EQ(form.activePage(), TForm1::ListTab);
-    EXPECT_EQ(form.pressedSideButton(), TForm1::ListTab);
+    clickTab(form, RegisterWindow::ListTab);
+    EXPECT_EQ(form.activePage(), RegisterWindow::ListTab);
+    EXPECT_EQ(form.pressedSideButton(), RegisterWindow::ListTab);
     ASSERT_EQ(userChanges.count(), 1);
-    EXPECT_EQ(userChanges.at(0).at(0).toInt(), TForm1::ListTab);
+    EXPECT_EQ(userChanges.at(0).at(0).toInt(), RegisterWindow::ListTab);
 
     // A page made active by the program leaves the pressed side button as it was.
-    form.setActivePage(TForm1::ShowTab);
-    EXPECT_EQ(form.activePage(), TForm1::ShowTab);
-    EXPECT_EQ(form.pressedSideButton(), TForm1::ListTab);
+    form.setActivePage(RegisterWindow::ShowTab);
+    EXPECT_EQ(form.activePage(), RegisterWindow::ShowTab);
+    EXPECT_EQ(form.pressedSideButton(), RegisterWindow::ListTab);
     EXPECT_EQ(userChanges.count(), 1);
 }
 
 TEST(RegisterFrame, GuestModeHidesTheDataPagesAndShowsSearch)
 {
     RegisterWindows w;
-    TForm1& form = *w.form1;
+    RegisterWindow& form = *w.registerWindow;
     form.show();
     form.enterGuestMode();
     for (int n : {1, 2, 3, 5}) {
         EXPECT_FALSE(form.groupBox(n)->isEnabled()) << n;
         EXPECT_FALSE(form.groupBox(n)->isVisible()) << n;
     }
-    EXPECT_EQ(form.activePage(), TForm1::SearchTab);
-    EXPECT_EQ(form.pressedSideButton(), TForm1::SearchTab);
+    EXPECT_EQ(form.activePage(), RegisterWindow::SearchTab);
+    EXPECT_EQ(form.pressedSideButton(), RegisterWindow::SearchTab);
     // The ways to the pages a guest may not use are closed, and the caption says who works.
     auto* tabs = form.findChild<QTabWidget*>("PageControl1");
-    for (const TForm1::Page page :
-         {TForm1::AddTab, TForm1::SchoolTab, TForm1::ListTab, TForm1::SearchTab, TForm1::ShowTab}) {
-        const bool open = page == TForm1::ListTab || page == TForm1::SearchTab;
+    for (const RegisterWindow::Page page : {RegisterWindow::AddTab, RegisterWindow::SchoolTab, RegisterWindow::ListTab,
+                                            RegisterWindow::SearchTab, RegisterWindow::ShowTab}) {
+        const bool open = page == RegisterWindow::ListTab || page == RegisterWindow::SearchTab;
         EXPECT_EQ(form.findChild<QToolButton*>(QStringLiteral("SpeedButton%1").arg(page + 1))->isEnabled(), open)
             << page;
         EXPECT_EQ(tabs->isTabEnabled(page), open) << page;
@@ -116,48 +116,48 @@ TEST(RegisterFrame, GuestModeHidesTheDataPagesAndShowsSearch)
 TEST(RegisterFrame, FinishClosesTheWindow)
 {
     RegisterWindows w;
-    w.form1->show();
-    QSignalSpy closed(w.form1.get(), &TForm1::closed);
-    QTest::mouseClick(w.form1->findChild<QPushButton*>("Button3"), Qt::LeftButton);
+    w.registerWindow->show();
+    QSignalSpy closed(w.registerWindow.get(), &RegisterWindow::closed);
+    QTest::mouseClick(w.registerWindow->findChild<QPushButton*>("Button3"), Qt::LeftButton);
     EXPECT_EQ(closed.count(), 1);
-    EXPECT_FALSE(w.form1->isVisible());
+    EXPECT_FALSE(w.registerWindow->isVisible());
 }
 
 TEST(FormErrors, EachShowingStartsFromAnEmptyListAndDisablesTheRegister)
 {
     RegisterWindows w;
-    TForm1& form = *w.form1;
+    RegisterWindow& form = *w.registerWindow;
     form.show();
     form.context().addFormError("pierwszy");
     form.context().addFormError("drugi");
     form.context().showFormErrors();
-    EXPECT_TRUE(w.form2->isVisible());
+    EXPECT_TRUE(w.formErrors->isVisible());
     EXPECT_FALSE(form.isEnabled());
-    EXPECT_EQ(w.form2->lines(), (QStringList{"pierwszy", "drugi"}));
-    EXPECT_EQ(w.form2->windowTitle(), QStringLiteral("Błąd w formularzu!"));
+    EXPECT_EQ(w.formErrors->lines(), (QStringList{"pierwszy", "drugi"}));
+    EXPECT_EQ(w.formErrors->windowTitle(), QStringLiteral("Błąd w formularzu!"));
 
-    QTest::mouseClick(w.form2->findChild<QPushButton*>("BitBtn1"), Qt::LeftButton);
-    EXPECT_FALSE(w.form2->isVisible());
+    QTest::mouseClick(w.formErrors->findChild<QPushButton*>("BitBtn1"), Qt::LeftButton);
+    EXPECT_FALSE(w.formErrors->isVisible());
     EXPECT_TRUE(form.isEnabled());
-    EXPECT_TRUE(w.form2->lines().isEmpty());
+    EXPECT_TRUE(w.formErrors->lines().isEmpty());
 
     form.context().addFormError("trzeci");
     form.context().showFormErrors();
-    EXPECT_EQ(w.form2->lines(), QStringList{"trzeci"});
+    EXPECT_EQ(w.formErrors->lines(), QStringList{"trzeci"});
     // The system's close (here Escape) clears and enables as the button does.
-    QTest::keyClick(w.form2.get(), Qt::Key_Escape);
-    EXPECT_FALSE(w.form2->isVisible());
+    QTest::keyClick(w.formErrors.get(), Qt::Key_Escape);
+    EXPECT_FALSE(w.formErrors->isVisible());
     EXPECT_TRUE(form.isEnabled());
-    EXPECT_TRUE(w.form2->lines().isEmpty());
+    EXPECT_TRUE(w.formErrors->lines().isEmpty());
 }
 
 TEST(BusyWindow, ShowsAreNotCounted)
 {
     RegisterWindows w;
-    EXPECT_EQ(w.form5->windowTitle(), QStringLiteral("Ładuję, czekaj..."));
-    w.form1->showBusy();
-    w.form1->showBusy();
-    EXPECT_TRUE(w.form5->isVisible());
-    w.form1->hideBusy();
-    EXPECT_FALSE(w.form5->isVisible());
+    EXPECT_EQ(w.busyWindow->windowTitle(), QStringLiteral("Ładuję, czekaj..."));
+    w.registerWindow->showBusy();
+    w.registerWindow->showBusy();
+    EXPECT_TRUE(w.busyWindow->isVisible());
+    w.registerWindow->hideBusy();
+    EXPECT_FALSE(w.busyWindow->isVisible());
 }

@@ -181,7 +181,7 @@ TEST(InputFilters, AddPageBoxesRunTheirFilters)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.box);
-        auto* box = w.form1->addPage().findChild<QLineEdit*>(c.box);
+        auto* box = w.registerWindow->addPage().findChild<QLineEdit*>(c.box);
         ASSERT_NE(box, nullptr);
         typeText(box, c.typed);
         EXPECT_EQ(box->text(), c.kept);

@@ -6,7 +6,7 @@
 #include "platform/controls.h"
 #include "platform/text_codec.h"
 #include "register/list_page.h"
-#include "register/tform1.h"
+#include "register/register_window.h"
 #include "support/db_fixture.h"
 #include "support/windows_fixture.h"
 
@@ -31,11 +31,11 @@ TEST(ListColumns, NoCaptionAndNoUsualSchoolNameIsCutWhenTheScrollBarShows)
     RegisterWindows w;
     writeDatabase(w.dataDir() + "2007.dbx", "", manyApplications("Zespół Szkół nr 3"));
     w.useDatabase("2007.dbx");
-    w.form1->show();
-    w.form1->setActivePage(TForm1::ListTab);
-    ListPage& page = w.form1->listPage();
+    w.registerWindow->show();
+    w.registerWindow->setActivePage(RegisterWindow::ListTab);
+    ListPage& page = w.registerWindow->listPage();
     page.refillList();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.form1.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.registerWindow.get()));
     platform::ReportView* view = page.view();
     // The list lays itself out when the event loop runs.
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->verticalScrollBar()->isVisible(); }));

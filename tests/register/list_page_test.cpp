@@ -36,9 +36,9 @@ TEST(ListPage, EmptyDatabaseGivesNoRowsAndCountZero)
     RegisterWindows w;
     writeDatabase(w.dataDir() + "2007.dbx", "", {});
     w.useDatabase("2007.dbx");
-    w.form1->listPage().refillList();
-    EXPECT_EQ(w.form1->listPage().rowCount(), 0);
-    EXPECT_EQ(w.form1->listPage().countLabel()->text(), "0");
+    w.registerWindow->listPage().refillList();
+    EXPECT_EQ(w.registerWindow->listPage().rowCount(), 0);
+    EXPECT_EQ(w.registerWindow->listPage().countLabel()->text(), "0");
 }
 
 TEST(ListPage, RowsFollowPolishOrderOfFirstNamesAndKeepTheirColumns)
@@ -54,7 +54,7 @@ TEST(ListPage, RowsFollowPolishOrderOfFirstNamesAndKeepTheirColumns)
          makeRecord("MAREK", "M", "2000-01-03", "SP 3", "3"), makeRecord("LUCYNA", "L", "2000-01-05", "SP 5", "5"),
          makeRecord("ADAM", "B", "2000-01-06", "SP 6", "6")});
     w.useDatabase("2007.dbx");
-    ListPage& page = w.form1->listPage();
+    ListPage& page = w.registerWindow->listPage();
     page.refillList();
     EXPECT_EQ(column(page, 0), (QStringList{"ADAM", "ADAM", "LUCYNA", "ŁUCJA", "MAREK", "ZOFIA"}));
     EXPECT_EQ(column(page, 1), (QStringList{"A", "B", "L", "Ł", "M", "Z"}));
@@ -79,9 +79,9 @@ TEST(ListPage, CaptionClicksSortAndDeletedFileCountsTheEmptyList)
                    makeRecord("ADAM", "MAJ", "1999-12-31", "SP 10", "12"),
                    makeRecord("EWA", "LIS", "2001-05-01", "SP 1", "3")});
     w.useDatabase("2007.dbx");
-    ListPage& page = w.form1->listPage();
-    w.form1->show();
-    w.form1->setActivePage(TForm1::ListTab);
+    ListPage& page = w.registerWindow->listPage();
+    w.registerWindow->show();
+    w.registerWindow->setActivePage(RegisterWindow::ListTab);
     page.refillList();
     ASSERT_EQ(column(page, 0), (QStringList{"ADAM", "EWA", "ZOFIA"}));
     page.view()->makeCurrent(1); // EWA
@@ -126,12 +126,12 @@ TEST(ListPage, ClicksKeysAndDoubleClicksRaiseTheirEvents)
     writeDatabase(w.dataDir() + "2007.dbx", "",
                   {makeRecord("ADAM", "A", "2000-01-01", "SP", "1"), makeRecord("EWA", "E", "2000-01-01", "SP", "2")});
     w.useDatabase("2007.dbx");
-    ListPage& page = w.form1->listPage();
-    w.form1->show();
-    w.form1->setActivePage(TForm1::ListTab);
+    ListPage& page = w.registerWindow->listPage();
+    w.registerWindow->show();
+    w.registerWindow->setActivePage(RegisterWindow::ListTab);
     page.refillList();
-    QSignalSpy clicks(&page, &ListPage::ListView1Click);
-    QSignalSpy keys(&page, &ListPage::ListView1KeyPress);
+    QSignalSpy clicks(&page, &ListPage::rowClicked);
+    QSignalSpy keys(&page, &ListPage::keyTyped);
     QSignalSpy doubles(&page, &ListPage::openRequested);
     auto* view = page.view();
     const QPoint second = view->visualRect(page.model()->index(1, 1)).center();

@@ -124,7 +124,7 @@ TEST_F(NextApplicationTest, AfterASaveOnlyTheDateReceivedAndStanStayAndTheFirstN
     // "Wyczyść" would also empty "Stan" and set today's date; a save keeps both for the next child.
     EXPECT_EQ(shownBoxes(),
               (QStringList{"", "", "", "1980-01-01", "", "2007-03-14", "", "", "", "", "Archiwum", "", "", ""}));
-    EXPECT_EQ(w.form1->focusWidget(), edit("Edit1"));
+    EXPECT_EQ(w.registerWindow->focusWidget(), edit("Edit1"));
     EXPECT_EQ(lastNumber()->text(), "57");
 
     w.dialogs.clear();
@@ -188,7 +188,7 @@ TEST_F(NextApplicationTest, ARefusedSaveKeepsEveryBox)
         edit("Edit6")->setFocus(Qt::TabFocusReason);
         QTest::keyClick(edit("Edit6"), Qt::Key_Return);
         if (c.message.isEmpty()) {
-            EXPECT_TRUE(w.form2->isVisible());
+            EXPECT_TRUE(w.formErrors->isVisible());
             closeFormErrors();
         } else {
             EXPECT_EQ(w.dialogs.texts(), QStringList{c.message});
@@ -204,19 +204,19 @@ TEST_F(NextApplicationTest, AMultiLineBoxEnteredByTabIsTypedOver)
 {
     const struct
     {
-        TForm1::Page page;
+        RegisterWindow::Page page;
         const char* from;
         bool backwards;
         const char* memo;
     } cases[] = {
-        {TForm1::AddTab, "Edit2", false, "Memo1"}, {TForm1::AddTab, "ComboBox2", false, "Memo2"},
-        {TForm1::AddTab, "Memo2", false, "Memo3"}, {TForm1::AddTab, "Edit6", true, "Memo3"},
-        {TForm1::ShowTab, "Edit13", false, "me1"}, {TForm1::ShowTab, "ComboBox6", false, "me2"},
-        {TForm1::ShowTab, "me2", false, "me3"},    {TForm1::ShowTab, "DateTimePicker3", true, "me1"},
+        {RegisterWindow::AddTab, "Edit2", false, "Memo1"}, {RegisterWindow::AddTab, "ComboBox2", false, "Memo2"},
+        {RegisterWindow::AddTab, "Memo2", false, "Memo3"}, {RegisterWindow::AddTab, "Edit6", true, "Memo3"},
+        {RegisterWindow::ShowTab, "Edit13", false, "me1"}, {RegisterWindow::ShowTab, "ComboBox6", false, "me2"},
+        {RegisterWindow::ShowTab, "me2", false, "me3"},    {RegisterWindow::ShowTab, "DateTimePicker3", true, "me1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.from) + (c.backwards ? " Shift+Tab " : " Tab ") + c.memo);
-        w.form1->setActivePage(c.page);
+        w.registerWindow->setActivePage(c.page);
         activate();
         retype(memo(c.memo), QStringLiteral("Anna Nowak\ntel. 600 100 200"));
         control(c.from)->setFocus(Qt::OtherFocusReason);

@@ -31,15 +31,15 @@ protected:
                       fullRecord("ŻANETA", "KOWALSKA", "2001-02-03", "SP 1", "15", "Archiwum"),
                       fullRecord("EWA", "NOWAK", "1980-01-01", "SP 2", "7", "Archiwum")},
                      fullAccess);
-        w.form1->schools().setNames({"SP 1", "SP 2"});
+        w.registerWindow->schools().setNames({"SP 1", "SP 2"});
     }
     // A guest has only the search: the list shows what it found.
     void searchKowalski()
     {
-        w.form1->setActivePage(TForm1::SearchTab);
+        w.registerWindow->setActivePage(RegisterWindow::SearchTab);
         retype("Edit10", QStringLiteral("KOWALSKA"));
         click("Button10");
-        w.form1->setActivePage(TForm1::ListTab);
+        w.registerWindow->setActivePage(RegisterWindow::ListTab);
     }
     QString file(const char* name) const { return QString::fromStdString(w.dir.file(name)); }
     report::StatisticsWindow* statisticsWindow() const
@@ -113,10 +113,10 @@ TEST_F(OutputButtonsTest, CsvOfWhatTheListShowsForTheClerkAndTheGuest)
         SCOPED_TRACE(c.what);
         open(c.fullAccess);
         if (!c.fullAccess) {
-            w.form1->setActivePage(TForm1::SearchTab);
+            w.registerWindow->setActivePage(RegisterWindow::SearchTab);
             retype("Edit10", c.surname);
             click("Button10");
-            ASSERT_EQ(w.form1->activePage(), TForm1::ListTab);
+            ASSERT_EQ(w.registerWindow->activePage(), RegisterWindow::ListTab);
         }
         w.dialogs.clear();
         const QString path = file(c.fileName);
@@ -152,7 +152,7 @@ TEST_F(OutputButtonsTest, PdfAndPreviewOfTheList)
 TEST_F(OutputButtonsTest, StatisticsWindowForTheClerk)
 {
     open(true);
-    w.form1->setActivePage(TForm1::ListTab);
+    w.registerWindow->setActivePage(RegisterWindow::ListTab);
     EXPECT_TRUE(button("ButtonStatystyki")->isVisible());
     click("ButtonStatystyki");
     report::StatisticsWindow* window = statisticsWindow();
@@ -190,7 +190,7 @@ TEST_F(OutputButtonsTest, OpenedApplicationToPdfWithEveryField)
     open(true);
     EXPECT_FALSE(button("ButtonDrukujWniosek")->isEnabled());
     EXPECT_FALSE(button("ButtonPdfWniosku")->isEnabled());
-    w.form1->setActivePage(TForm1::ListTab);
+    w.registerWindow->setActivePage(RegisterWindow::ListTab);
     doubleClickRow(2);
     ASSERT_EQ(edit("Edit12")->text(), QStringLiteral("ŻANETA"));
     EXPECT_TRUE(button("ButtonDrukujWniosek")->isEnabled());

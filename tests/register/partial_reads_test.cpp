@@ -90,7 +90,7 @@ protected:
     QString resultsLine() const { return control<QLabel>("SearchResultsLabel")->text(); }
     void search(const QString& surname)
     {
-        w.form1->setActivePage(TForm1::SearchTab);
+        w.registerWindow->setActivePage(RegisterWindow::SearchTab);
         retype("Edit10", surname);
         click("Button10");
     }
@@ -130,7 +130,7 @@ TEST_F(PartialReadTest, AWalkFailingAtAnyStepExportsNothingAndCountsNothing)
     writeBytes(path.toStdString(), oldCsv);
     const std::vector<std::string> entries = folderEntries(w.dir.path());
     baza::FaultPlan plan;
-    w.form1->setFaultPlan(&plan);
+    w.registerWindow->setFaultPlan(&plan);
     for (int step = 1; step <= steps; ++step) {
         SCOPED_TRACE(step);
         // What storage itself says of the failure: the one warning shown must tell it.
@@ -157,7 +157,7 @@ TEST_F(PartialReadTest, AWalkFailingAtAnyStepExportsNothingAndCountsNothing)
         EXPECT_EQ(statisticsWindow(), nullptr);
         closeStatistics();
         tellsStorage(onlyWarning());
-        EXPECT_FALSE(w.form5->isVisible());
+        EXPECT_FALSE(w.busyWindow->isVisible());
     }
     // No half-written file was left beside it either.
     EXPECT_EQ(folderEntries(w.dir.path()), entries);
@@ -216,7 +216,7 @@ TEST_F(PartialReadTest, AListFilledFromPartOfTheFileIsNeitherPrintedNorExported)
     // A step in the middle of the walk: one of its chunks.
     const int chunkStep = counting.steps / 2 + 1;
     baza::FaultPlan plan{chunkStep};
-    w.form1->setFaultPlan(&plan);
+    w.registerWindow->setFaultPlan(&plan);
     w.dialogs.clear();
     list().refillList();
     EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{{"warning", "Blad zapisu/odczytu ! "}}));
@@ -233,7 +233,7 @@ TEST_F(PartialReadTest, AListFilledFromPartOfTheFileIsNeitherPrintedNorExported)
     expectTheListRefused();
 
     // Once a search reads the whole file, its results print again.
-    w.form1->setFaultPlan(nullptr);
+    w.registerWindow->setFaultPlan(nullptr);
     search("KOWALSKI");
     EXPECT_EQ(resultsLine(), "Wyniki wyszukiwania: 5");
     ModalCatcher catcher;

@@ -13,31 +13,31 @@ TEST_F(RecordPagesTest, BoxesOfTheSearchAndShowPagesFilterWhatIsTyped)
     const struct
     {
         const char* box;
-        TForm1::Page page;
+        RegisterWindow::Page page;
         QString typed;
         QString kept;
     } cases[] = {
-        {"Edit10", TForm1::SearchTab, "kowal-ski*", "KOWAL-SKI*"},
-        {"Edit10", TForm1::SearchTab, "kowalska  nowak", "KOWALSKA NOWAK"},
-        {"Edit11", TForm1::SearchTab, "ana v1", "ANA V"},
-        {"Edit11", TForm1::SearchTab, " 'mar'iana", "MAR'IANA"},
-        {"Edit11", TForm1::SearchTab, "łucja", "ŁUCJA"},
-        {"Edit9", TForm1::SearchTab, "12a*3", "12*3"},
-        {"Edit9", TForm1::SearchTab, "1234567", "12345"},
-        {"Edit12", TForm1::ShowTab, "jan-maria*", "JAN-MARIA"},
-        {"Edit13", TForm1::ShowTab, "żak 1", "ŻAK "},
-        {"Edit13", TForm1::ShowTab, "o'' connor", "O'CONNOR"},
-        {"Edit14", TForm1::ShowTab, "iv", "IV"},
-        {"Edit14", TForm1::ShowTab, "x1-", "1-"},
+        {"Edit10", RegisterWindow::SearchTab, "kowal-ski*", "KOWAL-SKI*"},
+        {"Edit10", RegisterWindow::SearchTab, "kowalska  nowak", "KOWALSKA NOWAK"},
+        {"Edit11", RegisterWindow::SearchTab, "ana v1", "ANA V"},
+        {"Edit11", RegisterWindow::SearchTab, " 'mar'iana", "MAR'IANA"},
+        {"Edit11", RegisterWindow::SearchTab, "łucja", "ŁUCJA"},
+        {"Edit9", RegisterWindow::SearchTab, "12a*3", "12*3"},
+        {"Edit9", RegisterWindow::SearchTab, "1234567", "12345"},
+        {"Edit12", RegisterWindow::ShowTab, "jan-maria*", "JAN-MARIA"},
+        {"Edit13", RegisterWindow::ShowTab, "żak 1", "ŻAK "},
+        {"Edit13", RegisterWindow::ShowTab, "o'' connor", "O'CONNOR"},
+        {"Edit14", RegisterWindow::ShowTab, "iv", "IV"},
+        {"Edit14", RegisterWindow::ShowTab, "x1-", "1-"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.box);
-        w.form1->setActivePage(c.page);
+        w.registerWindow->setActivePage(c.page);
         retype(c.box, c.typed);
         EXPECT_EQ(edit(c.box)->text(), c.kept);
     }
     // The number box is the program's alone, and its filter runs on what the program writes.
-    w.form1->setActivePage(TForm1::ShowTab);
+    w.registerWindow->setActivePage(RegisterWindow::ShowTab);
     QLineEdit* number = edit("Edit16");
     EXPECT_TRUE(number->isReadOnly());
     number->setFocus();
@@ -52,17 +52,18 @@ TEST_F(RecordPagesTest, ControlsOfBothPagesFitWithoutOverlapping)
 {
     const struct
     {
-        TForm1::Page page;
+        RegisterWindow::Page page;
         const char* container;
         int controls; // fields, their labels and the buttons (the show/change page: clear, save, print, PDF)
-    } cases[] = {{TForm1::SearchTab, "Panel2", 14}, {TForm1::ShowTab, "GroupBox5", 32}};
+    } cases[] = {{RegisterWindow::SearchTab, "Panel2", 14}, {RegisterWindow::ShowTab, "GroupBox5", 32}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.container);
-        w.form1->setActivePage(c.page);
+        w.registerWindow->setActivePage(c.page);
         QApplication::processEvents();
         auto* container = control<QWidget>(c.container);
         ASSERT_TRUE(container->isVisible());
-        EXPECT_TRUE(w.form1->rect().contains(QRect(container->mapTo(w.form1.get(), QPoint(0, 0)), container->size())));
+        EXPECT_TRUE(w.registerWindow->rect().contains(
+            QRect(container->mapTo(w.registerWindow.get(), QPoint(0, 0)), container->size())));
         QList<QWidget*> shown;
         for (QWidget* child : container->findChildren<QWidget*>()) {
             if (child->isVisible() && child->parentWidget() == container)

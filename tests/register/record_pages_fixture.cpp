@@ -12,7 +12,7 @@ void RecordPagesTest::openDatabase(const std::vector<baza::RequestRecord>& recor
     w.useDatabase("2007.dbx");
     w.state.fullAccess = fullAccess;
     if (!fullAccess)
-        w.form1->enterGuestMode();
+        w.registerWindow->enterGuestMode();
     list().refillList();
 }
 

@@ -23,9 +23,9 @@ class SchoolPageTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        w.form1->show();
-        w.form1->setActivePage(TForm1::SchoolTab);
-        page = &w.form1->schoolPage();
+        w.registerWindow->show();
+        w.registerWindow->setActivePage(RegisterWindow::SchoolTab);
+        page = &w.registerWindow->schoolPage();
         newName = page->findChild<QLineEdit*>("Edit7");
         add = page->findChild<QPushButton*>("BitBtn1");
         list = page->findChild<QListWidget*>("ListBox1");
@@ -57,7 +57,7 @@ protected:
         for (const QString& name : names)
             stored.push_back(name.toLatin1().toStdString());
         ASSERT_TRUE(baza::saveSchools(w.state.schoolListPath(), stored, notices));
-        w.form1->schools().setNames(names);
+        w.registerWindow->schools().setNames(names);
     }
 
     QStringList fileNames()
@@ -111,7 +111,7 @@ TEST_F(SchoolPageTest, AddedSchoolsStandSortedInListAndFile)
     typeText(newName, QStringLiteral("łąka"));
     QTest::keyClick(newName, Qt::Key_Return);
     addSchool("Akademia");
-    EXPECT_EQ(w.form1->schools().names(), (QStringList{"Akademia", "Liceum", "łąka", "Zespół Szkół"}));
+    EXPECT_EQ(w.registerWindow->schools().names(), (QStringList{"Akademia", "Liceum", "łąka", "Zespół Szkół"}));
     EXPECT_EQ(newName->text(), "");
     EXPECT_FALSE(add->isEnabled());
     RecordingNotices notices;
@@ -126,7 +126,7 @@ TEST_F(SchoolPageTest, DuplicateInAnotherCaseIsRefused)
     addSchool("SP 1");
     addSchool("sp 1");
     EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{{"information", "Szkoła  \"sp 1\"  już znajduje się na liście!"}}));
-    EXPECT_EQ(w.form1->schools().names(), QStringList{"SP 1"});
+    EXPECT_EQ(w.registerWindow->schools().names(), QStringList{"SP 1"});
     EXPECT_EQ(newName->text(), "sp 1");
     EXPECT_TRUE(add->isEnabled());
     EXPECT_EQ(fileNames(), QStringList{"SP 1"});
@@ -160,7 +160,7 @@ TEST_F(SchoolPageTest, SelectingAndChangingAName)
 
     w.dialogs.answer(false);
     QTest::mouseClick(change, Qt::LeftButton);
-    EXPECT_EQ(w.form1->schools().names(), (QStringList{"Alfa", "Beta", "Gamma"}));
+    EXPECT_EQ(w.registerWindow->schools().names(), (QStringList{"Alfa", "Beta", "Gamma"}));
     EXPECT_EQ(fileNames(), (QStringList{"Beta", "Alfa", "Gamma"}));
     EXPECT_TRUE(change->isEnabled());
     EXPECT_TRUE(remove->isEnabled());
@@ -171,7 +171,7 @@ TEST_F(SchoolPageTest, SelectingAndChangingAName)
     EXPECT_EQ(w.dialogs.boxes[1].kind, "question");
     EXPECT_TRUE(w.dialogs.boxes[1].text.startsWith("UWAGA!!!\nSzkoła o tej nazwie może być przypisana do wniosku"));
     EXPECT_TRUE(w.dialogs.boxes[1].text.endsWith("szkoły!!!\nZapisać zmiany ?"));
-    EXPECT_EQ(w.form1->schools().names(), (QStringList{"Alfa", "Delta", "Gamma"}));
+    EXPECT_EQ(w.registerWindow->schools().names(), (QStringList{"Alfa", "Delta", "Gamma"}));
     EXPECT_EQ(fileNames(), (QStringList{"Alfa", "Delta", "Gamma"}));
     EXPECT_FALSE(change->isEnabled());
     EXPECT_FALSE(remove->isEnabled());
@@ -186,7 +186,7 @@ TEST_F(SchoolPageTest, RemovingAndEmptying)
     w.dialogs.answer(true);
     QTest::mouseClick(remove, Qt::LeftButton);
     EXPECT_EQ(w.dialogs.texts(), QStringList{"Usunąć szkołę z listy ?"});
-    EXPECT_EQ(w.form1->schools().names(), (QStringList{"Alfa", "Gamma"}));
+    EXPECT_EQ(w.registerWindow->schools().names(), (QStringList{"Alfa", "Gamma"}));
     EXPECT_EQ(fileNames(), (QStringList{"Alfa", "Gamma"}));
     EXPECT_EQ(changeName->text(), "");
     EXPECT_FALSE(changeName->isEnabled());
@@ -197,7 +197,7 @@ TEST_F(SchoolPageTest, RemovingAndEmptying)
     w.dialogs.answer(true);
     QTest::mouseClick(clear, Qt::LeftButton);
     EXPECT_EQ(w.dialogs.texts().last(), "Chcesz wyczyścić listę szkół?");
-    EXPECT_TRUE(w.form1->schools().names().isEmpty());
+    EXPECT_TRUE(w.registerWindow->schools().names().isEmpty());
     EXPECT_TRUE(fileNames().isEmpty());
     EXPECT_EQ(changeName->text(), "Gamma");
     EXPECT_TRUE(remove->isEnabled());
@@ -211,9 +211,9 @@ TEST_F(SchoolPageTest, RemovingAndEmptying)
 
 TEST_F(SchoolPageTest, AFailedSaveEndsTheProgram)
 {
-    QSignalSpy closed(w.form1.get(), &TForm1::closed);
+    QSignalSpy closed(w.registerWindow.get(), &RegisterWindow::closed);
     baza::FaultPlan faults{2}; // the write of the new file
-    w.form1->setFaultPlan(&faults);
+    w.registerWindow->setFaultPlan(&faults);
     addSchool("SP 1");
     EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{{"warning", "Blad zapisu/odczytu ! "},
                                                  {"information", "Wystapił bład przy zapisywaniu listy szkół!"}}));
@@ -223,7 +223,7 @@ TEST_F(SchoolPageTest, AFailedSaveEndsTheProgram)
 
 TEST_F(SchoolPageTest, ASaveThatCannotCreateTheFileShowsTheErrorAndGoesOn)
 {
-    QSignalSpy closed(w.form1.get(), &TForm1::closed);
+    QSignalSpy closed(w.registerWindow.get(), &RegisterWindow::closed);
     QDir(QString::fromStdString(w.dataDir())).removeRecursively();
     addSchool("SP 1");
     ASSERT_EQ(w.dialogs.boxes.size(), 2u);
@@ -234,7 +234,7 @@ TEST_F(SchoolPageTest, ASaveThatCannotCreateTheFileShowsTheErrorAndGoesOn)
     EXPECT_EQ(closed.count(), 0);
     // The steps after the save did not run: the name stays and the button stays disabled. The list shows
     // what the file holds, so it never shows a school that was not saved.
-    EXPECT_TRUE(w.form1->schools().names().isEmpty());
+    EXPECT_TRUE(w.registerWindow->schools().names().isEmpty());
     EXPECT_EQ(newName->text(), "SP 1");
     EXPECT_FALSE(add->isEnabled());
 }
@@ -248,6 +248,6 @@ TEST_F(SchoolPageTest, ALongLoadedNameIsTakenWhole)
     EXPECT_FALSE(change->isEnabled());
     w.dialogs.answer(true);
     QTest::mouseClick(remove, Qt::LeftButton);
-    EXPECT_EQ(w.form1->schools().names(), QStringList{"SP 1"});
+    EXPECT_EQ(w.registerWindow->schools().names(), QStringList{"SP 1"});
     EXPECT_EQ(changeName->maxLength(), 20);
 }

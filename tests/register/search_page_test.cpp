@@ -27,9 +27,9 @@ protected:
                       fullRecord("ANNA", "KOWALSKA", "2001-02-03", "SP 1", "15", "Archiwum"),
                       fullRecord("PIOTR", "KOWALSKI", "2002-05-06", "sp 1", "05"),
                       fullRecord("EWA", "NOWAK", "1980-01-01", "SP 2", "7", "Archiwum")});
-        w.form1->schools().setNames({"SP 1", "sp 1", "SP 2"});
-        w.form1->setActivePage(TForm1::SearchTab);
-        w.form1->pressSideButton(TForm1::SearchTab);
+        w.registerWindow->schools().setNames({"SP 1", "sp 1", "SP 2"});
+        w.registerWindow->setActivePage(RegisterWindow::SearchTab);
+        w.registerWindow->pressSideButton(RegisterWindow::SearchTab);
     }
 };
 
@@ -82,8 +82,8 @@ TEST_F(SearchPageTest, CriteriaAreWholeExactTextsJoinedWithAnd)
         EXPECT_EQ(edit("Edit10")->text(), c.lastName);
         EXPECT_EQ(edit("Edit9")->text(), c.number);
         list().setCount(99);
-        w.form1->setActivePage(TForm1::SearchTab);
-        w.form1->pressSideButton(TForm1::SearchTab);
+        w.registerWindow->setActivePage(RegisterWindow::SearchTab);
+        w.registerWindow->pressSideButton(RegisterWindow::SearchTab);
 
         click("Button10");
 
@@ -91,8 +91,8 @@ TEST_F(SearchPageTest, CriteriaAreWholeExactTextsJoinedWithAnd)
         const bool found = !c.numbers.isEmpty();
         // Found or not, the list page says what the search found and counts the rows it holds.
         EXPECT_EQ(list().countLabel()->text(), QString::number(c.numbers.size()));
-        EXPECT_EQ(w.form1->activePage(), TForm1::ListTab);
-        EXPECT_EQ(w.form1->pressedSideButton(), TForm1::ListTab);
+        EXPECT_EQ(w.registerWindow->activePage(), RegisterWindow::ListTab);
+        EXPECT_EQ(w.registerWindow->pressedSideButton(), RegisterWindow::ListTab);
         EXPECT_TRUE(control("SearchResults")->isVisible());
         EXPECT_EQ(control<QLabel>("SearchResultsLabel")->text(),
                   found ? QStringLiteral("Wyniki wyszukiwania: %1").arg(c.numbers.size())
@@ -107,10 +107,10 @@ TEST_F(SearchPageTest, EnterInABoxSearchesAndResetLeavesTheList)
     QTest::keyClick(edit("Edit10"), Qt::Key_Return);
     EXPECT_EQ(column(4), (QStringList{"5", "05"}));
     EXPECT_EQ(list().countLabel()->text(), "2");
-    EXPECT_EQ(w.form1->activePage(), TForm1::ListTab);
+    EXPECT_EQ(w.registerWindow->activePage(), RegisterWindow::ListTab);
 
     // The criteria stay after a search, until "Resetuj".
-    w.form1->setActivePage(TForm1::SearchTab);
+    w.registerWindow->setActivePage(RegisterWindow::SearchTab);
     retype("Edit9", "05");
     choose("ComboBox4", "Poradnia");
     choose("ComboBox3", "sp 1");
@@ -120,7 +120,7 @@ TEST_F(SearchPageTest, EnterInABoxSearchesAndResetLeavesTheList)
     EXPECT_EQ(column(0), QStringList{"PIOTR"});
     EXPECT_EQ(edit("Edit10")->text(), "KOWALSKI");
 
-    w.form1->setActivePage(TForm1::SearchTab);
+    w.registerWindow->setActivePage(RegisterWindow::SearchTab);
     click("Button11");
     for (const char* name : {"Edit9", "Edit10", "Edit11"})
         EXPECT_EQ(edit(name)->text(), "") << name;
@@ -131,7 +131,7 @@ TEST_F(SearchPageTest, EnterInABoxSearchesAndResetLeavesTheList)
     EXPECT_EQ(picker("DateTimePicker4")->date(), QDate(1980, 1, 1));
     EXPECT_EQ(column(0), QStringList{"PIOTR"});
     EXPECT_EQ(list().countLabel()->text(), "1");
-    EXPECT_EQ(w.form1->activePage(), TForm1::SearchTab);
+    EXPECT_EQ(w.registerWindow->activePage(), RegisterWindow::SearchTab);
     EXPECT_TRUE(w.dialogs.boxes.empty());
 }
 
@@ -142,7 +142,7 @@ TEST_F(SearchPageTest, SchoolEntriesAreTakenAnewOnEveryEntryAndLoseTheChoice)
     choose("ComboBox3", "SP 2");
     EXPECT_EQ(static_cast<platform::ChoiceBox*>(school)->items(), (QStringList{"SP 1", "sp 1", "SP 2"}));
 
-    w.form1->schools().setNames({"SP 1", "SP 2", "ZSO"});
+    w.registerWindow->schools().setNames({"SP 1", "SP 2", "ZSO"});
     QTest::keyClick(school, Qt::Key_Tab);
     ASSERT_NE(QApplication::focusWidget(), school);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
@@ -164,8 +164,8 @@ TEST_F(SearchPageTest, DeletedDatabaseShowsOneWarningNamingTheFile)
               (std::vector<Box>{{"warning", QString::fromStdString(baza::databaseMissingWarning(databasePath()))}}));
     EXPECT_EQ(list().rowCount(), 0);
     EXPECT_EQ(list().countLabel()->text(), "0");
-    EXPECT_EQ(w.form1->activePage(), TForm1::ListTab);
-    EXPECT_FALSE(w.form5->isVisible());
+    EXPECT_EQ(w.registerWindow->activePage(), RegisterWindow::ListTab);
+    EXPECT_FALSE(w.busyWindow->isVisible());
 }
 
 using SearchPageLargeTest = RecordPagesTest;
@@ -185,7 +185,7 @@ TEST_F(SearchPageLargeTest, SearchOfAWholeLargeFileListsItLikeTheFullList)
         full.push_back(list().model()->row(r));
     ASSERT_EQ(full.size(), records.size());
 
-    w.form1->setActivePage(TForm1::SearchTab);
+    w.registerWindow->setActivePage(RegisterWindow::SearchTab);
     click("Button10");
     ASSERT_EQ(list().rowCount(), static_cast<int>(full.size()));
     for (int r = 0; r < list().rowCount(); ++r)

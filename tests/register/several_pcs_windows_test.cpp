@@ -30,11 +30,11 @@ struct Pc
     explicit Pc(const std::string& programDir)
     {
         w.state.programDir = programDir;
-        w.form1->show();
-        w.form1->setEnabled(true);
+        w.registerWindow->show();
+        w.registerWindow->setEnabled(true);
     }
 
-    template <typename T = QWidget> T* get(const char* name) { return control<T>(*w.form1, name); }
+    template <typename T = QWidget> T* get(const char* name) { return control<T>(*w.registerWindow, name); }
 
     void logIn()
     {
@@ -44,14 +44,14 @@ struct Pc
         if (fileExists(w.state.schoolListPath()))
             for (const std::string& name : baza::loadSchools(w.state.schoolListPath(), notices).names)
                 names.append(QString::fromLatin1(name.c_str()));
-        w.form1->schools().setNames(names);
-        w.form1->listPage().refillList();
+        w.registerWindow->schools().setNames(names);
+        w.registerWindow->listPage().refillList();
     }
 
     void addSchool(const QString& name)
     {
-        w.form1->setActivePage(TForm1::SchoolTab);
-        activate(*w.form1);
+        w.registerWindow->setActivePage(RegisterWindow::SchoolTab);
+        activate(*w.registerWindow);
         auto* box = get<QLineEdit>("Edit7");
         box->setFocus();
         QTest::keyClicks(box, name);
@@ -69,19 +69,20 @@ struct Pc
 
     void open(int row)
     {
-        w.form1->setActivePage(TForm1::ListTab);
-        activate(*w.form1);
+        w.registerWindow->setActivePage(RegisterWindow::ListTab);
+        activate(*w.registerWindow);
         auto* view = get<platform::ReportView>("ListView1");
-        const QPoint at = view->visualRect(w.form1->listPage().model()->index(row, 1)).center();
-        QTest::mouseDClick(w.form1->windowHandle(), Qt::LeftButton, {}, view->viewport()->mapTo(w.form1.get(), at));
+        const QPoint at = view->visualRect(w.registerWindow->listPage().model()->index(row, 1)).center();
+        QTest::mouseDClick(w.registerWindow->windowHandle(), Qt::LeftButton, {},
+                           view->viewport()->mapTo(w.registerWindow.get(), at));
     }
 
     void changeAndSave(const char* box, const QString& text)
     {
-        activate(*w.form1);
+        activate(*w.registerWindow);
         retype(get<QLineEdit>(box), text);
         w.dialogs.answer(true);
-        click(*w.form1, "Button1");
+        click(*w.registerWindow, "Button1");
     }
 
     RegisterWindows w;
@@ -162,7 +163,7 @@ TEST_F(SeveralPcsWindows, AChangeOverAnotherPcsChangeIsRefusedWithItsMessage)
         EXPECT_NE(stored[0].remarks, "UWAGI A");
         EXPECT_FALSE(a.get<QPushButton>("Button1")->isEnabled());
         EXPECT_EQ(a.get<QLineEdit>("ed18")->text(), "");
-        EXPECT_EQ(a.w.form1->activePage(), TForm1::ListTab);
+        EXPECT_EQ(a.w.registerWindow->activePage(), RegisterWindow::ListTab);
 
         // Opened again, the change goes through.
         a.open(0);
@@ -180,15 +181,15 @@ TEST_F(SeveralPcsWindows, TheLastNumberLabelShowsNumbersGivenOnTheOtherPc)
     writeDatabase(databasePath(), "", {}, "7");
     a.logIn();
     b.logIn();
-    b.w.form1->setActivePage(TForm1::ListTab);
+    b.w.registerWindow->setActivePage(RegisterWindow::ListTab);
     RecordingNotices notices;
     baza::DatabaseHeader header = a.w.state.header;
     ASSERT_EQ(
         baza::addRecord({databasePath(), notices}, header, makeRecord("EWA", "X", "2015-01-01", "SP 1", "57"), "57")
             .outcome,
         baza::AddOutcome::Added);
-    b.w.form1->setActivePage(TForm1::AddTab);
-    EXPECT_EQ(b.w.form1->lastNumberLabel()->text(), "57");
+    b.w.registerWindow->setActivePage(RegisterWindow::AddTab);
+    EXPECT_EQ(b.w.registerWindow->lastNumberLabel()->text(), "57");
 }
 
 // A folder that takes no new file (the database file itself writable): no journal can be made there, so the login
@@ -201,8 +202,8 @@ TEST_F(SeveralPcsWindows, AFolderThatTakesNoNewFileRefusesChangesAtOnceAndAddsGo
     a.logIn();
     // What a login finds for such a folder (as root every folder takes files; the check itself is a storage test).
     a.w.state.folderReadOnly = true;
-    a.w.form1->updateCaption();
-    EXPECT_EQ(a.w.form1->windowTitle(),
+    a.w.registerWindow->updateCaption();
+    EXPECT_EQ(a.w.registerWindow->windowTitle(),
               QStringLiteral("Korvel  v") + projectVersion() +
                   QStringLiteral(" (zmian wniosków nie można zapisać: folder bazy jest tylko do odczytu)"));
     const std::string before = readBytes(databasePath());
@@ -221,13 +222,14 @@ TEST_F(SeveralPcsWindows, AReadOnlyDatabaseSaysSoInTheCaptionAndRefusesSavesAtOn
     a.logIn();
     // What a login finds for a file that this user may not write.
     a.w.state.readOnly = true;
-    a.w.form1->updateCaption();
-    EXPECT_EQ(a.w.form1->windowTitle(), QStringLiteral("Korvel  v") + projectVersion() + " (tylko do odczytu)");
+    a.w.registerWindow->updateCaption();
+    EXPECT_EQ(a.w.registerWindow->windowTitle(),
+              QStringLiteral("Korvel  v") + projectVersion() + " (tylko do odczytu)");
     const std::string before = readBytes(databasePath());
 
-    a.w.form1->setActivePage(TForm1::AddTab);
-    activate(*a.w.form1);
-    click(*a.w.form1, "Button4");
+    a.w.registerWindow->setActivePage(RegisterWindow::AddTab);
+    activate(*a.w.registerWindow);
+    click(*a.w.registerWindow, "Button4");
     a.addSchool("SP 9");
     a.open(0);
     a.changeAndSave("ed17", "UWAGI");

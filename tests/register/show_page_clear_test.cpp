@@ -17,7 +17,7 @@ class ShowPageClearTest : public RecordPagesTest
 protected:
     void SetUp() override
     {
-        w.form1->schools().setNames({"SP 1", "SP 2"});
+        w.registerWindow->schools().setNames({"SP 1", "SP 2"});
         openDatabase({fullRecord("ADAM", "ABC", "2002-01-01", "SP 1", "9"),
                       fullRecord("EWA", "EFG", "2003-04-05", "SP 2", "4")});
     }
@@ -57,10 +57,10 @@ protected:
 TEST_F(ShowPageClearTest, SideButtonsOnlyShowThePage)
 {
     openFirstRow();
-    w.form1->schools().setNames({"SP 1", "SP 2", "ZSO"});
+    w.registerWindow->schools().setNames({"SP 1", "SP 2", "ZSO"});
     for (int number : {1, 2, 3, 4, 5}) {
         clickSideButton(number);
-        EXPECT_EQ(static_cast<int>(w.form1->activePage()), number - 1);
+        EXPECT_EQ(static_cast<int>(w.registerWindow->activePage()), number - 1);
         EXPECT_TRUE(holdsTheApplication()) << number;
     }
     // The school entries are those of the opening.
@@ -78,15 +78,17 @@ TEST_F(ShowPageClearTest, TabClicksEmptyThePageOnTheAddSchoolAndSearchTabs)
     {
         int tab;
         bool empties;
-    } cases[] = {
-        {TForm1::AddTab, true}, {TForm1::SchoolTab, true}, {TForm1::ListTab, false}, {TForm1::SearchTab, true}};
+    } cases[] = {{RegisterWindow::AddTab, true},
+                 {RegisterWindow::SchoolTab, true},
+                 {RegisterWindow::ListTab, false},
+                 {RegisterWindow::SearchTab, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tab);
         openFirstRow();
         clickTab(c.tab);
-        ASSERT_EQ(w.form1->activePage(), c.tab);
-        EXPECT_EQ(w.form1->pressedSideButton(), c.tab);
-        clickTab(TForm1::ShowTab);
+        ASSERT_EQ(w.registerWindow->activePage(), c.tab);
+        EXPECT_EQ(w.registerWindow->pressedSideButton(), c.tab);
+        clickTab(RegisterWindow::ShowTab);
         if (c.empties)
             expectEmpty(QDate(2008, 6, 1));
         else
@@ -106,7 +108,7 @@ TEST_F(ShowPageClearTest, ClickOrTypedCharacterInTheListEmptiesThePageArrowsDoNo
 
     clickRow(1);
     expectEmpty(QDate(2007, 1, 1));
-    EXPECT_EQ(w.form1->activePage(), TForm1::ListTab);
+    EXPECT_EQ(w.registerWindow->activePage(), RegisterWindow::ListTab);
 
     openFirstRow();
     clickSideButton(3);

@@ -51,7 +51,7 @@ protected:
 
 TEST_F(ShowPageOpenTest, StartState)
 {
-    EXPECT_EQ(w.form1->groupBox(5)->title(), "Pokaż/ZmienWniosek");
+    EXPECT_EQ(w.registerWindow->groupBox(5)->title(), "Pokaż/ZmienWniosek");
     expectEmpty(QDate(2007, 3, 15));
     EXPECT_EQ(control<QComboBox>("ComboBox5")->count(), 0);
     EXPECT_EQ(static_cast<platform::ChoiceBox*>(control<QComboBox>("ComboBox6"))->items(),
@@ -71,15 +71,15 @@ TEST_F(ShowPageOpenTest, DoubleClickOpensTheRowWithEveryField)
     openDatabase({fullRecord("ZOFIA", "ZIEL", "2000-01-01", "SP 2", "3"),
                   fullRecord("ŁUCJA", "ŻAK", "2001-02-03", "sp 1", "12", "ARCHIWUM"),
                   fullRecord("ADAM", "ABC", "2002-01-01", "SP 1", "9")});
-    w.form1->setActivePage(TForm1::ListTab);
-    w.form1->pressSideButton(TForm1::ListTab);
+    w.registerWindow->setActivePage(RegisterWindow::ListTab);
+    w.registerWindow->pressSideButton(RegisterWindow::ListTab);
     ASSERT_EQ(column(0), (QStringList{"ADAM", "ŁUCJA", "ZOFIA"}));
     doubleClickRow(1);
 
-    EXPECT_EQ(w.form1->activePage(), TForm1::ShowTab);
-    EXPECT_EQ(w.form1->pressedSideButton(), TForm1::ShowTab);
+    EXPECT_EQ(w.registerWindow->activePage(), RegisterWindow::ShowTab);
+    EXPECT_EQ(w.registerWindow->pressedSideButton(), RegisterWindow::ShowTab);
     EXPECT_TRUE(button("Button1")->isEnabled());
-    EXPECT_FALSE(w.form5->isVisible());
+    EXPECT_FALSE(w.busyWindow->isVisible());
     const std::pair<const char*, QString> texts[] = {
         {"Edit12", "ŁUCJA"}, {"Edit13", "ŻAK"},      {"Edit14", "II"},     {"Edit17", "Powód 12"},
         {"Edit16", "12"},    {"ed18", "Decyzja 12"}, {"ed17", "Uwagi 12"},
@@ -110,12 +110,12 @@ TEST_F(ShowPageOpenTest, GuestDoubleClickOpensNothing)
 {
     openDatabase({fullRecord("ADAM", "ABC", "2002-01-01", "SP 1", "9")}, false);
     list().clearRows();
-    w.form1->setActivePage(TForm1::SearchTab);
+    w.registerWindow->setActivePage(RegisterWindow::SearchTab);
     click("Button10");
     ASSERT_EQ(column(0), QStringList{"ADAM"});
-    ASSERT_EQ(w.form1->activePage(), TForm1::ListTab);
+    ASSERT_EQ(w.registerWindow->activePage(), RegisterWindow::ListTab);
     doubleClickRow(0);
-    EXPECT_EQ(w.form1->activePage(), TForm1::ListTab);
+    EXPECT_EQ(w.registerWindow->activePage(), RegisterWindow::ListTab);
     EXPECT_EQ(edit("Edit12")->text(), "");
     EXPECT_EQ(w.state.editKey.firstName, "");
     EXPECT_FALSE(button("Button1")->isEnabled());
@@ -125,12 +125,12 @@ TEST_F(ShowPageOpenTest, GuestDoubleClickOpensNothing)
 TEST_F(ShowPageOpenTest, DoubleClickBelowTheRowsOpensNothing)
 {
     openDatabase({fullRecord("ADAM", "ABC", "2002-01-01", "SP 1", "9")});
-    w.form1->setActivePage(TForm1::ListTab);
+    w.registerWindow->setActivePage(RegisterWindow::ListTab);
     clickRow(0);
     const QRect last = view()->visualRect(list().model()->index(0, 1));
     doubleClickAt(QPoint(last.center().x(), last.bottom() + 40));
     ASSERT_FALSE(view()->selectionModel()->hasSelection());
-    EXPECT_EQ(w.form1->activePage(), TForm1::ListTab);
+    EXPECT_EQ(w.registerWindow->activePage(), RegisterWindow::ListTab);
     EXPECT_EQ(edit("Edit12")->text(), "");
     EXPECT_FALSE(button("Button1")->isEnabled());
 }
@@ -141,7 +141,7 @@ TEST_F(ShowPageOpenTest, ApplicationGoneFromTheFileRefreshesTheListAndOpensNothi
                                                       fullRecord("EWA", "EFG", "2002-01-01", "SP 1", "4"),
                                                       fullRecord("OLA", "OPQ", "2002-01-01", "SP 1", "6")};
     openDatabase(records);
-    w.form1->setActivePage(TForm1::ListTab);
+    w.registerWindow->setActivePage(RegisterWindow::ListTab);
     // Another copy of the program changed the file since the list was filled.
     writeDatabase(databasePath(), "", {records[0], records[2]});
     doubleClickRow(1);
@@ -152,7 +152,7 @@ TEST_F(ShowPageOpenTest, ApplicationGoneFromTheFileRefreshesTheListAndOpensNothi
     EXPECT_EQ(list().countLabel()->text(), "2");
     expectEmpty(QDate(2007, 1, 1));
     EXPECT_EQ(w.state.editKey.firstName, "");
-    EXPECT_FALSE(w.form5->isVisible());
+    EXPECT_FALSE(w.busyWindow->isVisible());
 
     // A save attempt finds nothing to save: the button stays disabled, Enter does nothing.
     QTest::keyClick(edit("Edit12"), Qt::Key_Return);
@@ -163,13 +163,13 @@ TEST_F(ShowPageOpenTest, ApplicationGoneFromTheFileRefreshesTheListAndOpensNothi
 TEST_F(ShowPageOpenTest, DeletedFileSaysSoOnceNamingTheFile)
 {
     openDatabase({fullRecord("ADAM", "ABC", "2002-01-01", "SP 1", "9")});
-    w.form1->setActivePage(TForm1::ListTab);
+    w.registerWindow->setActivePage(RegisterWindow::ListTab);
     std::remove(databasePath().c_str());
     doubleClickRow(0);
     EXPECT_EQ(w.dialogs.boxes,
               (std::vector<Box>{{"warning", QString::fromStdString(baza::databaseMissingWarning(databasePath()))}}));
-    EXPECT_FALSE(w.form5->isVisible());
-    EXPECT_EQ(w.form1->activePage(), TForm1::ShowTab);
+    EXPECT_FALSE(w.busyWindow->isVisible());
+    EXPECT_EQ(w.registerWindow->activePage(), RegisterWindow::ShowTab);
     EXPECT_EQ(edit("Edit12")->text(), "");
     EXPECT_EQ(w.state.editKey.firstName, "");
     EXPECT_FALSE(button("Button1")->isEnabled());
@@ -180,7 +180,7 @@ TEST_F(ShowPageOpenTest, DamagedStoredDateEndsTheFillingWhereItStands)
     baza::RequestRecord damaged = fullRecord("ADAM", "ABC", "2002-01-01", "SP 1", "9");
     baza::storeField(damaged.birthDate, "2002-13-45");
     openDatabase({damaged});
-    w.form1->setActivePage(TForm1::ListTab);
+    w.registerWindow->setActivePage(RegisterWindow::ListTab);
     doubleClickRow(0);
     ASSERT_EQ(w.dialogs.boxes.size(), 1u);
     EXPECT_EQ(w.dialogs.boxes[0].kind, "error");
@@ -193,8 +193,8 @@ TEST_F(ShowPageOpenTest, DamagedStoredDateEndsTheFillingWhereItStands)
     EXPECT_EQ(control<QComboBox>("ComboBox5")->count(), 0);
     EXPECT_EQ(edit("Edit16")->text(), "");
     EXPECT_FALSE(button("Button1")->isEnabled());
-    EXPECT_EQ(w.form1->activePage(), TForm1::ShowTab);
-    EXPECT_FALSE(w.form5->isVisible());
+    EXPECT_EQ(w.registerWindow->activePage(), RegisterWindow::ShowTab);
+    EXPECT_FALSE(w.busyWindow->isVisible());
 }
 
 TEST_F(ShowPageOpenTest, EveryOpeningOffersTheSchoolListAsItIsThen)
@@ -203,13 +203,13 @@ TEST_F(ShowPageOpenTest, EveryOpeningOffersTheSchoolListAsItIsThen)
         {fullRecord("ADAM", "ABC", "2002-01-01", "SP 1", "9"), fullRecord("EWA", "EK", "2001-01-01", "SP 3", "4")});
     auto* schools = static_cast<platform::ChoiceBox*>(control<QComboBox>("ComboBox5"));
     auto openRow = [&](int row) {
-        w.form1->setActivePage(TForm1::ListTab);
+        w.registerWindow->setActivePage(RegisterWindow::ListTab);
         doubleClickRow(row);
         EXPECT_TRUE(button("Button1")->isEnabled()) << row;
     };
     auto changeOnSchoolPage = [&](const char* name, const QString& school) {
         activate();
-        w.form1->setActivePage(TForm1::SchoolTab);
+        w.registerWindow->setActivePage(RegisterWindow::SchoolTab);
         if (QString::fromLatin1(name) == "BitBtn1") {
             edit("Edit7")->setFocus();
             typeText(edit("Edit7"), school);
@@ -236,7 +236,7 @@ TEST_F(ShowPageOpenTest, EveryOpeningOffersTheSchoolListAsItIsThen)
         {[] {}, 0, {"SP 1", "SP 2", "SP 3"}, "SP 1"},
         {[&] { changeOnSchoolPage("Button8", "SP 1"); }, 0, {"SP 2", "SP 3"}, ""},
         {[&] {
-             w.form1->schools().setNames({"SP 3", "SP 1"});
+             w.registerWindow->schools().setNames({"SP 3", "SP 1"});
          },
          0,
          {"SP 1", "SP 3"},
@@ -264,10 +264,10 @@ TEST_F(ShowPageOpenTest, OpeningReadsTheRowsOwnRecordAndFindsWhatAWalkFinds)
     openDatabase(records);
     ASSERT_EQ(column(0).mid(0, 3), (QStringList{"ADAM", "ADAM", "EWA"}));
     baza::FaultPlan steps;
-    w.form1->setFaultPlan(&steps);
+    w.registerWindow->setFaultPlan(&steps);
     auto openRow = [&](int row) {
         activate();
-        w.form1->setActivePage(TForm1::ListTab);
+        w.registerWindow->setActivePage(RegisterWindow::ListTab);
         steps.steps = 0;
         doubleClickRow(row);
         EXPECT_TRUE(button("Button1")->isEnabled()) << row;
@@ -292,8 +292,8 @@ TEST_F(ShowPageOpenTest, OpeningReadsTheRowsOwnRecordAndFindsWhatAWalkFinds)
     EXPECT_GT(walked, 3 + 1500 / 512);
 
     // Search results are not the whole file: the record found is still the walk's, the later of the two.
-    w.form1->setFaultPlan(nullptr);
-    w.form1->setActivePage(TForm1::SearchTab);
+    w.registerWindow->setFaultPlan(nullptr);
+    w.registerWindow->setActivePage(RegisterWindow::SearchTab);
     retype("Edit9", "3");
     click("Button10");
     ASSERT_EQ(column(4), QStringList{"3"});
@@ -307,7 +307,7 @@ TEST_F(ShowPageOpenTest, AFileHeldByAnotherPcOpensNothingAndKeepsTheList)
 {
     openDatabase(
         {fullRecord("ADAM", "ABC", "2002-01-01", "SP 1", "9"), fullRecord("EWA", "EK", "2001-01-01", "SP 2", "4")});
-    w.form1->setActivePage(TForm1::ListTab);
+    w.registerWindow->setActivePage(RegisterWindow::ListTab);
     baza::File other(databasePath(), nullptr); // another PC in the middle of a save
     ASSERT_TRUE(other.open(baza::File::Mode::ReadWrite));
     ASSERT_EQ(other.lock(baza::LockKind::Exclusive, 0), baza::LockResult::Held);
@@ -319,11 +319,11 @@ TEST_F(ShowPageOpenTest, AFileHeldByAnotherPcOpensNothingAndKeepsTheList)
     EXPECT_FALSE(button("Button1")->isEnabled());
     EXPECT_EQ(edit("Edit12")->text(), "");
     EXPECT_EQ(column(0), (QStringList{"ADAM", "EWA"}));
-    EXPECT_FALSE(w.form5->isVisible());
+    EXPECT_FALSE(w.busyWindow->isVisible());
 
     // Once the other PC is done, the same row opens.
     other.close();
-    w.form1->setActivePage(TForm1::ListTab);
+    w.registerWindow->setActivePage(RegisterWindow::ListTab);
     doubleClickRow(1);
     EXPECT_EQ(edit("Edit12")->text(), "EWA");
     EXPECT_TRUE(button("Button1")->isEnabled());

@@ -24,7 +24,7 @@ class ShowPageSaveTest : public RecordPagesTest
 protected:
     void SetUp() override
     {
-        w.form1->schools().setNames({"SP 1", "SP 2", "SP 3"});
+        w.registerWindow->schools().setNames({"SP 1", "SP 2", "SP 3"});
         w.clock.value = QDateTime(QDate(2008, 6, 1), QTime(9, 0));
         openDatabase(stored);
     }
@@ -108,17 +108,17 @@ TEST_F(ShowPageSaveTest, ChangedKeyRewritesTheApplicationInPlaceUnderItsNumber)
     // The list is filled again and shown, the row at the old position selected; the page is emptied.
     EXPECT_EQ(column(0), (QStringList{"ADAM", "BEATA", "OLA"}));
     EXPECT_EQ(list().countLabel()->text(), "3");
-    EXPECT_EQ(w.form1->activePage(), TForm1::ListTab);
-    EXPECT_EQ(w.form1->pressedSideButton(), TForm1::ShowTab);
+    EXPECT_EQ(w.registerWindow->activePage(), RegisterWindow::ListTab);
+    EXPECT_EQ(w.registerWindow->pressedSideButton(), RegisterWindow::ShowTab);
     EXPECT_EQ(view()->currentRow(), 1);
     EXPECT_EQ(view()->selectionModel()->selectedRows().size(), 1);
     EXPECT_EQ(view()->selectionModel()->selectedRows().value(0).row(), 1);
     // The focus the register window gives back when the busy window has let go of the activation.
-    EXPECT_EQ(w.form1->focusWidget(), view());
+    EXPECT_EQ(w.registerWindow->focusWidget(), view());
     EXPECT_EQ(edit("Edit12")->text(), "");
     EXPECT_EQ(picker("DateTimePicker5")->date(), QDate(2007, 1, 1));
     EXPECT_FALSE(button("Button1")->isEnabled());
-    EXPECT_FALSE(w.form5->isVisible());
+    EXPECT_FALSE(w.busyWindow->isVisible());
 }
 
 TEST_F(ShowPageSaveTest, TheRowAtTheOldPositionIsSelectedWhateverItHoldsNow)
@@ -183,8 +183,8 @@ TEST_F(ShowPageSaveTest, KeyOfAnotherApplicationIsRefused)
             EXPECT_EQ(edit("Edit16")->text(), "9");
             EXPECT_EQ(control<QComboBox>("ComboBox5")->currentText(), c.school);
             EXPECT_TRUE(button("Button1")->isEnabled());
-            EXPECT_EQ(w.form1->activePage(), TForm1::ShowTab);
-            EXPECT_FALSE(w.form5->isVisible());
+            EXPECT_EQ(w.registerWindow->activePage(), RegisterWindow::ShowTab);
+            EXPECT_FALSE(w.busyWindow->isVisible());
             continue;
         }
         w.dialogs.answer(true);
@@ -214,7 +214,7 @@ TEST_F(ShowPageSaveTest, AnsweringNoChangesNothing)
     EXPECT_EQ(edit("Edit17")->text(), "Inny powód");
     EXPECT_EQ(edit("Edit12")->text(), "EWA");
     EXPECT_TRUE(button("Button1")->isEnabled());
-    EXPECT_EQ(w.form1->activePage(), TForm1::ShowTab);
+    EXPECT_EQ(w.registerWindow->activePage(), RegisterWindow::ShowTab);
 }
 
 TEST_F(ShowPageSaveTest, FailedChecksListTheirLinesInOrderAndSaveNothing)
@@ -224,10 +224,10 @@ TEST_F(ShowPageSaveTest, FailedChecksListTheirLinesInOrderAndSaveNothing)
     retype("Edit14", "");
     setDate("DateTimePicker3", QDate(1979, 12, 31));
     click("Button1");
-    EXPECT_EQ(w.form2->lines(), (QStringList{QStringLiteral("Pole \"imię\" nie może być puste!"),
-                                             QStringLiteral("Pole \"klasa\" nie może być puste!"),
-                                             QStringLiteral("Data urodzenia dziecka jest nie prawidlowa!")}));
-    EXPECT_TRUE(w.form2->isVisible());
+    EXPECT_EQ(w.formErrors->lines(), (QStringList{QStringLiteral("Pole \"imię\" nie może być puste!"),
+                                                  QStringLiteral("Pole \"klasa\" nie może być puste!"),
+                                                  QStringLiteral("Data urodzenia dziecka jest nie prawidlowa!")}));
+    EXPECT_TRUE(w.formErrors->isVisible());
     EXPECT_TRUE(w.dialogs.boxes.empty());
     EXPECT_EQ(storedBytes(), bytesOf(stored));
     closeFormErrors();
@@ -235,11 +235,11 @@ TEST_F(ShowPageSaveTest, FailedChecksListTheirLinesInOrderAndSaveNothing)
     EXPECT_EQ(edit("Edit13")->text(), "ABC");
 
     // An application whose school left the list opens with no school chosen.
-    w.form1->schools().setNames({"SP 2", "SP 3"});
+    w.registerWindow->schools().setNames({"SP 2", "SP 3"});
     open(0);
     EXPECT_EQ(control<QComboBox>("ComboBox5")->currentIndex(), -1);
     click("Button1");
-    EXPECT_EQ(w.form2->lines(), QStringList{QStringLiteral("Pole \"szkoła\" nie może być puste!")});
+    EXPECT_EQ(w.formErrors->lines(), QStringList{QStringLiteral("Pole \"szkoła\" nie może być puste!")});
     closeFormErrors();
     EXPECT_EQ(storedBytes(), bytesOf(stored));
 }
@@ -265,11 +265,11 @@ TEST_F(ShowPageSaveTest, DatesEqualToTheirBoundsPassADayEarlierFails)
             w.dialogs.answer(true);
         click("Button1");
         if (!c.line.isEmpty()) {
-            EXPECT_EQ(w.form2->lines(), QStringList{c.line});
+            EXPECT_EQ(w.formErrors->lines(), QStringList{c.line});
             closeFormErrors();
             continue;
         }
-        EXPECT_TRUE(w.form2->lines().isEmpty());
+        EXPECT_TRUE(w.formErrors->lines().isEmpty());
         const baza::RequestRecord saved = storedRecords()[1];
         const std::string text = c.date.toString("yyyy-MM-dd").toStdString();
         EXPECT_EQ(baza::fieldText(c.picker == std::string("DateTimePicker3") ? saved.birthDate : saved.receivedDate),
@@ -282,7 +282,7 @@ TEST_F(ShowPageSaveTest, FileGoneAtTheSaveKeepsTheTypedChange)
 {
     open(1);
     retype("Edit17", "Zmiana");
-    QSignalSpy closed(w.form1.get(), &TForm1::closed);
+    QSignalSpy closed(w.registerWindow.get(), &RegisterWindow::closed);
     // The file goes while the question is on the screen.
     w.dialogs.onBox([&](const Box& box) {
         if (box.kind == "question")
@@ -295,8 +295,8 @@ TEST_F(ShowPageSaveTest, FileGoneAtTheSaveKeepsTheTypedChange)
               (std::vector<Box>{{"question", question},
                                 {"warning", QString::fromStdString(baza::databaseMissingWarning(databasePath()))}}));
     EXPECT_EQ(closed.count(), 0);
-    EXPECT_TRUE(w.form1->isVisible());
-    EXPECT_FALSE(w.form5->isVisible());
+    EXPECT_TRUE(w.registerWindow->isVisible());
+    EXPECT_FALSE(w.busyWindow->isVisible());
     EXPECT_EQ(edit("Edit17")->text(), "Zmiana");
     EXPECT_TRUE(button("Button1")->isEnabled());
     EXPECT_FALSE(fileExists(databasePath()));
@@ -308,16 +308,16 @@ TEST_F(ShowPageSaveTest, AFailedWriteOfTheChangeKeepsThePageAndASecondSaveStores
     // written or a full disk fail the journal's creation).
     open(1);
     retype("Edit17", "Zmiana");
-    QSignalSpy closed(w.form1.get(), &TForm1::closed);
+    QSignalSpy closed(w.registerWindow.get(), &RegisterWindow::closed);
     bool failedOnce = false;
     for (int step = 1; step < 40 && !failedOnce; ++step) {
         SCOPED_TRACE(step);
         baza::FaultPlan faults{step};
-        w.form1->setFaultPlan(&faults);
+        w.registerWindow->setFaultPlan(&faults);
         w.dialogs.clear();
         w.dialogs.answer(true);
         click("Button1");
-        w.form1->setFaultPlan(nullptr);
+        w.registerWindow->setFaultPlan(nullptr);
         if (w.dialogs.boxes.size() == 2 && w.dialogs.boxes[1].kind == "warning" &&
             w.dialogs.boxes[1].text.startsWith(QStringLiteral("Blad zapisu/odczytu ! \n")))
             failedOnce = true;
@@ -342,10 +342,10 @@ TEST_F(ShowPageSaveTest, FileGoneBeforeAChangedKeyIsCheckedSavesNothing)
     click("Button1");
     EXPECT_EQ(w.dialogs.boxes,
               (std::vector<Box>{{"warning", QString::fromStdString(baza::databaseMissingWarning(databasePath()))}}));
-    EXPECT_TRUE(w.form1->isVisible());
+    EXPECT_TRUE(w.registerWindow->isVisible());
     EXPECT_EQ(edit("Edit12")->text(), "ELA");
     EXPECT_TRUE(button("Button1")->isEnabled());
-    EXPECT_FALSE(w.form5->isVisible());
+    EXPECT_FALSE(w.busyWindow->isVisible());
 }
 
 TEST_F(ShowPageSaveTest, KeyCheckThatCouldNotReadEveryRecordSavesNothing)
@@ -355,12 +355,12 @@ TEST_F(ShowPageSaveTest, KeyCheckThatCouldNotReadEveryRecordSavesNothing)
     retype("Edit13", "EFG");
     // The check's steps: open, size, then the read of the records.
     baza::FaultPlan faults{3};
-    w.form1->setFaultPlan(&faults);
+    w.registerWindow->setFaultPlan(&faults);
     click("Button1");
-    w.form1->setFaultPlan(nullptr);
+    w.registerWindow->setFaultPlan(nullptr);
     EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{{"warning", "Blad zapisu ! "}}));
     EXPECT_EQ(storedBytes(), bytesOf(stored));
     EXPECT_EQ(edit("Edit12")->text(), "EWA");
     EXPECT_TRUE(button("Button1")->isEnabled());
-    EXPECT_FALSE(w.form5->isVisible());
+    EXPECT_FALSE(w.busyWindow->isVisible());
 }

@@ -29,14 +29,14 @@ TEST_F(AddPageTest, EveryWrittenFormOfADateGivesThatDateInEveryPicker)
     const struct
     {
         const char* name;
-        TForm1::Page page;
-    } pickers[] = {{"DateTimePicker1", TForm1::AddTab},
-                   {"DateTimePicker2", TForm1::AddTab},
-                   {"DateTimePicker4", TForm1::SearchTab},
-                   {"DateTimePicker3", TForm1::ShowTab},
-                   {"DateTimePicker5", TForm1::ShowTab}};
+        RegisterWindow::Page page;
+    } pickers[] = {{"DateTimePicker1", RegisterWindow::AddTab},
+                   {"DateTimePicker2", RegisterWindow::AddTab},
+                   {"DateTimePicker4", RegisterWindow::SearchTab},
+                   {"DateTimePicker3", RegisterWindow::ShowTab},
+                   {"DateTimePicker5", RegisterWindow::ShowTab}};
     for (const auto& p : pickers) {
-        w.form1->setActivePage(p.page);
+        w.registerWindow->setActivePage(p.page);
         platform::DatePicker* box = picker(p.name);
         for (const QString& form : writtenForms) {
             SCOPED_TRACE(std::string(p.name) + " " + form.toStdString());
@@ -44,7 +44,7 @@ TEST_F(AddPageTest, EveryWrittenFormOfADateGivesThatDateInEveryPicker)
             typeInto(box, form);
             EXPECT_EQ(box->date(), written) << box->text().toStdString();
             // The separators moved within the box; the typing never left it.
-            EXPECT_EQ(w.form1->focusWidget(), box);
+            EXPECT_EQ(w.registerWindow->focusWidget(), box);
             // Whatever the system's short format, the year shows whole.
             EXPECT_TRUE(box->text().contains(QStringLiteral("2015"))) << box->text().toStdString();
         }
@@ -60,7 +60,7 @@ TEST_F(AddPageTest, SeparatorsMoveToTheNextPartOfTheDate)
         box->setDate(QDate(1980, 1, 1));
         typeInto(box, typed);
         EXPECT_EQ(box->currentSection(), QDateTimeEdit::YearSection);
-        EXPECT_EQ(w.form1->focusWidget(), box);
+        EXPECT_EQ(w.registerWindow->focusWidget(), box);
         QTest::keyClicks(box, "2012");
         EXPECT_EQ(box->date(), box->displayFormat().indexOf('M') < box->displayFormat().indexOf('d')
                                    ? QDate(2012, 5, 7)
@@ -191,9 +191,9 @@ TEST_F(AddPageTest, TwoDigitYearsAreReadWholeAndIncompleteDatesAreRefused)
                 QTest::keyClick(edit("Edit6"), Qt::Key_Return);
                 if (expected < (birth ? w.state.minBirthDate : w.state.minReceivedDate)) {
                     // Whole, so it is checked as any date is.
-                    ASSERT_TRUE(w.form2->isVisible());
-                    EXPECT_EQ(w.form2->lines(), QStringList{birth ? "Data urodzenia dziecka jest nie prawidlowa!"
-                                                                  : "Data wpływu jest nie prawidlowa!"});
+                    ASSERT_TRUE(w.formErrors->isVisible());
+                    EXPECT_EQ(w.formErrors->lines(), QStringList{birth ? "Data urodzenia dziecka jest nie prawidlowa!"
+                                                                       : "Data wpływu jest nie prawidlowa!"});
                     closeFormErrors();
                 } else {
                     ASSERT_EQ(w.dialogs.texts(), QStringList{QStringLiteral("Wniosek został dodany do bazy !!!")});
@@ -219,8 +219,8 @@ TEST_F(AddPageTest, TwoDigitYearsAreReadWholeAndIncompleteDatesAreRefused)
             chooseSchool();
             edit("Edit6")->setFocus(Qt::TabFocusReason);
             QTest::keyClick(edit("Edit6"), Qt::Key_Return);
-            ASSERT_TRUE(w.form2->isVisible());
-            EXPECT_EQ(w.form2->lines(), QStringList{birth ? birthDateIncomplete : receivedDateIncomplete});
+            ASSERT_TRUE(w.formErrors->isVisible());
+            EXPECT_EQ(w.formErrors->lines(), QStringList{birth ? birthDateIncomplete : receivedDateIncomplete});
             EXPECT_EQ(storedValues().size(), storedBefore);
             closeFormErrors();
             // The keyboard is back in the box; a whole date typed over it is taken, and the save goes through.
@@ -245,8 +245,8 @@ TEST_F(AddPageTest, EnterInADateBoxTakesTheDateAsLeavingItDoes)
     platform::DatePicker* box = picker("DateTimePicker1");
     typeInto(box, QStringLiteral("5.6.2"));
     QTest::keyClick(box, Qt::Key_Return);
-    ASSERT_TRUE(w.form2->isVisible());
-    EXPECT_EQ(w.form2->lines(), QStringList{birthDateIncomplete});
+    ASSERT_TRUE(w.formErrors->isVisible());
+    EXPECT_EQ(w.formErrors->lines(), QStringList{birthDateIncomplete});
     closeFormErrors();
     EXPECT_TRUE(storedValues().empty());
 
@@ -263,18 +263,18 @@ TEST_F(AddPageTest, AnIncompleteBirthDateRefusesTheSearch)
 {
     w.clock.value = QDateTime(QDate(2026, 12, 15), QTime(9, 0));
     useDatabase({makeRecord("JAN", "KOWALSKI", "2015-03-14", "SP 1", "12")});
-    w.form1->setActivePage(TForm1::SearchTab);
+    w.registerWindow->setActivePage(RegisterWindow::SearchTab);
     activate();
     platform::DatePicker* box = picker("DateTimePicker4");
     typeInto(box, QStringLiteral("5.6."));
     QTest::keyClick(box, Qt::Key_Return);
-    ASSERT_TRUE(w.form2->isVisible());
-    EXPECT_EQ(w.form2->lines(), QStringList{birthDateIncomplete});
+    ASSERT_TRUE(w.formErrors->isVisible());
+    EXPECT_EQ(w.formErrors->lines(), QStringList{birthDateIncomplete});
     closeFormErrors();
     EXPECT_FALSE(box->isWhole());
     ASSERT_EQ(QApplication::focusWidget(), box);
     QTest::keyClicks(box, "14.3.15");
     QTest::keyClick(box, Qt::Key_Return);
-    EXPECT_FALSE(w.form2->isVisible());
+    EXPECT_FALSE(w.formErrors->isVisible());
     EXPECT_EQ(column(1), QStringList{"KOWALSKI"});
 }

@@ -11,7 +11,7 @@
 
 #include "platform/text_codec.h"
 #include "register/filter_hint.h"
-#include "register/tform1.h"
+#include "register/register_window.h"
 #include "session/school_names.h"
 #include "storage/school_list.h"
 #include "support/recording_notices.h"
@@ -49,30 +49,30 @@ TEST_F(TypedLimitsTest, AFullBoxAndACutPasteShowTheLimitUntilTheNextKeyTaken)
     const struct
     {
         const char* box;
-        TForm1::Page page;
+        RegisterWindow::Page page;
         QChar letter;
         int limit;
         QString hint;
     } cases[] = {
-        {"Edit1", TForm1::AddTab, 'A', 20, QStringLiteral("Najwyżej 20 znaków")},
-        {"Edit2", TForm1::AddTab, QChar(0x141), 20, QStringLiteral("Najwyżej 20 znaków")},
-        {"Edit3", TForm1::AddTab, 'I', 2, QStringLiteral("Najwyżej 2 znaki")},
-        {"Edit4", TForm1::AddTab, 'd', 100, QStringLiteral("Najwyżej 100 znaków")},
-        {"Edit15", TForm1::AddTab, 'p', 100, QStringLiteral("Najwyżej 100 znaków")},
-        {"Edit5", TForm1::AddTab, '7', 5, QStringLiteral("Najwyżej 5 znaków")},
-        {"Edit6", TForm1::AddTab, 'u', 100, QStringLiteral("Najwyżej 100 znaków")},
-        {"Edit13", TForm1::ShowTab, 'N', 20, QStringLiteral("Najwyżej 20 znaków")},
-        {"ed17", TForm1::ShowTab, 'u', 100, QStringLiteral("Najwyżej 100 znaków")},
-        {"Edit10", TForm1::SearchTab, 'K', 20, QStringLiteral("Najwyżej 20 znaków")},
-        {"Edit9", TForm1::SearchTab, '1', 5, QStringLiteral("Najwyżej 5 znaków")},
-        {"Edit7", TForm1::SchoolTab, 's', 20, QStringLiteral("Najwyżej 20 znaków")},
+        {"Edit1", RegisterWindow::AddTab, 'A', 20, QStringLiteral("Najwyżej 20 znaków")},
+        {"Edit2", RegisterWindow::AddTab, QChar(0x141), 20, QStringLiteral("Najwyżej 20 znaków")},
+        {"Edit3", RegisterWindow::AddTab, 'I', 2, QStringLiteral("Najwyżej 2 znaki")},
+        {"Edit4", RegisterWindow::AddTab, 'd', 100, QStringLiteral("Najwyżej 100 znaków")},
+        {"Edit15", RegisterWindow::AddTab, 'p', 100, QStringLiteral("Najwyżej 100 znaków")},
+        {"Edit5", RegisterWindow::AddTab, '7', 5, QStringLiteral("Najwyżej 5 znaków")},
+        {"Edit6", RegisterWindow::AddTab, 'u', 100, QStringLiteral("Najwyżej 100 znaków")},
+        {"Edit13", RegisterWindow::ShowTab, 'N', 20, QStringLiteral("Najwyżej 20 znaków")},
+        {"ed17", RegisterWindow::ShowTab, 'u', 100, QStringLiteral("Najwyżej 100 znaków")},
+        {"Edit10", RegisterWindow::SearchTab, 'K', 20, QStringLiteral("Najwyżej 20 znaków")},
+        {"Edit9", RegisterWindow::SearchTab, '1', 5, QStringLiteral("Najwyżej 5 znaków")},
+        {"Edit7", RegisterWindow::SchoolTab, 's', 20, QStringLiteral("Najwyżej 20 znaków")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.box);
-        w.form1->setActivePage(c.page);
+        w.registerWindow->setActivePage(c.page);
         activate();
         QLineEdit* box = edit(c.box);
-        auto* hint = w.form1->findChild<QLabel*>(QString::fromLatin1(c.box) + QStringLiteral("Hint"));
+        auto* hint = w.registerWindow->findChild<QLabel*>(QString::fromLatin1(c.box) + QStringLiteral("Hint"));
         ASSERT_NE(hint, nullptr);
         const QString full(c.limit, c.letter);
         retype(box, QString());
@@ -84,7 +84,7 @@ TEST_F(TypedLimitsTest, AFullBoxAndACutPasteShowTheLimitUntilTheNextKeyTaken)
         EXPECT_EQ(box->text(), full);
         EXPECT_TRUE(hint->isVisible());
         EXPECT_EQ(hint->text(), c.hint);
-        EXPECT_EQ(hint->window(), w.form1.get());
+        EXPECT_EQ(hint->window(), w.registerWindow.get());
         EXPECT_TRUE(w.dialogs.boxes.empty());
         // A key the box takes ends the hint.
         QTest::keyClick(box, Qt::Key_Backspace);
@@ -105,10 +105,10 @@ TEST_F(TypedLimitsTest, AFullBoxAndACutPasteShowTheLimitUntilTheNextKeyTaken)
 // A memo counts a line break as two characters, and says so.
 TEST_F(TypedLimitsTest, AMemoSaysItsLimitWhenAPasteOrAKeyDoesNotFit)
 {
-    w.form1->setActivePage(TForm1::AddTab);
+    w.registerWindow->setActivePage(RegisterWindow::AddTab);
     activate();
     QPlainTextEdit* applicant = memo("Memo1");
-    auto* hint = w.form1->findChild<QLabel*>(QStringLiteral("Memo1Hint"));
+    auto* hint = w.registerWindow->findChild<QLabel*>(QStringLiteral("Memo1Hint"));
     ASSERT_NE(hint, nullptr);
     applicant->setFocus();
     paste(applicant, QString(170, 'a') + QStringLiteral("\ntel. 600 100 200"));
@@ -130,10 +130,10 @@ TEST_F(TypedLimitsTest, AMemoSaysItsLimitWhenAPasteOrAKeyDoesNotFit)
 TEST_F(TypedLimitsTest, TheSchoolPageSaysBeforeSavingThatTwoNamesBecomeOneWhenCut)
 {
     w.useSchools({});
-    w.form1->setActivePage(TForm1::SchoolTab);
+    w.registerWindow->setActivePage(RegisterWindow::SchoolTab);
     activate();
     QLineEdit* newName = edit("Edit7");
-    auto* hint = w.form1->findChild<QLabel*>(QStringLiteral("Edit7Hint"));
+    auto* hint = w.registerWindow->findChild<QLabel*>(QStringLiteral("Edit7Hint"));
     newName->setFocus();
     typeText(newName, QStringLiteral("Szkoła Podstawowa nr"));
     EXPECT_FALSE(hint->isVisible());
@@ -141,7 +141,7 @@ TEST_F(TypedLimitsTest, TheSchoolPageSaysBeforeSavingThatTwoNamesBecomeOneWhenCu
     EXPECT_TRUE(hint->isVisible());
     EXPECT_EQ(hint->text(), QStringLiteral("Najwyżej 20 znaków"));
     QTest::keyClick(newName, Qt::Key_Return);
-    EXPECT_EQ(w.form1->schools().names(), QStringList{QStringLiteral("Szkoła Podstawowa nr")});
+    EXPECT_EQ(w.registerWindow->schools().names(), QStringList{QStringLiteral("Szkoła Podstawowa nr")});
     EXPECT_TRUE(w.dialogs.boxes.empty());
 
     const QString sameWhenCut = QStringLiteral(
@@ -161,7 +161,7 @@ TEST_F(TypedLimitsTest, TheSchoolPageSaysBeforeSavingThatTwoNamesBecomeOneWhenCu
         EXPECT_TRUE(hint->isVisible());
         QTest::keyClick(newName, Qt::Key_Return);
         EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{{"information", sameWhenCut}}));
-        EXPECT_EQ(w.form1->schools().names(), QStringList{QStringLiteral("Szkoła Podstawowa nr")});
+        EXPECT_EQ(w.registerWindow->schools().names(), QStringList{QStringLiteral("Szkoła Podstawowa nr")});
     }
     RecordingNotices notices;
     EXPECT_EQ(baza::loadSchools(w.state.schoolListPath(), notices).names,
@@ -181,8 +181,8 @@ TEST_F(TypedLimitsTest, TheSchoolPageSaysBeforeSavingThatTwoNamesBecomeOneWhenCu
     typeText(newName, QStringLiteral("SP nr 7"));
     QTest::keyClick(newName, Qt::Key_Return);
     EXPECT_TRUE(w.dialogs.boxes.empty());
-    EXPECT_EQ(w.form1->schools().names().size(), 2);
-    EXPECT_GE(w.form1->schools().indexOf(QStringLiteral("SP nr 7")), 0);
+    EXPECT_EQ(w.registerWindow->schools().names().size(), 2);
+    EXPECT_GE(w.registerWindow->schools().indexOf(QStringLiteral("SP nr 7")), 0);
 }
 
 // Names read from the file may be longer than an application keeps: a rename that would make two of them one is
@@ -192,7 +192,7 @@ TEST_F(TypedLimitsTest, ARenameToANameThatCutEqualsAnotherSchoolIsRefusedBeforeT
     const QString first = QStringLiteral("Liceum Ogólnokształcące nr 1");
     const QString third = QStringLiteral("Liceum Ogólnokształcące nr 3 w Krakowie");
     w.useSchools({first, third});
-    w.form1->setActivePage(TForm1::SchoolTab);
+    w.registerWindow->setActivePage(RegisterWindow::SchoolTab);
     activate();
     auto* list = control<QListWidget>("ListBox1");
     const auto item = list->findItems(third, Qt::MatchExactly);
@@ -206,7 +206,7 @@ TEST_F(TypedLimitsTest, ARenameToANameThatCutEqualsAnotherSchoolIsRefusedBeforeT
                   "Ogólnokształcące nr 1 w Krakowie\" skrócona do 20 znaków to \"Liceum Ogólnokształc\", tak samo jak "
                   "szkoła \"Liceum Ogólnokształcące nr 1\" z listy: we wnioskach byłyby jedną szkołą. Wpisz krótszą "
                   "nazwę, np. ze skrótem \"SP\".")});
-    EXPECT_EQ(w.form1->schools().names(), (QStringList{first, third}));
+    EXPECT_EQ(w.registerWindow->schools().names(), (QStringList{first, third}));
 
     // A name that no application would confuse is renamed after the question, as before.
     w.dialogs.clear();
@@ -215,5 +215,5 @@ TEST_F(TypedLimitsTest, ARenameToANameThatCutEqualsAnotherSchoolIsRefusedBeforeT
     click("Button7");
     ASSERT_EQ(w.dialogs.boxes.size(), 1u);
     EXPECT_EQ(w.dialogs.boxes[0].kind, "question");
-    EXPECT_EQ(w.form1->schools().names(), (QStringList{first, QStringLiteral("LO nr 3 w Krakowie")}));
+    EXPECT_EQ(w.registerWindow->schools().names(), (QStringList{first, QStringLiteral("LO nr 3 w Krakowie")}));
 }

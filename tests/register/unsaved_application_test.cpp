@@ -9,7 +9,7 @@
 
 #include "register/record_pages_fixture.h"
 #include "register/show_page.h"
-#include "register/tform1.h"
+#include "register/register_window.h"
 #include "support/typing.h"
 
 using namespace testing_support;
@@ -24,11 +24,11 @@ protected:
     // The window shown again over a fresh database, both record pages empty.
     void start()
     {
-        w.form1->show();
+        w.registerWindow->show();
         activate();
         clickSideButton(1);
         click("Button5");
-        w.form1->showPage().clearShowPage(w.clock.value.date());
+        w.registerWindow->showPage().clearShowPage(w.clock.value.date());
         w.useSchools({QStringLiteral("SP 1")});
         openDatabase({fullRecord("ADAM", "NOWAK", "2002-01-01", "SP 1", "9")});
     }
@@ -41,7 +41,7 @@ protected:
         if (ending == Ending::Finish)
             click("Button3");
         else
-            w.form1->windowHandle()->close();
+            w.registerWindow->windowHandle()->close();
     }
 
     void typeApplication() const
@@ -66,36 +66,37 @@ TEST_F(UnsavedApplicationTest, WhatTheClerkTypedAndDidNotSaveIsAskedAbout)
         const char* what;
         std::function<void()> work;
         bool asked;
-        TForm1::Page keptOn;
+        RegisterWindow::Page keptOn;
     } cases[] = {
-        {"nothing typed", [] {}, false, TForm1::AddTab},
-        {"a first name typed", [this] { retype("Edit1", QStringLiteral("ewa")); }, true, TForm1::AddTab},
-        {"a remark typed on the add page", [this] { retype("Edit6", QStringLiteral("pilne")); }, true, TForm1::AddTab},
+        {"nothing typed", [] {}, false, RegisterWindow::AddTab},
+        {"a first name typed", [this] { retype("Edit1", QStringLiteral("ewa")); }, true, RegisterWindow::AddTab},
+        {"a remark typed on the add page", [this] { retype("Edit6", QStringLiteral("pilne")); }, true,
+         RegisterWindow::AddTab},
         {"typed and deleted again",
          [this] {
              retype("Edit1", QStringLiteral("e"));
              QTest::keyClick(edit("Edit1"), Qt::Key_Backspace);
          },
-         false, TForm1::AddTab},
+         false, RegisterWindow::AddTab},
         {"typed, then cleared by Wyczyść",
          [this] {
              typeApplication();
              click("Button5");
          },
-         false, TForm1::AddTab},
+         false, RegisterWindow::AddTab},
         {"typed and saved",
          [this] {
              typeApplication();
              QTest::keyClick(edit("Edit5"), Qt::Key_Return);
              ASSERT_EQ(w.dialogs.texts().back(), QStringLiteral("Wniosek został dodany do bazy !!!"));
          },
-         false, TForm1::AddTab},
+         false, RegisterWindow::AddTab},
         {"an application opened and not changed",
          [this] {
              clickSideButton(3);
              doubleClickRow(0);
          },
-         false, TForm1::ShowTab},
+         false, RegisterWindow::ShowTab},
         {"an opened application changed",
          [this] {
              clickSideButton(3);
@@ -103,7 +104,7 @@ TEST_F(UnsavedApplicationTest, WhatTheClerkTypedAndDidNotSaveIsAskedAbout)
              retype("ed17", QStringLiteral("zadzwonić do matki"));
              clickSideButton(4);
          },
-         true, TForm1::ShowTab},
+         true, RegisterWindow::ShowTab},
         {"a changed application saved",
          [this] {
              clickSideButton(3);
@@ -112,7 +113,7 @@ TEST_F(UnsavedApplicationTest, WhatTheClerkTypedAndDidNotSaveIsAskedAbout)
              w.dialogs.answer(true);
              click("Button1");
          },
-         false, TForm1::ListTab},
+         false, RegisterWindow::ListTab},
     };
     for (const Ending ending : {Ending::Finish, Ending::WindowClose}) {
         for (const auto& c : cases) {
@@ -120,23 +121,23 @@ TEST_F(UnsavedApplicationTest, WhatTheClerkTypedAndDidNotSaveIsAskedAbout)
             start();
             c.work();
             w.dialogs.clear();
-            QSignalSpy closed(w.form1.get(), &TForm1::closed);
+            QSignalSpy closed(w.registerWindow.get(), &RegisterWindow::closed);
             if (c.asked) {
                 // "Nie": the program goes on with what was typed, on the page where it was typed.
                 w.dialogs.answer(false);
                 end(ending);
                 EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{{"question", unsavedQuestion}}));
                 EXPECT_EQ(closed.count(), 0);
-                EXPECT_TRUE(w.form1->isVisible());
-                EXPECT_EQ(w.form1->activePage(), c.keptOn);
-                EXPECT_EQ(w.form1->pressedSideButton(), c.keptOn);
+                EXPECT_TRUE(w.registerWindow->isVisible());
+                EXPECT_EQ(w.registerWindow->activePage(), c.keptOn);
+                EXPECT_EQ(w.registerWindow->pressedSideButton(), c.keptOn);
                 w.dialogs.clear();
                 w.dialogs.answer(true);
             }
             end(ending);
             EXPECT_EQ(w.dialogs.boxes.size(), c.asked ? 1u : 0u);
             EXPECT_EQ(closed.count(), 1);
-            EXPECT_FALSE(w.form1->isVisible());
+            EXPECT_FALSE(w.registerWindow->isVisible());
         }
     }
 }

@@ -8,7 +8,7 @@
 
 #include "platform/controls.h"
 #include "register/list_page.h"
-#include "register/tform2.h"
+#include "register/form_error_window.h"
 #include "support/register_window_test.h"
 
 using namespace testing_support;
@@ -26,22 +26,23 @@ struct Sizes
 
 TEST_F(WindowSizeTest, OpensAtLeastAtItsDesignedSizeAndItsBoxesGrowWithIt)
 {
-    EXPECT_GE(w.form1->width(), 688);
-    EXPECT_GE(w.form1->height(), 463);
-    EXPECT_TRUE(w.form1->windowFlags() & Qt::WindowMaximizeButtonHint);
-    EXPECT_LT(w.form1->minimumWidth(), w.form1->maximumWidth());
-    EXPECT_LT(w.form1->minimumHeight(), w.form1->maximumHeight());
+    EXPECT_GE(w.registerWindow->width(), 688);
+    EXPECT_GE(w.registerWindow->height(), 463);
+    EXPECT_TRUE(w.registerWindow->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_LT(w.registerWindow->minimumWidth(), w.registerWindow->maximumWidth());
+    EXPECT_LT(w.registerWindow->minimumHeight(), w.registerWindow->maximumHeight());
     const auto measure = [&] {
         return Sizes{edit("Edit1")->size(), memo("Memo1")->size(), edit("Edit6")->size(),
                      memo("Memo2")->size(), view()->size(),        memo("me2")->size()};
     };
     // Sizes are laid out for every page, shown or not, once each has been shown.
     const auto showEveryPage = [&] {
-        for (const TForm1::Page page : {TForm1::ShowTab, TForm1::ListTab, TForm1::AddTab})
-            w.form1->setActivePage(page);
+        for (const RegisterWindow::Page page :
+             {RegisterWindow::ShowTab, RegisterWindow::ListTab, RegisterWindow::AddTab})
+            w.registerWindow->setActivePage(page);
     };
     showEveryPage();
-    w.form1->setActivePage(TForm1::SearchTab);
+    w.registerWindow->setActivePage(RegisterWindow::SearchTab);
     // Every school drop-down shows a name of twenty characters whole.
     for (const char* name : {"ComboBox1", "ComboBox3", "ComboBox5"}) {
         QComboBox* box = combo(name);
@@ -49,7 +50,7 @@ TEST_F(WindowSizeTest, OpensAtLeastAtItsDesignedSizeAndItsBoxesGrowWithIt)
         EXPECT_GE(box->width(), nameWidth + 20) << name;
     }
     const Sizes before = measure();
-    w.form1->resize(1400, 900);
+    w.registerWindow->resize(1400, 900);
     showEveryPage();
     const Sizes after = measure();
     EXPECT_GT(after.firstName.width(), before.firstName.width() + 100);
@@ -60,25 +61,25 @@ TEST_F(WindowSizeTest, OpensAtLeastAtItsDesignedSizeAndItsBoxesGrowWithIt)
     EXPECT_GT(after.list.width(), before.list.width() + 400);
     EXPECT_GT(after.list.height(), before.list.height() + 300);
 
-    w.form1->showMaximized();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w.form1->isMaximized(); }));
+    w.registerWindow->showMaximized();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.registerWindow->isMaximized(); }));
 }
 
 TEST_F(WindowSizeTest, MinimizingTheFormErrorWindowNeitherClosesItNorEnablesTheRegister)
 {
-    w.form1->context().addFormError(QStringLiteral("Pole \"imię\" nie może być puste!"));
-    w.form1->context().showFormErrors();
-    ASSERT_TRUE(w.form2->isVisible());
-    ASSERT_FALSE(w.form1->isEnabled());
+    w.registerWindow->context().addFormError(QStringLiteral("Pole \"imię\" nie może być puste!"));
+    w.registerWindow->context().showFormErrors();
+    ASSERT_TRUE(w.formErrors->isVisible());
+    ASSERT_FALSE(w.registerWindow->isEnabled());
 
-    w.form2->showMinimized();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.form2->isMinimized(); }));
-    EXPECT_FALSE(w.form1->isEnabled());
-    EXPECT_EQ(w.form2->lines(), QStringList{QStringLiteral("Pole \"imię\" nie może być puste!")});
+    w.formErrors->showMinimized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.formErrors->isMinimized(); }));
+    EXPECT_FALSE(w.registerWindow->isEnabled());
+    EXPECT_EQ(w.formErrors->lines(), QStringList{QStringLiteral("Pole \"imię\" nie może być puste!")});
 
-    w.form2->showNormal();
-    EXPECT_EQ(w.form2->lines(), QStringList{QStringLiteral("Pole \"imię\" nie może być puste!")});
+    w.formErrors->showNormal();
+    EXPECT_EQ(w.formErrors->lines(), QStringList{QStringLiteral("Pole \"imię\" nie może być puste!")});
     closeFormErrors();
-    EXPECT_TRUE(w.form1->isEnabled());
-    EXPECT_TRUE(w.form2->lines().isEmpty());
+    EXPECT_TRUE(w.registerWindow->isEnabled());
+    EXPECT_TRUE(w.formErrors->lines().isEmpty());
 }

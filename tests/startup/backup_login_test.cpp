@@ -13,9 +13,9 @@
 #include "platform/text_codec.h"
 #include "platform/report_view.h"
 #include "register/list_page.h"
-#include "register/tform1.h"
+#include "register/register_window.h"
 #include "report/backup.h"
-#include "startup/tform3.h"
+#include "startup/login_window.h"
 #include "storage/record_store.h"
 #include "storage/school_list.h"
 #include "support/db_fixture.h"
@@ -45,7 +45,7 @@ struct BackupLoginTest : ::testing::Test
     // Fills the add page with a child that passes every check and saves it.
     void addApplication(const QString& firstName, const QString& number)
     {
-        TForm1& form = w.form1();
+        RegisterWindow& form = w.registerWindow();
         click(form, "SpeedButton1");
         retype(control<QLineEdit>(form, "Edit1"), firstName);
         retype(control<QLineEdit>(form, "Edit2"), QStringLiteral("KOWALSKA"));
@@ -61,7 +61,7 @@ struct BackupLoginTest : ::testing::Test
     // Opens the list's first application with a double click, gives it another first name and saves it.
     void renameFirstApplication(const QString& firstName)
     {
-        TForm1& form = w.form1();
+        RegisterWindow& form = w.registerWindow();
         click(form, "SpeedButton3");
         platform::ReportView* view = form.listPage().view();
         const QPoint inViewport = view->visualRect(view->model()->index(0, 1)).center();
@@ -73,7 +73,7 @@ struct BackupLoginTest : ::testing::Test
 
     void addSchool(const QString& name)
     {
-        TForm1& form = w.form1();
+        RegisterWindow& form = w.registerWindow();
         click(form, "SpeedButton2");
         retype(control<QLineEdit>(form, "Edit7"), name);
         click(form, "BitBtn1");
@@ -96,7 +96,7 @@ struct BackupLoginTest : ::testing::Test
 TEST_F(BackupLoginTest, TheDaysFirstLoginWithThePasswordCopiesTheDataFiles)
 {
     w.start();
-    logIn(w.form3(), "tajne");
+    logIn(w.loginWindow(), "tajne");
     EXPECT_TRUE(w.state.fullAccess);
     EXPECT_TRUE(w.dialogs.boxes.empty());
     EXPECT_EQ(folderEntries(today()), (std::vector<std::string>{"2007.dbx", "szkoly.dbp"}));
@@ -107,8 +107,8 @@ TEST_F(BackupLoginTest, AGuestMakesNoCopy)
 {
     w.dialogs.answer(true);
     w.start();
-    logIn(w.form3(), "zle");
-    EXPECT_FALSE(w.form3().isVisible());
+    logIn(w.loginWindow(), "zle");
+    EXPECT_FALSE(w.loginWindow().isVisible());
     EXPECT_FALSE(w.state.fullAccess);
     EXPECT_FALSE(fileExists(w.dataDir() + "kopie"));
 }
@@ -119,12 +119,12 @@ TEST_F(BackupLoginTest, AFailedCopyWarnsAndTheWorkGoesOn)
     writeBytes(w.dataDir() + "kopie", "");
     const std::string database = readBytes(w.dataDir() + "2007.dbx");
     w.start();
-    logIn(w.form3(), "tajne");
+    logIn(w.loginWindow(), "tajne");
     ASSERT_EQ(w.dialogs.boxes.size(), 1u);
     EXPECT_EQ(w.dialogs.boxes[0].kind, "warning");
     EXPECT_TRUE(w.dialogs.boxes[0].text.startsWith(QStringLiteral("Nie udało się zrobić dzisiejszej kopii zapasowej")));
-    EXPECT_FALSE(w.form3().isVisible());
-    EXPECT_TRUE(w.form1().isEnabled());
+    EXPECT_FALSE(w.loginWindow().isVisible());
+    EXPECT_TRUE(w.registerWindow().isEnabled());
     EXPECT_TRUE(w.state.fullAccess);
     EXPECT_EQ(readBytes(w.dataDir() + "2007.dbx"), database);
 }
@@ -169,12 +169,12 @@ TEST_F(BackupLoginTest, ClosingAfterTheDaysSavesCopiesThemAgain)
         writeDatabase(w.dataDir() + "2007.dbx", "tajne", {makeRecord("ADAM", "NOWAK", "2001-01-01", "SP 1", "1")});
         writeSchools({"SP 1"});
         w.start();
-        logIn(w.form3(), "tajne");
+        logIn(w.loginWindow(), "tajne");
         ASSERT_EQ(firstNamesIn(today() + "2007.dbx"), std::vector<std::string>{"ADAM"});
 
         c.work(*this);
-        click(w.form1(), "Button3");
-        EXPECT_FALSE(w.form1().isVisible());
+        click(w.registerWindow(), "Button3");
+        EXPECT_FALSE(w.registerWindow().isVisible());
         for (const auto& box : w.dialogs.boxes)
             EXPECT_NE(box.kind, "warning") << box.text.toStdString();
         EXPECT_EQ(firstNamesIn(today() + "2007.dbx"), c.copiedNames);
@@ -203,7 +203,7 @@ TEST_F(BackupLoginTest, TheCloseShowsTheProgressOfALargeCopy)
                                                        makeRecord("ADAM", "NOWAK", "2001-01-01", "SP1", "1")));
         writeSchools({"SP 1"});
         w.start();
-        logIn(w.form3(), "tajne");
+        logIn(w.loginWindow(), "tajne");
         addApplication(QStringLiteral("ZOFIA"), "7");
 
         // While the close copies, the event loop turns for the progress window: look at what it shows.
@@ -219,7 +219,7 @@ TEST_F(BackupLoginTest, TheCloseShowsTheProgressOfALargeCopy)
                 }
         });
         look.start(0);
-        click(w.form1(), "Button3");
+        click(w.registerWindow(), "Button3");
         look.stop();
         EXPECT_EQ(highest >= 0, c.shown);
         if (c.shown) {

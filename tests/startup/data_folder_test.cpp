@@ -13,7 +13,7 @@
 #include "startup/command_line.h"
 #include "startup/data_folder.h"
 #include "startup/data_folder_window.h"
-#include "startup/tform3.h"
+#include "startup/login_window.h"
 #include "support/db_fixture.h"
 #include "support/recording_dialogs.h"
 #include "support/temp_dir.h"
@@ -338,13 +338,13 @@ TEST(LoginDataFolder, TheLoginWindowShowsAndUsesTheChosenFolderNotTheProgramFold
     w.state.dataFolder = shared;
     w.start();
 
-    auto* label = control<QLabel>(w.form3(), "dataFolderLabel");
+    auto* label = control<QLabel>(w.loginWindow(), "dataFolderLabel");
     EXPECT_EQ(label->text(), QStringLiteral("Folder danych : ") + QString::fromStdString(shared));
     EXPECT_EQ(label->toolTip(), label->text());
     EXPECT_TRUE(label->isVisible());
-    EXPECT_EQ(control<platform::ChoiceBox>(w.form3(), "ComboBox1")->items(), QStringList({"2026.dbx"}));
+    EXPECT_EQ(control<platform::ChoiceBox>(w.loginWindow(), "ComboBox1")->items(), QStringList({"2026.dbx"}));
 
-    logIn(w.form3(), QStringLiteral("tajne"));
+    logIn(w.loginWindow(), QStringLiteral("tajne"));
     EXPECT_TRUE(w.state.fullAccess);
     EXPECT_EQ(w.state.databasePath(), shared + "2026.dbx");
     EXPECT_EQ(w.state.schoolListPath(), shared + "szkoly.dbp");
@@ -375,7 +375,7 @@ TEST(LoginDataFolder, AMissingFolderIsSaidAndALongOneIsShortenedInTheMiddle)
         StartupWindows w;
         w.state.dataFolder = c.folder;
         w.start();
-        auto* label = control<QLabel>(w.form3(), "dataFolderLabel");
+        auto* label = control<QLabel>(w.loginWindow(), "dataFolderLabel");
         const QString full = QStringLiteral("Folder danych : ") + QString::fromStdString(c.folder);
         EXPECT_EQ(label->toolTip(), full);
         if (c.shortened) {
@@ -391,8 +391,8 @@ TEST(LoginDataFolder, AMissingFolderIsSaidAndALongOneIsShortenedInTheMiddle)
         }
         // The window keeps its width whatever the folder: the banner's, not the path's.
         EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), 444);
-        EXPECT_LE(w.form3().width(), 600);
-        auto* missing = control<QLabel>(w.form3(), "missingFolderLabel");
+        EXPECT_LE(w.loginWindow().width(), 600);
+        auto* missing = control<QLabel>(w.loginWindow(), "missingFolderLabel");
         EXPECT_EQ(missing->isVisible(), !c.made);
         EXPECT_EQ(missing->text(), QStringLiteral("Nie ma takiego folderu: czy dysk jest podłączony?"));
     }

@@ -14,9 +14,9 @@
 #include "platform/controls.h"
 #include "platform/text_codec.h"
 #include "register/list_page.h"
-#include "register/tform1.h"
-#include "startup/tform3.h"
-#include "startup/tform4.h"
+#include "register/register_window.h"
+#include "startup/login_window.h"
+#include "startup/new_database_window.h"
 #include "storage/database_file.h"
 #include "storage/records.h"
 #include "storage/school_list.h"
@@ -51,30 +51,33 @@ struct Application
 class EndToEndTest : public ::testing::Test
 {
 protected:
-    TForm1& form1() { return w.form1(); }
+    RegisterWindow& registerWindow() { return w.registerWindow(); }
 
-    template <typename T> T* page(const char* name) { return control<T>(form1(), name); }
+    template <typename T> T* page(const char* name) { return control<T>(registerWindow(), name); }
 
     void activate(QWidget& window) { testing_support::activate(window); }
     void click(QWidget& window, const char* name) { testing_support::click(window, name); }
 
-    void sideButton(int number) { click(form1(), QStringLiteral("SpeedButton%1").arg(number).toLatin1().constData()); }
+    void sideButton(int number)
+    {
+        click(registerWindow(), QStringLiteral("SpeedButton%1").arg(number).toLatin1().constData());
+    }
 
     void type(const char* name, const QString& text)
     {
-        activate(form1());
+        activate(registerWindow());
         retype(page<QLineEdit>(name), text);
     }
 
     void typeMemo(const char* name, const QString& text)
     {
-        activate(form1());
+        activate(registerWindow());
         retype(page<QPlainTextEdit>(name), text);
     }
 
     void typeDate(const char* name, const QDate& date)
     {
-        activate(form1());
+        activate(registerWindow());
         testing_support::typeDate(page<platform::DatePicker>(name), date);
     }
 
@@ -82,7 +85,7 @@ protected:
     // the arrow keys then choose.
     void chooseAfterTab(const char* before, const char* name, const QString& entry)
     {
-        activate(form1());
+        activate(registerWindow());
         QWidget* previous = page<QWidget>(before);
         previous->setFocus(Qt::MouseFocusReason);
         QTest::keyClick(previous, Qt::Key_Tab);
@@ -97,12 +100,12 @@ protected:
     void addSchool(const QString& name)
     {
         type("Edit7", name);
-        click(form1(), "BitBtn1");
+        click(registerWindow(), "BitBtn1");
     }
 
     void fillAddPage(const Application& a)
     {
-        click(form1(), "Button5");
+        click(registerWindow(), "Button5");
         type("Edit1", a.firstName);
         type("Edit2", a.lastName);
         typeMemo("Memo1", a.applicant);
@@ -122,22 +125,23 @@ protected:
 
     void doubleClickRow(int row)
     {
-        activate(form1());
-        platform::ReportView* view = form1().listPage().view();
+        activate(registerWindow());
+        platform::ReportView* view = registerWindow().listPage().view();
         const QPoint inViewport = view->visualRect(view->model()->index(row, 1)).center();
-        QTest::mouseDClick(form1().windowHandle(), Qt::LeftButton, {}, view->viewport()->mapTo(&form1(), inViewport));
+        QTest::mouseDClick(registerWindow().windowHandle(), Qt::LeftButton, {},
+                           view->viewport()->mapTo(&registerWindow(), inViewport));
     }
 
     QStringList listColumn(int column)
     {
         QStringList texts;
-        const ListModel* model = form1().listPage().model();
+        const ListModel* model = registerWindow().listPage().model();
         for (int r = 0; r < model->rowCount(); ++r)
             texts.append(model->row(r)[static_cast<std::size_t>(column)]);
         return texts;
     }
 
-    QString count() { return form1().listPage().countLabel()->text(); }
+    QString count() { return registerWindow().listPage().countLabel()->text(); }
 
     // The boxes shown since the last call, in order.
     std::vector<std::string> newBoxes()
@@ -240,37 +244,37 @@ TEST_F(EndToEndTest, FromAnEmptyDataFolderToAChangedApplication)
     const QDate today = w.clock.value.date();
     const QString password = QStringLiteral("Tajne1");
     w.start();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.form3()));
-    EXPECT_EQ(control<platform::ChoiceBox>(w.form3(), "ComboBox1")->count(), 0);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.loginWindow()));
+    EXPECT_EQ(control<platform::ChoiceBox>(w.loginWindow(), "ComboBox1")->count(), 0);
 
     // The database of the year, created from the login window.
-    click(w.form3(), "Button2");
-    ASSERT_TRUE(w.form4().isVisible());
-    EXPECT_EQ(control<QLineEdit>(w.form4(), "Edit1")->text(), "2007");
-    activate(w.form4());
-    retype(control<QLineEdit>(w.form4(), "Edit2"), password);
-    retype(control<QLineEdit>(w.form4(), "Edit3"), password);
-    click(w.form4(), "Button1");
+    click(w.loginWindow(), "Button2");
+    ASSERT_TRUE(w.newDatabaseWindow().isVisible());
+    EXPECT_EQ(control<QLineEdit>(w.newDatabaseWindow(), "Edit1")->text(), "2007");
+    activate(w.newDatabaseWindow());
+    retype(control<QLineEdit>(w.newDatabaseWindow(), "Edit2"), password);
+    retype(control<QLineEdit>(w.newDatabaseWindow(), "Edit3"), password);
+    click(w.newDatabaseWindow(), "Button1");
     EXPECT_EQ(newBoxes(), std::vector{box("information", "Utworzono nową bazę !")});
     const std::string databasePath = w.dataDir() + "2007.dbx";
     EXPECT_EQ(readBytes(databasePath).size(), baza::headerSize);
 
     // Back at the login with the new database chosen.
-    ASSERT_FALSE(w.form4().isVisible());
-    ASSERT_TRUE(w.form3().isVisible());
-    EXPECT_EQ(control<platform::ChoiceBox>(w.form3(), "ComboBox1")->currentText(), "2007.dbx");
-    activate(w.form3());
-    logIn(w.form3(), password);
+    ASSERT_FALSE(w.newDatabaseWindow().isVisible());
+    ASSERT_TRUE(w.loginWindow().isVisible());
+    EXPECT_EQ(control<platform::ChoiceBox>(w.loginWindow(), "ComboBox1")->currentText(), "2007.dbx");
+    activate(w.loginWindow());
+    logIn(w.loginWindow(), password);
     EXPECT_EQ(newBoxes(), std::vector<std::string>());
-    ASSERT_FALSE(w.form3().isVisible());
-    ASSERT_TRUE(form1().isEnabled());
-    EXPECT_EQ(form1().lastNumberLabel()->text(), "0");
+    ASSERT_FALSE(w.loginWindow().isVisible());
+    ASSERT_TRUE(registerWindow().isEnabled());
+    EXPECT_EQ(registerWindow().lastNumberLabel()->text(), "0");
     EXPECT_EQ(count(), "0");
-    EXPECT_EQ(form1().listPage().baseLabel()->text(), QString::fromStdString("Baza : " + databasePath));
+    EXPECT_EQ(registerWindow().listPage().baseLabel()->text(), QString::fromStdString("Baza : " + databasePath));
 
     // Three schools; the list keeps them in Polish alphabetical order.
     sideButton(2);
-    EXPECT_EQ(form1().activePage(), TForm1::SchoolTab);
+    EXPECT_EQ(registerWindow().activePage(), RegisterWindow::SchoolTab);
     for (const QString& school : {zofia.school, lucja.school, adam.school})
         addSchool(school);
     EXPECT_EQ(newBoxes(), std::vector<std::string>());
@@ -283,15 +287,15 @@ TEST_F(EndToEndTest, FromAnEmptyDataFolderToAChangedApplication)
 
     // Three applications, each confirmed; the label shows the number just stored.
     sideButton(1);
-    EXPECT_EQ(form1().activePage(), TForm1::AddTab);
+    EXPECT_EQ(registerWindow().activePage(), RegisterWindow::AddTab);
     for (const Application* a : {&zofia, &lucja, &adam}) {
         SCOPED_TRACE(a->firstName.toStdString());
         fillAddPage(*a);
-        click(form1(), "Button4");
+        click(registerWindow(), "Button4");
         EXPECT_EQ(newBoxes(), std::vector{box("information", "Wniosek został dodany do bazy !!!")});
-        EXPECT_EQ(form1().lastNumberLabel()->text(), a->number);
-        EXPECT_EQ(form1().activePage(), TForm1::AddTab);
-        EXPECT_FALSE(w.form5().isVisible());
+        EXPECT_EQ(registerWindow().lastNumberLabel()->text(), a->number);
+        EXPECT_EQ(registerWindow().activePage(), RegisterWindow::AddTab);
+        EXPECT_FALSE(w.busyWindow().isVisible());
     }
     // The page was cleared for the next child after each save.
     EXPECT_EQ(page<QLineEdit>("Edit1")->text(), "");
@@ -301,10 +305,10 @@ TEST_F(EndToEndTest, FromAnEmptyDataFolderToAChangedApplication)
     // A search by one surname brings the list forward with the one match.
     sideButton(4);
     type("Edit10", QStringLiteral("WIŚNIEWSKA"));
-    click(form1(), "Button10");
+    click(registerWindow(), "Button10");
     EXPECT_EQ(newBoxes(), std::vector<std::string>());
-    EXPECT_EQ(form1().activePage(), TForm1::ListTab);
-    EXPECT_EQ(form1().pressedSideButton(), TForm1::ListTab);
+    EXPECT_EQ(registerWindow().activePage(), RegisterWindow::ListTab);
+    EXPECT_EQ(registerWindow().pressedSideButton(), RegisterWindow::ListTab);
     EXPECT_EQ(listColumn(0), QStringList{"ŁUCJA"});
     EXPECT_EQ(listColumn(3), QStringList{"SP 12"});
     EXPECT_EQ(count(), "1");
@@ -312,14 +316,14 @@ TEST_F(EndToEndTest, FromAnEmptyDataFolderToAChangedApplication)
     // The same search with the surname taken out lists every application again.
     sideButton(4);
     type("Edit10", QString());
-    click(form1(), "Button10");
+    click(registerWindow(), "Button10");
     EXPECT_EQ(listColumn(0), (QStringList{"ADAM", "ŁUCJA", "ZOFIA"}));
     EXPECT_EQ(count(), "3");
 
     // ZOFIA opened from the list, shown whole on the show/change page.
     doubleClickRow(2);
-    ASSERT_EQ(form1().activePage(), TForm1::ShowTab);
-    EXPECT_EQ(form1().pressedSideButton(), TForm1::ShowTab);
+    ASSERT_EQ(registerWindow().activePage(), RegisterWindow::ShowTab);
+    EXPECT_EQ(registerWindow().pressedSideButton(), RegisterWindow::ShowTab);
     EXPECT_EQ(page<QLineEdit>("Edit12")->text(), "ZOFIA");
     EXPECT_EQ(page<QLineEdit>("Edit13")->text(), "NOWAK");
     EXPECT_EQ(page<QPlainTextEdit>("me1")->toPlainText(), zofia.applicant);
@@ -339,9 +343,9 @@ TEST_F(EndToEndTest, FromAnEmptyDataFolderToAChangedApplication)
     type("Edit13", changed.lastName);
     type("ed17", changed.remarks);
     w.dialogs.answer(true);
-    click(form1(), "Button1");
+    click(registerWindow(), "Button1");
     EXPECT_EQ(newBoxes(), std::vector{box("question", "Czy napewno chcesz zapisać zmiany we wniosku?")});
-    EXPECT_EQ(form1().activePage(), TForm1::ListTab);
+    EXPECT_EQ(registerWindow().activePage(), RegisterWindow::ListTab);
     EXPECT_FALSE(page<QPushButton>("Button1")->isEnabled());
     EXPECT_EQ(listColumn(0), (QStringList{"ADAM", "ŁUCJA", "ZOFIA"}));
     EXPECT_EQ(listColumn(1), (QStringList{"KOWALSKI", "WIŚNIEWSKA", "NOWAKOWSKA"}));

@@ -16,10 +16,10 @@
 #include "platform/controls.h"
 #include "register/list_page.h"
 #include "register/school_page.h"
-#include "register/tform1.h"
-#include "register/tform5.h"
-#include "startup/tform3.h"
-#include "startup/tform4.h"
+#include "register/register_window.h"
+#include "register/busy_window.h"
+#include "startup/login_window.h"
+#include "startup/new_database_window.h"
 #include "storage/database_file.h"
 #include "storage/school_list.h"
 #include "support/db_fixture.h"
@@ -56,21 +56,21 @@ protected:
     QStringList firstNames()
     {
         QStringList names;
-        const auto* model = w.form1().listPage().model();
+        const auto* model = w.registerWindow().listPage().model();
         for (int i = 0; i < model->rowCount(); ++i)
             names.append(model->row(i)[0]);
         return names;
     }
 
-    QString baseLabel() { return w.form1().listPage().baseLabel()->text(); }
-    QString lastNumberLabel() { return w.form1().lastNumberLabel()->text(); }
+    QString baseLabel() { return w.registerWindow().listPage().baseLabel()->text(); }
+    QString lastNumberLabel() { return w.registerWindow().lastNumberLabel()->text(); }
 
     // The login window still waits, and nothing on the register window has opened.
     void expectLoginStays()
     {
-        EXPECT_TRUE(w.form3().isVisible());
-        EXPECT_FALSE(w.form1().isEnabled());
-        EXPECT_FALSE(w.form5().isVisible());
+        EXPECT_TRUE(w.loginWindow().isVisible());
+        EXPECT_FALSE(w.registerWindow().isEnabled());
+        EXPECT_FALSE(w.busyWindow().isVisible());
         EXPECT_FALSE(w.state.mayCloseLogin);
         EXPECT_FALSE(w.state.fullAccess);
         EXPECT_EQ(firstNames(), QStringList());
@@ -80,18 +80,18 @@ protected:
     // A login that succeeded with the password: the register window is open with everything filled.
     void expectFullLogin(const std::string& name = "2007.dbx")
     {
-        EXPECT_FALSE(w.form3().isVisible());
-        EXPECT_TRUE(w.form1().isEnabled());
-        EXPECT_FALSE(w.form5().isVisible());
+        EXPECT_FALSE(w.loginWindow().isVisible());
+        EXPECT_TRUE(w.registerWindow().isEnabled());
+        EXPECT_FALSE(w.busyWindow().isVisible());
         EXPECT_TRUE(w.state.mayCloseLogin);
         EXPECT_TRUE(w.state.fullAccess);
         EXPECT_EQ(w.state.databaseFileName, name);
         EXPECT_EQ(firstNames(), QStringList({"ADAM", "ŁUCJA", "ZOFIA"}));
         EXPECT_EQ(baseLabel(), QStringLiteral("Baza : ") + QString::fromStdString(w.dir.path() + "data/" + name));
         EXPECT_EQ(lastNumberLabel(), "42");
-        EXPECT_EQ(w.form1().activePage(), TForm1::AddTab);
+        EXPECT_EQ(w.registerWindow().activePage(), RegisterWindow::AddTab);
         for (const int number : {1, 2, 3, 5})
-            EXPECT_FALSE(w.form1().groupBox(number)->isHidden()) << number;
+            EXPECT_FALSE(w.registerWindow().groupBox(number)->isHidden()) << number;
     }
 
     StartupWindows w;
@@ -102,8 +102,8 @@ protected:
 TEST_F(LoginTest, WithNoDatabaseTheUserIsToldToCreateOne)
 {
     w.start();
-    EXPECT_EQ(control<platform::ChoiceBox>(w.form3(), "ComboBox1")->currentIndex(), -1);
-    logIn(w.form3(), "tajne");
+    EXPECT_EQ(control<platform::ChoiceBox>(w.loginWindow(), "ComboBox1")->currentIndex(), -1);
+    logIn(w.loginWindow(), "tajne");
     EXPECT_EQ(shown(w.dialogs), std::vector{box("information", "Nie istnieje żaden plik bazy. Utwórz nową bazę !")});
     expectLoginStays();
 }
@@ -112,11 +112,11 @@ TEST_F(LoginTest, RightPasswordOpensTheRegisterWithoutASchoolList)
 {
     writeRegister();
     w.start();
-    logIn(w.form3(), "tajne");
+    logIn(w.loginWindow(), "tajne");
     EXPECT_EQ(shown(w.dialogs), std::vector<std::string>());
     expectFullLogin();
-    EXPECT_EQ(w.form1().schools().names(), QStringList());
-    EXPECT_EQ(w.form1().findChild<QLabel*>("Label25")->text(), "3");
+    EXPECT_EQ(w.registerWindow().schools().names(), QStringList());
+    EXPECT_EQ(w.registerWindow().findChild<QLabel*>("Label25")->text(), "3");
 }
 
 TEST_F(LoginTest, RightPasswordLoadsTheSchoolList)
@@ -124,29 +124,29 @@ TEST_F(LoginTest, RightPasswordLoadsTheSchoolList)
     writeRegister();
     writeSchools({platform::toStored("SP 2"), platform::toStored("Gimnazjum w Łodzi"), platform::toStored("SP 1")});
     w.start();
-    logIn(w.form3(), "tajne");
+    logIn(w.loginWindow(), "tajne");
     EXPECT_EQ(shown(w.dialogs), std::vector<std::string>());
     expectFullLogin();
-    EXPECT_EQ(w.form1().schools().names(), QStringList({"Gimnazjum w Łodzi", "SP 1", "SP 2"}));
+    EXPECT_EQ(w.registerWindow().schools().names(), QStringList({"Gimnazjum w Łodzi", "SP 1", "SP 2"}));
 }
 
 TEST_F(LoginTest, EnterInThePasswordBoxLogsInAndTheKeyboardGoesOnInTheRegister)
 {
     writeRegister();
     w.start();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.form3()));
-    auto* password = control<QLineEdit>(w.form3(), "Edit1");
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.loginWindow()));
+    auto* password = control<QLineEdit>(w.loginWindow(), "Edit1");
     retype(password, "tajne");
     QTest::keyClick(password, Qt::Key_Return);
     expectFullLogin();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&w.form1()));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&w.registerWindow()));
 }
 
 TEST_F(LoginTest, EmptyPasswordOfTheDatabaseAcceptsAnEmptyBox)
 {
     writeRegister("2007.dbx", "");
     w.start();
-    logIn(w.form3(), "");
+    logIn(w.loginWindow(), "");
     expectFullLogin();
 }
 
@@ -155,12 +155,12 @@ TEST_F(LoginTest, TheChosenDatabaseIsOpenedNotJustTheLast)
     writeRegister("2006.dbx", "stare");
     writeDatabase(databasePath("2007.dbx"), "nowe", {});
     w.start();
-    auto* databases = control<platform::ChoiceBox>(w.form3(), "ComboBox1");
+    auto* databases = control<platform::ChoiceBox>(w.loginWindow(), "ComboBox1");
     EXPECT_EQ(databases->currentText(), "2007.dbx");
     databases->setFocus();
     QTest::keyClick(databases, Qt::Key_Up);
     EXPECT_EQ(databases->currentText(), "2006.dbx");
-    logIn(w.form3(), "stare");
+    logIn(w.loginWindow(), "stare");
     expectFullLogin("2006.dbx");
 }
 
@@ -182,18 +182,18 @@ TEST_F(LoginTest, UnreadableDatabaseShowsTheReadErrorAndTheLoginStays)
         c.make(fresh.dataDir() + "2007.dbx");
         fresh.start();
         bool busyWhileReporting = true;
-        fresh.dialogs.onBox([&](const Box&) { busyWhileReporting = fresh.form5().isVisible(); });
+        fresh.dialogs.onBox([&](const Box&) { busyWhileReporting = fresh.busyWindow().isVisible(); });
 
-        logIn(fresh.form3(), "tajne");
+        logIn(fresh.loginWindow(), "tajne");
 
         ASSERT_EQ(fresh.dialogs.boxes.size(), 1u);
         EXPECT_EQ(fresh.dialogs.boxes[0].kind, "error");
         EXPECT_TRUE(fresh.dialogs.boxes[0].text.contains(QString::fromStdString(fresh.dataDir() + "2007.dbx")))
             << fresh.dialogs.boxes[0].text.toStdString();
         EXPECT_FALSE(busyWhileReporting);
-        EXPECT_FALSE(fresh.form5().isVisible());
-        EXPECT_TRUE(fresh.form3().isVisible());
-        EXPECT_FALSE(fresh.form1().isEnabled());
+        EXPECT_FALSE(fresh.busyWindow().isVisible());
+        EXPECT_TRUE(fresh.loginWindow().isVisible());
+        EXPECT_FALSE(fresh.registerWindow().isEnabled());
         EXPECT_FALSE(fresh.state.mayCloseLogin);
         EXPECT_EQ(fresh.state.databaseFileName, "2007.dbx");
     }
@@ -212,11 +212,11 @@ TEST_F(LoginTest, DamagedHeaderIsReported)
         writeBytes(path, bytes);
         fresh.start();
 
-        logIn(fresh.form3(), "tajne");
+        logIn(fresh.loginWindow(), "tajne");
 
         EXPECT_EQ(shown(fresh.dialogs), std::vector{box("error", "Plik bazy jest uszkodzony !")});
-        EXPECT_TRUE(fresh.form3().isVisible());
-        EXPECT_FALSE(fresh.form5().isVisible());
+        EXPECT_TRUE(fresh.loginWindow().isVisible());
+        EXPECT_FALSE(fresh.busyWindow().isVisible());
         EXPECT_FALSE(fresh.state.mayCloseLogin);
     }
 }
@@ -231,15 +231,15 @@ TEST_F(LoginTest, WrongPasswordAnsweredNoKeepsTheLoginThenTheRightOneWorks)
         SCOPED_TRACE(wrong.toStdString());
         w.dialogs.clear();
         w.dialogs.answer(false);
-        logIn(w.form3(), wrong);
+        logIn(w.loginWindow(), wrong);
         EXPECT_EQ(shown(w.dialogs), std::vector{box("question", question)});
         expectLoginStays();
         // The password box is not cleared.
-        EXPECT_EQ(control<QLineEdit>(w.form3(), "Edit1")->text(), wrong);
+        EXPECT_EQ(control<QLineEdit>(w.loginWindow(), "Edit1")->text(), wrong);
         EXPECT_EQ(lastNumberLabel(), "xxx");
     }
     w.dialogs.clear();
-    logIn(w.form3(), "tajne");
+    logIn(w.loginWindow(), "tajne");
     EXPECT_EQ(shown(w.dialogs), std::vector<std::string>());
     expectFullLogin();
 }
@@ -250,31 +250,31 @@ TEST_F(LoginTest, WrongPasswordAnsweredYesOpensTheRegisterForAGuest)
     writeSchools({"SP 1"});
     w.start();
     bool busyDuringQuestion = false;
-    w.dialogs.onBox([&](const Box&) { busyDuringQuestion = w.form5().isVisible(); });
+    w.dialogs.onBox([&](const Box&) { busyDuringQuestion = w.busyWindow().isVisible(); });
     w.dialogs.answer(true);
 
-    logIn(w.form3(), "zle");
+    logIn(w.loginWindow(), "zle");
 
     EXPECT_EQ(shown(w.dialogs),
               std::vector{box("question", QStringLiteral("Podaleś złe hasło! Chcesz zacząć pracę jako GOŚĆ ?"))});
     EXPECT_TRUE(busyDuringQuestion);
-    EXPECT_FALSE(w.form5().isVisible());
-    EXPECT_FALSE(w.form3().isVisible());
-    EXPECT_TRUE(w.form1().isEnabled());
+    EXPECT_FALSE(w.busyWindow().isVisible());
+    EXPECT_FALSE(w.loginWindow().isVisible());
+    EXPECT_TRUE(w.registerWindow().isEnabled());
     EXPECT_TRUE(w.state.mayCloseLogin);
     EXPECT_FALSE(w.state.fullAccess);
     EXPECT_EQ(w.state.databaseFileName, "2007.dbx");
-    EXPECT_EQ(w.form1().activePage(), TForm1::SearchTab);
-    EXPECT_EQ(w.form1().pressedSideButton(), TForm1::SearchTab);
-    EXPECT_TRUE(w.form1().windowTitle().endsWith(QStringLiteral(" – tryb gościa")));
+    EXPECT_EQ(w.registerWindow().activePage(), RegisterWindow::SearchTab);
+    EXPECT_EQ(w.registerWindow().pressedSideButton(), RegisterWindow::SearchTab);
+    EXPECT_TRUE(w.registerWindow().windowTitle().endsWith(QStringLiteral(" – tryb gościa")));
     for (const int number : {1, 2, 3, 5}) {
-        EXPECT_TRUE(w.form1().groupBox(number)->isHidden()) << number;
-        EXPECT_FALSE(w.form1().groupBox(number)->isEnabled()) << number;
+        EXPECT_TRUE(w.registerWindow().groupBox(number)->isHidden()) << number;
+        EXPECT_FALSE(w.registerWindow().groupBox(number)->isEnabled()) << number;
     }
     EXPECT_EQ(firstNames(), QStringList());
     EXPECT_EQ(baseLabel(), "");
     EXPECT_EQ(lastNumberLabel(), "xxx");
-    EXPECT_EQ(w.form1().schools().names(), QStringList());
+    EXPECT_EQ(w.registerWindow().schools().names(), QStringList());
 }
 
 // Another PC saving the school list through the whole login: the login goes on, and the list is read the next time
@@ -287,20 +287,20 @@ TEST_F(LoginTest, SchoolListBusyAtLoginIsReadWhenNextNeeded)
     ASSERT_TRUE(otherPc->open(baza::File::Mode::ReadWrite));
     ASSERT_EQ(otherPc->lock(baza::LockKind::Exclusive, 0), baza::LockResult::Held);
     w.start();
-    logIn(w.form3(), "tajne");
+    logIn(w.loginWindow(), "tajne");
     // The day's copy of the list meets the same lock and says so after it.
     ASSERT_FALSE(w.dialogs.boxes.empty());
     EXPECT_EQ(shown(w.dialogs).front(), box("warning", baza::warningSchoolsBusy));
     expectFullLogin();
-    EXPECT_EQ(w.form1().schools().names(), QStringList());
+    EXPECT_EQ(w.registerWindow().schools().names(), QStringList());
 
     otherPc.reset();
     w.dialogs.clear();
     // The school page is where the list is needed next here.
-    w.form1().setActivePage(TForm1::SchoolTab);
+    w.registerWindow().setActivePage(RegisterWindow::SchoolTab);
     QApplication::processEvents();
-    EXPECT_EQ(control<QListWidget>(w.form1(), "ListBox1")->count(), 2);
-    EXPECT_EQ(w.form1().schools().names(), (QStringList{"SP 1", "SP 2"}));
+    EXPECT_EQ(control<QListWidget>(w.registerWindow(), "ListBox1")->count(), 2);
+    EXPECT_EQ(w.registerWindow().schools().names(), (QStringList{"SP 1", "SP 2"}));
     EXPECT_EQ(shown(w.dialogs), std::vector<std::string>());
 }
 
@@ -314,17 +314,17 @@ TEST_F(LoginTest, SchoolListThatFailsToReadEndsTheProgramAfterTheLogin)
     baza::readHeader(databasePath(), header, &counting);
     baza::FaultPlan faults{counting.steps + 2};
     w.start();
-    w.form1().setFaultPlan(&faults);
-    QSignalSpy closed(&w.form1(), &TForm1::closed);
+    w.registerWindow().setFaultPlan(&faults);
+    QSignalSpy closed(&w.registerWindow(), &RegisterWindow::closed);
 
-    logIn(w.form3(), "tajne");
+    logIn(w.loginWindow(), "tajne");
 
     EXPECT_EQ(shown(w.dialogs), (std::vector{box("warning", "Blad zapisu/odczytu ! "),
                                              box("information", "Wystapił bład przy otwieraniu listy szkół!")}));
     EXPECT_EQ(closed.count(), 1);
-    EXPECT_FALSE(w.form1().isVisible());
-    EXPECT_FALSE(w.form3().isVisible());
-    EXPECT_FALSE(w.form5().isVisible());
+    EXPECT_FALSE(w.registerWindow().isVisible());
+    EXPECT_FALSE(w.loginWindow().isVisible());
+    EXPECT_FALSE(w.busyWindow().isVisible());
     // The rest of the login still ran before the program ends.
     EXPECT_TRUE(w.state.fullAccess);
     EXPECT_EQ(firstNames(), QStringList({"ADAM", "ŁUCJA", "ZOFIA"}));
@@ -337,16 +337,16 @@ TEST_F(LoginTest, SchoolListThatCannotBeOpenedEndsTheLoginStep)
     // A folder in the list file's place cannot be opened as a file.
     ::mkdir((w.dataDir() + "szkoly.dbp").c_str(), 0755);
     w.start();
-    QSignalSpy closed(&w.form1(), &TForm1::closed);
+    QSignalSpy closed(&w.registerWindow(), &RegisterWindow::closed);
 
-    logIn(w.form3(), "tajne");
+    logIn(w.loginWindow(), "tajne");
 
     ASSERT_EQ(w.dialogs.boxes.size(), 2u);
     EXPECT_EQ(shown(w.dialogs)[0], box("warning", "Blad zapisu/odczytu ! "));
     EXPECT_EQ(w.dialogs.boxes[1].kind, "error");
     EXPECT_TRUE(w.dialogs.boxes[1].text.contains("szkoly.dbp")) << w.dialogs.boxes[1].text.toStdString();
     EXPECT_EQ(closed.count(), 0);
-    EXPECT_TRUE(w.form1().isVisible());
+    EXPECT_TRUE(w.registerWindow().isVisible());
     expectLoginStays();
     EXPECT_EQ(lastNumberLabel(), "42");
 }
@@ -358,13 +358,13 @@ TEST_F(LoginTest, AfterALoginTheFirstBoxOfThePageShownHasTheFocus)
         StartupWindows fresh;
         writeDatabase(fresh.dataDir() + "2007.dbx", "tajne", {});
         fresh.start();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&fresh.form3()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&fresh.loginWindow()));
         fresh.dialogs.answer(true);
-        auto* password = control<QLineEdit>(fresh.form3(), "Edit1");
+        auto* password = control<QLineEdit>(fresh.loginWindow(), "Edit1");
         retype(password, guest ? "zle" : "tajne");
         QTest::keyClick(password, Qt::Key_Return);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&fresh.form1()));
-        EXPECT_EQ(QApplication::focusWidget(), control<QLineEdit>(fresh.form1(), guest ? "Edit10" : "Edit1"));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&fresh.registerWindow()));
+        EXPECT_EQ(QApplication::focusWidget(), control<QLineEdit>(fresh.registerWindow(), guest ? "Edit10" : "Edit1"));
     }
 }
 
@@ -372,12 +372,12 @@ TEST_F(LoginTest, WrongPasswordAnsweredNoLeavesThePasswordSelectedForRetyping)
 {
     writeRegister();
     w.start();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.form3()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.loginWindow()));
     w.dialogs.answer(false);
-    auto* password = control<QLineEdit>(w.form3(), "Edit1");
+    auto* password = control<QLineEdit>(w.loginWindow(), "Edit1");
     retype(password, "zle");
     QTest::keyClick(password, Qt::Key_Return);
-    EXPECT_EQ(w.form3().focusWidget(), password);
+    EXPECT_EQ(w.loginWindow().focusWidget(), password);
     EXPECT_EQ(password->selectedText(), "zle");
     QTest::keyClicks(password, "tajne");
     QTest::keyClick(password, Qt::Key_Return);
@@ -404,7 +404,8 @@ TEST_F(LoginTest, TheNewestYearIsChosenFirst)
         for (const std::string& name : c.files)
             writeDatabase(fresh.dataDir() + name, "tajne", {});
         fresh.start();
-        EXPECT_EQ(control<platform::ChoiceBox>(fresh.form3(), "ComboBox1")->currentText().toStdString(), c.chosen);
+        EXPECT_EQ(control<platform::ChoiceBox>(fresh.loginWindow(), "ComboBox1")->currentText().toStdString(),
+                  c.chosen);
     }
 }
 
@@ -426,14 +427,14 @@ TEST_F(LoginTest, AFifoInPlaceOfADataFileIsRefusedWithinASecond)
         fresh.start();
         QElapsedTimer timer;
         timer.start();
-        logIn(fresh.form3(), "tajne");
+        logIn(fresh.loginWindow(), "tajne");
         EXPECT_LT(timer.elapsed(), 1000);
         ASSERT_EQ(fresh.dialogs.boxes.size(), static_cast<std::size_t>(c.boxes));
         const Box& reason = fresh.dialogs.boxes.back();
         EXPECT_EQ(reason.kind, "error");
         EXPECT_EQ(reason.text, QString::fromStdString("Błąd pliku " + fresh.dataDir() + c.fifo) +
                                    QStringLiteral(": to nie jest zwykły plik"));
-        EXPECT_TRUE(fresh.form3().isVisible());
+        EXPECT_TRUE(fresh.loginWindow().isVisible());
         EXPECT_FALSE(fresh.state.mayCloseLogin);
     }
 }

@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/controls.h"
-#include "register/tform1.h"
-#include "startup/tform3.h"
-#include "startup/tform4.h"
+#include "register/register_window.h"
+#include "startup/login_window.h"
+#include "startup/new_database_window.h"
 #include "support/db_fixture.h"
 #include "support/window_driving.h"
 #include "support/windows_fixture.h"
@@ -29,26 +29,26 @@ protected:
     {
         if (!w.program)
             w.start();
-        QTest::mouseClick(control<QPushButton>(w.form3(), "Button2"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(w.loginWindow(), "Button2"), Qt::LeftButton);
     }
 
     void typePasswords(const QString& password, const QString& repeat)
     {
-        retype(control<QLineEdit>(w.form4(), "Edit2"), password);
-        retype(control<QLineEdit>(w.form4(), "Edit3"), repeat);
+        retype(control<QLineEdit>(w.newDatabaseWindow(), "Edit2"), password);
+        retype(control<QLineEdit>(w.newDatabaseWindow(), "Edit3"), repeat);
     }
 
-    void create() { QTest::mouseClick(control<QPushButton>(w.form4(), "Button1"), Qt::LeftButton); }
+    void create() { QTest::mouseClick(control<QPushButton>(w.newDatabaseWindow(), "Button1"), Qt::LeftButton); }
 
-    QStringList listed() { return control<platform::ChoiceBox>(w.form3(), "ComboBox1")->items(); }
-    QString preselected() { return control<platform::ChoiceBox>(w.form3(), "ComboBox1")->currentText(); }
+    QStringList listed() { return control<platform::ChoiceBox>(w.loginWindow(), "ComboBox1")->items(); }
+    QString preselected() { return control<platform::ChoiceBox>(w.loginWindow(), "ComboBox1")->currentText(); }
 
     // Back on the login window, with the register window still waiting for a login.
     void expectBackAtLogin()
     {
-        EXPECT_FALSE(w.form4().isVisible());
-        EXPECT_TRUE(w.form3().isVisible());
-        EXPECT_FALSE(w.form1().isEnabled());
+        EXPECT_FALSE(w.newDatabaseWindow().isVisible());
+        EXPECT_TRUE(w.loginWindow().isVisible());
+        EXPECT_FALSE(w.registerWindow().isEnabled());
         EXPECT_FALSE(w.state.mayCloseLogin);
     }
 
@@ -63,29 +63,29 @@ TEST_F(NewDatabaseTest, ArrowButtonSwapsTheLoginForTheNewDatabaseWindow)
 {
     openNewDatabaseWindow();
 
-    EXPECT_FALSE(w.form3().isVisible());
-    EXPECT_TRUE(w.form4().isVisible());
-    EXPECT_FALSE(w.form1().isEnabled());
+    EXPECT_FALSE(w.loginWindow().isVisible());
+    EXPECT_TRUE(w.newDatabaseWindow().isVisible());
+    EXPECT_FALSE(w.registerWindow().isEnabled());
     EXPECT_FALSE(w.state.mayCloseLogin);
-    EXPECT_EQ(w.form4().windowTitle(), QStringLiteral("Nowa baza"));
-    EXPECT_TRUE(w.form4().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    EXPECT_TRUE(w.form4().windowFlags().testFlag(Qt::WindowCloseButtonHint));
-    EXPECT_EQ(control<QGroupBox>(w.form4(), "GroupBox1")->title(), QStringLiteral("Tworzenie nowej bazy"));
-    auto* name = control<QLineEdit>(w.form4(), "Edit1");
+    EXPECT_EQ(w.newDatabaseWindow().windowTitle(), QStringLiteral("Nowa baza"));
+    EXPECT_TRUE(w.newDatabaseWindow().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(w.newDatabaseWindow().windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_EQ(control<QGroupBox>(w.newDatabaseWindow(), "GroupBox1")->title(), QStringLiteral("Tworzenie nowej bazy"));
+    auto* name = control<QLineEdit>(w.newDatabaseWindow(), "Edit1");
     EXPECT_EQ(name->text(), "2009");
     EXPECT_TRUE(name->isReadOnly());
     for (const char* box : {"Edit2", "Edit3"}) {
-        auto* password = control<QLineEdit>(w.form4(), box);
+        auto* password = control<QLineEdit>(w.newDatabaseWindow(), box);
         EXPECT_EQ(password->maxLength(), 10) << box;
         EXPECT_EQ(password->echoMode(), QLineEdit::Password) << box;
         EXPECT_EQ(password->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, password), '*');
     }
-    auto* button = control<QPushButton>(w.form4(), "Button1");
+    auto* button = control<QPushButton>(w.newDatabaseWindow(), "Button1");
     EXPECT_EQ(button->text(), QStringLiteral("Utwórz"));
     EXPECT_TRUE(button->isDefault());
     EXPECT_TRUE(w.dialogs.boxes.empty());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.form4()));
-    EXPECT_EQ(QApplication::focusWidget(), control<QLineEdit>(w.form4(), "Edit2"));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.newDatabaseWindow()));
+    EXPECT_EQ(QApplication::focusWidget(), control<QLineEdit>(w.newDatabaseWindow(), "Edit2"));
 }
 
 TEST_F(NewDatabaseTest, CreatesTheYearsDatabaseWhichTheLoginThenOffersAndOpens)
@@ -102,19 +102,19 @@ TEST_F(NewDatabaseTest, CreatesTheYearsDatabaseWhichTheLoginThenOffersAndOpens)
     EXPECT_EQ(preselected(), "2009.dbx");
 
     w.dialogs.clear();
-    logIn(w.form3(), "nowe");
+    logIn(w.loginWindow(), "nowe");
     EXPECT_EQ(shown(w.dialogs), std::vector<std::string>());
     EXPECT_TRUE(w.state.fullAccess);
     EXPECT_EQ(w.state.databaseFileName, "2009.dbx");
-    EXPECT_EQ(w.form1().lastNumberLabel()->text(), "0");
-    EXPECT_TRUE(w.form1().isEnabled());
+    EXPECT_EQ(w.registerWindow().lastNumberLabel()->text(), "0");
+    EXPECT_TRUE(w.registerWindow().isEnabled());
 }
 
 TEST_F(NewDatabaseTest, EnterInTheRepeatBoxCreatesTheDatabase)
 {
     openNewDatabaseWindow();
     typePasswords("nowe", "nowe");
-    QTest::keyClick(control<QLineEdit>(w.form4(), "Edit3"), Qt::Key_Return);
+    QTest::keyClick(control<QLineEdit>(w.newDatabaseWindow(), "Edit3"), Qt::Key_Return);
     EXPECT_EQ(shown(w.dialogs), std::vector{box("information", "Utworzono nową bazę !")});
     EXPECT_TRUE(fileExists(newPath()));
 }
@@ -126,7 +126,7 @@ TEST_F(NewDatabaseTest, BothBoxesEmptyCreateADatabaseWithAnEmptyPassword)
     EXPECT_EQ(shown(w.dialogs), std::vector{box("information", "Utworzono nową bazę !")});
     expectBackAtLogin();
     w.dialogs.clear();
-    logIn(w.form3(), "");
+    logIn(w.loginWindow(), "");
     EXPECT_EQ(shown(w.dialogs), std::vector<std::string>());
     EXPECT_TRUE(w.state.fullAccess);
 }
@@ -156,8 +156,8 @@ TEST_F(NewDatabaseTest, DifferentPasswordsAreRefused)
         typePasswords(password, repeat);
         create();
         EXPECT_EQ(shown(w.dialogs), std::vector{box("information", "Oba pola hasła muszą się ze sobą zgadzać !")});
-        EXPECT_TRUE(w.form4().isVisible());
-        EXPECT_FALSE(w.form3().isVisible());
+        EXPECT_TRUE(w.newDatabaseWindow().isVisible());
+        EXPECT_FALSE(w.loginWindow().isVisible());
         EXPECT_EQ(folderEntries(w.dataDir()), std::vector<std::string>());
     }
 }
@@ -167,14 +167,14 @@ TEST_F(NewDatabaseTest, MissingDataFolderIsAnErrorAndTheWindowStays)
     StartupWindows noData(false);
     noData.clock.value = w.clock.value;
     noData.start();
-    QTest::mouseClick(control<QPushButton>(noData.form3(), "Button2"), Qt::LeftButton);
-    retype(control<QLineEdit>(noData.form4(), "Edit2"), "nowe");
-    retype(control<QLineEdit>(noData.form4(), "Edit3"), "nowe");
-    QTest::mouseClick(control<QPushButton>(noData.form4(), "Button1"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(noData.loginWindow(), "Button2"), Qt::LeftButton);
+    retype(control<QLineEdit>(noData.newDatabaseWindow(), "Edit2"), "nowe");
+    retype(control<QLineEdit>(noData.newDatabaseWindow(), "Edit3"), "nowe");
+    QTest::mouseClick(control<QPushButton>(noData.newDatabaseWindow(), "Button1"), Qt::LeftButton);
 
     EXPECT_EQ(shown(noData.dialogs), std::vector{box("error", "Błąd przy tworzeniu bazy !")});
-    EXPECT_TRUE(noData.form4().isVisible());
-    EXPECT_FALSE(noData.form3().isVisible());
+    EXPECT_TRUE(noData.newDatabaseWindow().isVisible());
+    EXPECT_FALSE(noData.loginWindow().isVisible());
     EXPECT_FALSE(fileExists(noData.dataDir()));
 }
 
@@ -184,7 +184,7 @@ TEST_F(NewDatabaseTest, ClosingTheWindowReturnsToTheLoginWithoutCreating)
     openNewDatabaseWindow();
     typePasswords("nowe", "nowe");
 
-    EXPECT_TRUE(w.form4().close());
+    EXPECT_TRUE(w.newDatabaseWindow().close());
     EXPECT_TRUE(w.dialogs.boxes.empty());
     EXPECT_FALSE(fileExists(newPath()));
     expectBackAtLogin();
@@ -192,12 +192,12 @@ TEST_F(NewDatabaseTest, ClosingTheWindowReturnsToTheLoginWithoutCreating)
 
     // Escape closes it the same way, and the password boxes keep what was typed.
     openNewDatabaseWindow();
-    EXPECT_EQ(control<QLineEdit>(w.form4(), "Edit2")->text(), "nowe");
-    QTest::keyClick(control<QLineEdit>(w.form4(), "Edit2"), Qt::Key_Escape);
+    EXPECT_EQ(control<QLineEdit>(w.newDatabaseWindow(), "Edit2")->text(), "nowe");
+    QTest::keyClick(control<QLineEdit>(w.newDatabaseWindow(), "Edit2"), Qt::Key_Escape);
     EXPECT_FALSE(fileExists(newPath()));
     expectBackAtLogin();
 
     // The login window still refuses to close after the round trip.
-    EXPECT_FALSE(w.form3().close());
-    EXPECT_TRUE(w.form3().isVisible());
+    EXPECT_FALSE(w.loginWindow().close());
+    EXPECT_TRUE(w.loginWindow().isVisible());
 }

@@ -13,12 +13,12 @@
 #include <map>
 
 #include "platform/controls.h"
-#include "register/tform1.h"
-#include "register/tform2.h"
-#include "register/tform5.h"
+#include "register/register_window.h"
+#include "register/form_error_window.h"
+#include "register/busy_window.h"
 #include "startup/banner.h"
-#include "startup/tform3.h"
-#include "startup/tform4.h"
+#include "startup/login_window.h"
+#include "startup/new_database_window.h"
 #include "support/db_fixture.h"
 #include "support/project_version.h"
 #include "support/window_driving.h"
@@ -50,32 +50,32 @@ TEST(Startup, RegisterWindowDisabledBeneathTheLoginWindowWhichListsTheDatabases)
     writeDatabase(w.dataDir() + "2006.dbx", "tajne", {});
     w.start();
 
-    EXPECT_TRUE(w.form1().isVisible());
-    EXPECT_FALSE(w.form1().isEnabled());
-    EXPECT_EQ(w.form1().activePage(), TForm1::AddTab);
-    EXPECT_EQ(w.form1().pressedSideButton(), TForm1::AddTab);
-    EXPECT_TRUE(w.form3().isVisible());
-    EXPECT_FALSE(w.program->form2().isVisible());
-    EXPECT_FALSE(w.form4().isVisible());
-    EXPECT_FALSE(w.form5().isVisible());
+    EXPECT_TRUE(w.registerWindow().isVisible());
+    EXPECT_FALSE(w.registerWindow().isEnabled());
+    EXPECT_EQ(w.registerWindow().activePage(), RegisterWindow::AddTab);
+    EXPECT_EQ(w.registerWindow().pressedSideButton(), RegisterWindow::AddTab);
+    EXPECT_TRUE(w.loginWindow().isVisible());
+    EXPECT_FALSE(w.program->formErrors().isVisible());
+    EXPECT_FALSE(w.newDatabaseWindow().isVisible());
+    EXPECT_FALSE(w.busyWindow().isVisible());
 
     EXPECT_FALSE(w.state.mayCloseLogin);
     EXPECT_FALSE(w.state.fullAccess);
     EXPECT_EQ(w.state.databaseFileName, "");
     EXPECT_EQ(w.state.programDir, w.dir.path());
 
-    auto* databases = control<platform::ChoiceBox>(w.form3(), "ComboBox1");
+    auto* databases = control<platform::ChoiceBox>(w.loginWindow(), "ComboBox1");
     EXPECT_EQ(databases->items(), QStringList({"2006.dbx", "2007.dbx"}));
     EXPECT_EQ(databases->currentText(), "2007.dbx");
-    EXPECT_EQ(w.form1().findChild<QLabel*>("labelx")->text(), "");
-    EXPECT_EQ(w.form1().findChild<QLabel*>("xxx")->text(), "xxx");
+    EXPECT_EQ(w.registerWindow().findChild<QLabel*>("labelx")->text(), "");
+    EXPECT_EQ(w.registerWindow().findChild<QLabel*>("xxx")->text(), "xxx");
 }
 
 TEST(Startup, LoginWindowLooksAsDesigned)
 {
     StartupWindows w;
     w.start();
-    TForm3& login = w.form3();
+    LoginWindow& login = w.loginWindow();
 
     EXPECT_EQ(login.windowTitle(), QStringLiteral("Okno powitalne"));
     const Qt::WindowFlags flags = login.windowFlags();
@@ -130,7 +130,7 @@ TEST(Startup, BannerIsTwoColoursAndShowsTheName)
 {
     StartupWindows w;
     w.start();
-    auto* banner = control<Banner>(w.form3(), "Image1");
+    auto* banner = control<Banner>(w.loginWindow(), "Image1");
     ASSERT_NE(banner, nullptr);
     EXPECT_EQ(banner->size(), QSize(444, 40));
     const QImage image = banner->grab().toImage();
@@ -150,7 +150,7 @@ TEST(Startup, PasswordBoxDropsWhatTheDatabaseCannotHold)
 {
     StartupWindows w;
     w.start();
-    auto* password = control<QLineEdit>(w.form3(), "Edit1");
+    auto* password = control<QLineEdit>(w.loginWindow(), "Edit1");
     retype(password, QStringLiteral("zaż\u0416ółć\u4e2d"));
     EXPECT_EQ(password->text(), QStringLiteral("zażółć"));
     retype(password, QStringLiteral("0123456789AB"));
@@ -161,13 +161,13 @@ TEST(Startup, CloseRequestsAreRefusedBeforeALogin)
 {
     StartupWindows w;
     w.start();
-    TForm3& login = w.form3();
+    LoginWindow& login = w.loginWindow();
 
     EXPECT_FALSE(login.close());
     EXPECT_TRUE(login.isVisible());
     QTest::keyClick(&login, Qt::Key_Escape);
     EXPECT_TRUE(login.isVisible());
-    EXPECT_FALSE(w.form1().isEnabled());
+    EXPECT_FALSE(w.registerWindow().isEnabled());
     EXPECT_FALSE(w.state.mayCloseLogin);
     EXPECT_TRUE(w.dialogs.boxes.empty());
 }
@@ -176,18 +176,18 @@ TEST(Startup, ZamknijEndsTheProgram)
 {
     StartupWindows w;
     w.start();
-    QSignalSpy closed(&w.form1(), &TForm1::closed);
+    QSignalSpy closed(&w.registerWindow(), &RegisterWindow::closed);
 
-    QTest::mouseClick(control<QPushButton>(w.form3(), "Button3"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(w.loginWindow(), "Button3"), Qt::LeftButton);
 
     EXPECT_EQ(closed.count(), 1);
-    EXPECT_FALSE(w.form1().isVisible());
+    EXPECT_FALSE(w.registerWindow().isVisible());
     EXPECT_TRUE(w.state.mayCloseLogin);
     EXPECT_FALSE(w.state.fullAccess);
     EXPECT_TRUE(w.dialogs.boxes.empty());
 }
 
-TEST(Startup, ZamknijModesDecideTheWayOut)
+TEST(Startup, CloseModesDecideTheWayOut)
 {
     StartupWindows w;
     w.start();
@@ -198,10 +198,10 @@ TEST(Startup, ZamknijModesDecideTheWayOut)
     };
     for (const Case c : {Case{1, true}, Case{0, false}, Case{3, false}, Case{-1, false}}) {
         w.state.mayCloseLogin = !c.result;
-        EXPECT_EQ(w.form3().zamknij(c.mode), c.result) << c.mode;
+        EXPECT_EQ(w.loginWindow().decideClose(c.mode), c.result) << c.mode;
         EXPECT_EQ(w.state.mayCloseLogin, c.result) << c.mode;
     }
-    EXPECT_TRUE(w.form3().isVisible());
+    EXPECT_TRUE(w.loginWindow().isVisible());
 }
 
 TEST(Startup, ContactLinkOpensAMailWithTheSubject)
@@ -210,7 +210,7 @@ TEST(Startup, ContactLinkOpensAMailWithTheSubject)
     w.start();
     MailCatcher mail;
 
-    auto* link = control<QLabel>(w.form3(), "Label9");
+    auto* link = control<QLabel>(w.loginWindow(), "Label9");
     QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
 
     ASSERT_EQ(mail.opened.size(), 1);
@@ -219,7 +219,7 @@ TEST(Startup, ContactLinkOpensAMailWithTheSubject)
     EXPECT_EQ(mail.opened.first(), QUrl(expected));
     EXPECT_EQ(mail.opened.first().toString(), expected);
     EXPECT_EQ(mail.opened.first().query(QUrl::FullyDecoded), QStringLiteral("subject=Korvel - pytanie."));
-    EXPECT_TRUE(w.form3().isVisible());
+    EXPECT_TRUE(w.loginWindow().isVisible());
 }
 
 #include "startup_test.moc"

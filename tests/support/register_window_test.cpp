@@ -15,7 +15,7 @@ namespace testing_support {
 
 RegisterWindowTest::RegisterWindowTest()
 {
-    w.form1->show();
+    w.registerWindow->show();
     activate();
 }
 
@@ -46,7 +46,7 @@ QPushButton* RegisterWindowTest::button(const char* name) const
 
 ListPage& RegisterWindowTest::list() const
 {
-    return w.form1->listPage();
+    return w.registerWindow->listPage();
 }
 
 platform::ReportView* RegisterWindowTest::view() const
@@ -56,17 +56,18 @@ platform::ReportView* RegisterWindowTest::view() const
 
 void RegisterWindowTest::activate() const
 {
-    testing_support::activate(*w.form1);
+    testing_support::activate(*w.registerWindow);
 }
 
 void RegisterWindowTest::click(const char* name) const
 {
-    testing_support::click(*w.form1, name);
+    testing_support::click(*w.registerWindow, name);
 }
 
 void RegisterWindowTest::clickSideButton(int number) const
 {
-    QTest::mouseClick(w.form1->findChild<QToolButton*>(QStringLiteral("SpeedButton%1").arg(number)), Qt::LeftButton);
+    QTest::mouseClick(w.registerWindow->findChild<QToolButton*>(QStringLiteral("SpeedButton%1").arg(number)),
+                      Qt::LeftButton);
 }
 
 void RegisterWindowTest::clickTab(int index) const
@@ -121,7 +122,7 @@ void RegisterWindowTest::setDate(const char* name, const QDate& date) const
 
 void RegisterWindowTest::closeFormErrors() const
 {
-    testing_support::closeFormErrors(*w.form2, *w.form1);
+    testing_support::closeFormErrors(*w.formErrors, *w.registerWindow);
 }
 
 void RegisterWindowTest::clickRow(int row) const
@@ -139,7 +140,7 @@ void RegisterWindowTest::doubleClickAt(const QPoint& inViewport) const
 {
     activate();
     // Through the window system, as a real double click comes: press, release, press, double click, release.
-    QWidget* window = w.form1.get();
+    QWidget* window = w.registerWindow.get();
     QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, view()->viewport()->mapTo(window, inViewport));
 }
 

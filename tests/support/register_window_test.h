@@ -34,7 +34,7 @@ protected:
 
     template <typename T = QWidget> T* control(const char* name) const
     {
-        return testing_support::control<T>(*w.form1, name);
+        return testing_support::control<T>(*w.registerWindow, name);
     }
     QLineEdit* edit(const char* name) const;
     QPlainTextEdit* memo(const char* name) const;

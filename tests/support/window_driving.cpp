@@ -10,8 +10,8 @@
 #include <QTest>
 #include <cstring>
 
-#include "register/tform2.h"
-#include "startup/tform3.h"
+#include "register/form_error_window.h"
+#include "startup/login_window.h"
 #include "support/temp_dir.h"
 #include "support/typing.h"
 
@@ -75,13 +75,13 @@ void typeDate(QDateEdit* picker, const QDate& date)
     ASSERT_EQ(picker->date(), date) << picker->objectName().toStdString() << " shows " << picker->text().toStdString();
 }
 
-void closeFormErrors(TForm2& formErrors, QWidget& registerWindow)
+void closeFormErrors(FormErrorWindow& formErrors, QWidget& registerWindow)
 {
     QTest::mouseClick(formErrors.findChild<QPushButton*>(QStringLiteral("BitBtn1")), Qt::LeftButton);
     activate(registerWindow);
 }
 
-void logIn(TForm3& login, const QString& password)
+void logIn(LoginWindow& login, const QString& password)
 {
     retype(control<QLineEdit>(login, "Edit1"), password);
     QTest::mouseClick(control<QPushButton>(login, "Button1"), Qt::LeftButton);

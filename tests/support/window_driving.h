@@ -16,8 +16,8 @@ class QComboBox;
 class QDateEdit;
 class QLineEdit;
 class QPlainTextEdit;
-class TForm2;
-class TForm3;
+class FormErrorWindow;
+class LoginWindow;
 
 namespace testing_support {
 
@@ -43,8 +43,8 @@ void choose(QComboBox* box, const QString& entry);
 // short date format, each section moving on to the next when full.
 void typeDate(QDateEdit* picker, const QDate& date);
 // Closes the form-error window with its button; the register window is usable again.
-void closeFormErrors(TForm2& formErrors, QWidget& registerWindow);
-void logIn(TForm3& login, const QString& password);
+void closeFormErrors(FormErrorWindow& formErrors, QWidget& registerWindow);
+void logIn(LoginWindow& login, const QString& password);
 
 // "kind: text" per box, in the order shown.
 std::vector<std::string> shown(const RecordingDialogs& dialogs);

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "startup/tform3.h"
-#include "startup/tform4.h"
+#include "startup/login_window.h"
+#include "startup/new_database_window.h"
 #include "platform/text_codec.h"
 #include "storage/database_file.h"
 #include "storage/school_list.h"
@@ -18,16 +18,16 @@ RegisterWindows::RegisterWindows(bool withDataFolder)
         ::mkdir((dir.path() + "data").c_str(), 0755);
     state.clock = &clock;
     state.executablePath = dir.path() + "korvel";
-    form1 = std::make_unique<TForm1>(state, dialogs);
-    form2 = std::make_unique<TForm2>(form1.get());
-    form5 = std::make_unique<TForm5>();
-    form1->setAuxiliaryWindows(*form2, *form5);
+    registerWindow = std::make_unique<RegisterWindow>(state, dialogs);
+    formErrors = std::make_unique<FormErrorWindow>(registerWindow.get());
+    busyWindow = std::make_unique<BusyWindow>();
+    registerWindow->setAuxiliaryWindows(*formErrors, *busyWindow);
 }
 
 RegisterWindows::~RegisterWindows()
 {
-    form2->hide();
-    form5->hide();
+    formErrors->hide();
+    busyWindow->hide();
 }
 
 void RegisterWindows::useDatabase(const std::string& name)
@@ -46,7 +46,7 @@ void RegisterWindows::useSchools(const QStringList& names)
     RecordingNotices notices;
     if (!baza::saveSchools(state.schoolListPath(), stored, notices))
         ADD_FAILURE() << "the school list could not be written";
-    form1->schools().setNames(names);
+    registerWindow->schools().setNames(names);
 }
 
 StartupWindows::StartupWindows(bool withDataFolder)

@@ -7,9 +7,9 @@
 
 #include "platform/clock.h"
 #include "register/page_context.h"
-#include "register/tform1.h"
-#include "register/tform2.h"
-#include "register/tform5.h"
+#include "register/register_window.h"
+#include "register/form_error_window.h"
+#include "register/busy_window.h"
 #include "session/app_state.h"
 #include "session/school_names.h"
 #include "startup/program.h"
@@ -41,9 +41,9 @@ struct RegisterWindows
     SettableClock clock;
     AppState state;
     RecordingDialogs dialogs;
-    std::unique_ptr<TForm1> form1;
-    std::unique_ptr<TForm2> form2;
-    std::unique_ptr<TForm5> form5;
+    std::unique_ptr<RegisterWindow> registerWindow;
+    std::unique_ptr<FormErrorWindow> formErrors;
+    std::unique_ptr<BusyWindow> busyWindow;
 };
 
 // The whole program as it starts: all five windows in their order, the login window shown on top.
@@ -57,10 +57,10 @@ struct StartupWindows
     // Runs the start-up sequence; files the test needs at start-up must be written before.
     void start();
 
-    TForm1& form1() { return program->form1(); }
-    TForm3& form3() { return program->form3(); }
-    TForm4& form4() { return program->form4(); }
-    TForm5& form5() { return program->form5(); }
+    RegisterWindow& registerWindow() { return program->registerWindow(); }
+    LoginWindow& loginWindow() { return program->loginWindow(); }
+    NewDatabaseWindow& newDatabaseWindow() { return program->newDatabaseWindow(); }
+    BusyWindow& busyWindow() { return program->busyWindow(); }
 
     TempDir dir;
     SettableClock clock;

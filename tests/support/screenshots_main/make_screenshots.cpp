@@ -17,7 +17,7 @@
 #include "platform/look.h"
 #include "platform/text_codec.h"
 #include "register/list_page.h"
-#include "register/tform1.h"
+#include "register/register_window.h"
 #include "storage/file.h"
 #include "support/db_fixture.h"
 #include "support/modal_answers.h"
@@ -77,7 +77,7 @@ int main(int argc, char** argv)
                   "4");
     w.useSchools({QStringLiteral("SP 1"), QStringLiteral("SP 3 w Łodzi"), QStringLiteral("Szkoła Podstawowa 12")});
     w.useDatabase("2026.dbx");
-    TForm1& form = *w.form1;
+    RegisterWindow& form = *w.registerWindow;
     form.setLastNumber(QStringLiteral("4"));
     form.setDatabaseCaption(QStringLiteral("Baza : ") + QString::fromStdString(w.state.databasePath()));
     form.refillList();

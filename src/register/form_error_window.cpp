@@ -1,4 +1,4 @@
-#include "register/tform2.h"
+#include "register/form_error_window.h"
 
 #include <QGroupBox>
 #include <QHideEvent>
@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TForm2::TForm2(QWidget* registerWindow, QWidget* parent)
+FormErrorWindow::FormErrorWindow(QWidget* registerWindow, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint)
     , m_registerWindow(registerWindow)
 {
@@ -27,19 +27,19 @@ TForm2::TForm2(QWidget* registerWindow, QWidget* parent)
     m_close->setObjectName(QStringLiteral("BitBtn1"));
     m_close->setDefault(true);
     m_close->setAutoDefault(true);
-    connect(m_close, &QPushButton::clicked, this, &TForm2::BitBtn1Click);
+    connect(m_close, &QPushButton::clicked, this, &FormErrorWindow::acknowledge);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addWidget(m_close, 0, Qt::AlignHCenter);
 }
 
-void TForm2::addFormError(const QString& line)
+void FormErrorWindow::addFormError(const QString& line)
 {
     m_memo->appendPlainText(line);
 }
 
-void TForm2::showFormErrors(QWidget* focusAfter)
+void FormErrorWindow::showFormErrors(QWidget* focusAfter)
 {
     m_focusAfter = focusAfter;
     show();
@@ -48,19 +48,19 @@ void TForm2::showFormErrors(QWidget* focusAfter)
     m_close->setFocus();
 }
 
-QStringList TForm2::lines() const
+QStringList FormErrorWindow::lines() const
 {
     const QString text = m_memo->toPlainText();
     return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
 }
 
-void TForm2::showEvent(QShowEvent* event)
+void FormErrorWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     m_registerWindow->setEnabled(false);
 }
 
-void TForm2::hideEvent(QHideEvent* event)
+void FormErrorWindow::hideEvent(QHideEvent* event)
 {
     QDialog::hideEvent(event);
     if (event->spontaneous())
@@ -73,7 +73,7 @@ void TForm2::hideEvent(QHideEvent* event)
     }
 }
 
-void TForm2::BitBtn1Click()
+void FormErrorWindow::acknowledge()
 {
     close();
 }

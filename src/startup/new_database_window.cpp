@@ -1,4 +1,4 @@
-#include "startup/tform4.h"
+#include "startup/new_database_window.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -13,9 +13,9 @@
 #include "platform/dialogs.h"
 #include "platform/error_report.h"
 #include "platform/text_codec.h"
-#include "register/tform1.h"
+#include "register/register_window.h"
 #include "session/app_state.h"
-#include "startup/tform3.h"
+#include "startup/login_window.h"
 #include "storage/database_file.h"
 
 namespace {
@@ -30,12 +30,13 @@ platform::EditBox* passwordBox(const QString& name, QWidget* parent)
 
 } // namespace
 
-TForm4::TForm4(AppState& state, platform::Dialogs& dialogs, TForm1& form1, TForm3& login)
+NewDatabaseWindow::NewDatabaseWindow(AppState& state, platform::Dialogs& dialogs, RegisterWindow& registerWindow,
+                                     LoginWindow& login)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                            Qt::WindowStaysOnTopHint)
     , m_state(state)
     , m_dialogs(dialogs)
-    , m_form1(form1)
+    , m_registerWindow(registerWindow)
     , m_login(login)
 {
     setObjectName(QStringLiteral("TForm4"));
@@ -68,51 +69,51 @@ TForm4::TForm4(AppState& state, platform::Dialogs& dialogs, TForm1& form1, TForm
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(group);
 
-    connect(m_create, &QPushButton::clicked, this, &TForm4::Button1Click);
+    connect(m_create, &QPushButton::clicked, this, &NewDatabaseWindow::create);
 }
 
-void TForm4::showEvent(QShowEvent* event)
+void NewDatabaseWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
-        FormShow();
+        prepareForm();
 }
 
-void TForm4::FormShow()
+void NewDatabaseWindow::prepareForm()
 {
     if (m_login.isVisible())
         m_login.close();
-    m_form1.setEnabled(false);
+    m_registerWindow.setEnabled(false);
     m_name->setText(QString::fromStdString(currentYearText(m_state)));
     m_state.mayCloseLogin = false;
     m_password->setFocus();
 }
 
-void TForm4::closeEvent(QCloseEvent* event)
+void NewDatabaseWindow::closeEvent(QCloseEvent* event)
 {
-    // QDialog's own handling would hide the window through reject() and skip FormClose.
+    // QDialog's own handling would hide the window through reject() and skip backToLogin.
     event->accept();
-    FormClose();
+    backToLogin();
 }
 
-void TForm4::reject()
+void NewDatabaseWindow::reject()
 {
     close();
 }
 
-void TForm4::FormClose()
+void NewDatabaseWindow::backToLogin()
 {
     m_login.show();
     m_login.raise();
     m_login.activateWindow();
 }
 
-void TForm4::Button1Click()
+void NewDatabaseWindow::create()
 {
     platform::reportErrors(m_dialogs, [this] { createDatabase(); });
 }
 
-void TForm4::createDatabase()
+void NewDatabaseWindow::createDatabase()
 {
     const std::string year = currentYearText(m_state);
     const std::string path = m_state.dataDir() + year + ".dbx";
@@ -128,7 +129,8 @@ void TForm4::createDatabase()
         m_dialogs.information(QStringLiteral("Oba pola hasła muszą się ze sobą zgadzać !"));
         return;
     }
-    if (!baza::createDatabaseFile(path, platform::toStored(m_password->text()), m_state.header, m_form1.faultPlan())) {
+    if (!baza::createDatabaseFile(path, platform::toStored(m_password->text()), m_state.header,
+                                  m_registerWindow.faultPlan())) {
         m_dialogs.error(QStringLiteral("Błąd przy tworzeniu bazy !"));
         return;
     }

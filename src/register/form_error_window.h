@@ -7,11 +7,11 @@
 class QPlainTextEdit;
 class QPushButton;
 
-class TForm2 : public QDialog
+class FormErrorWindow : public QDialog
 {
     Q_OBJECT
 public:
-    TForm2(QWidget* registerWindow, QWidget* parent = nullptr);
+    FormErrorWindow(QWidget* registerWindow, QWidget* parent = nullptr);
 
     void addFormError(const QString& line);
     // Shows the lines added since the window was last closed; not modal, but the register window is disabled.
@@ -26,7 +26,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void BitBtn1Click();
+    void acknowledge();
 
     QWidget* m_registerWindow;
     QPlainTextEdit* m_memo;

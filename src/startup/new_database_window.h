@@ -4,8 +4,8 @@
 #include <QDialog>
 
 struct AppState;
-class TForm1;
-class TForm3;
+class RegisterWindow;
+class LoginWindow;
 class QLineEdit;
 class QPushButton;
 
@@ -13,11 +13,11 @@ namespace platform {
 class Dialogs;
 }
 
-class TForm4 : public QDialog
+class NewDatabaseWindow : public QDialog
 {
     Q_OBJECT
 public:
-    TForm4(AppState& state, platform::Dialogs& dialogs, TForm1& form1, TForm3& login);
+    NewDatabaseWindow(AppState& state, platform::Dialogs& dialogs, RegisterWindow& registerWindow, LoginWindow& login);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -26,15 +26,15 @@ protected:
     void reject() override;
 
 private:
-    void FormShow();
-    void FormClose();
-    void Button1Click();
+    void prepareForm();
+    void backToLogin();
+    void create();
     void createDatabase();
 
     AppState& m_state;
     platform::Dialogs& m_dialogs;
-    TForm1& m_form1;
-    TForm3& m_login;
+    RegisterWindow& m_registerWindow;
+    LoginWindow& m_login;
 
     QLineEdit* m_name;
     QLineEdit* m_password;

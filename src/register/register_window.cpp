@@ -1,4 +1,4 @@
-#include "register/tform1.h"
+#include "register/register_window.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -30,7 +30,7 @@ const QSize openingSize(800, 480);
 
 } // namespace
 
-TForm1::TForm1(AppState& state, platform::Dialogs& dialogs, QWidget* parent)
+RegisterWindow::RegisterWindow(AppState& state, platform::Dialogs& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
     , m_state(state)
@@ -61,13 +61,13 @@ TForm1::TForm1(AppState& state, platform::Dialogs& dialogs, QWidget* parent)
         m_sideGroup->addButton(button, i);
         m_sideButtons[static_cast<std::size_t>(i)] = button;
         panelLayout->addWidget(button);
-        connect(button, &QToolButton::clicked, this, [this, i] { SpeedButtonClick(static_cast<Page>(i)); });
+        connect(button, &QToolButton::clicked, this, [this, i] { sideButtonClicked(static_cast<Page>(i)); });
     }
     panelLayout->addStretch(1);
     m_finish = new QPushButton(QStringLiteral("Zakończ"), panel);
     m_finish->setObjectName(QStringLiteral("Button3"));
     panelLayout->addWidget(m_finish);
-    connect(m_finish, &QPushButton::clicked, this, &TForm1::Button3Click);
+    connect(m_finish, &QPushButton::clicked, this, &RegisterWindow::finishClicked);
 
     createPages();
     wirePages();
@@ -83,10 +83,10 @@ TForm1::TForm1(AppState& state, platform::Dialogs& dialogs, QWidget* parent)
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    FormCreate();
+    startPages();
 }
 
-void TForm1::createPages()
+void RegisterWindow::createPages()
 {
     m_pages = new platform::PageControl(QStringLiteral("PageControl1"), this);
     m_addPage = new AddPage(*m_context);
@@ -107,35 +107,35 @@ void TForm1::createPages()
     m_pages->tabBar()->setExpanding(false);
     m_pages->setActivePage(AddTab);
     m_sideButtons[0]->setChecked(true);
-    connect(m_pages, &platform::PageControl::userChanged, this, &TForm1::PageControl1Change);
+    connect(m_pages, &platform::PageControl::userChanged, this, &RegisterWindow::tabChanged);
 }
 
-void TForm1::wirePages()
+void RegisterWindow::wirePages()
 {
     connect(m_addPage, &AddPage::listOutdated, m_listPage, &ListPage::refillList);
     connect(m_showPage, &ShowPage::listOutdated, m_listPage, &ListPage::refillList);
-    connect(m_listPage, &ListPage::ListView1Click, m_showPage, &ShowPage::ListView1Click);
-    connect(m_listPage, &ListPage::ListView1KeyPress, m_showPage, &ShowPage::ListView1KeyPress);
-    connect(m_listPage, &ListPage::openRequested, m_showPage, &ShowPage::ListView1DblClick);
+    connect(m_listPage, &ListPage::rowClicked, m_showPage, &ShowPage::listClicked);
+    connect(m_listPage, &ListPage::keyTyped, m_showPage, &ShowPage::listKeyTyped);
+    connect(m_listPage, &ListPage::openRequested, m_showPage, &ShowPage::open);
     connect(m_showPage, &ShowPage::showRequested, this, [this] {
         setActivePage(ShowTab);
         pressSideButton(ShowTab);
     });
-    connect(m_showPage, &ShowPage::changeSaved, this, &TForm1::showSavedChange);
-    connect(this, &TForm1::pageChangedByUser, m_showPage, &ShowPage::PageControl1Change);
+    connect(m_showPage, &ShowPage::changeSaved, this, &RegisterWindow::showSavedChange);
+    connect(this, &RegisterWindow::pageChangedByUser, m_showPage, &ShowPage::pageChanged);
     connect(m_searchPage, &SearchPage::searchStarted, m_listPage, &ListPage::clearRows);
     connect(m_searchPage, &SearchPage::applicationFound, m_listPage, &ListPage::appendRow);
     connect(m_searchPage, &SearchPage::batchFound, m_listPage, &ListPage::showAddedRows);
-    connect(m_searchPage, &SearchPage::searchFinished, this, &TForm1::showSearchResults);
+    connect(m_searchPage, &SearchPage::searchFinished, this, &RegisterWindow::showSearchResults);
 }
 
-TForm1::~TForm1()
+RegisterWindow::~RegisterWindow()
 {
     // The pages use the context, which the members' destruction ends before Qt deletes the children.
     delete m_pages;
 }
 
-void TForm1::FormCreate()
+void RegisterWindow::startPages()
 {
     m_state.minBirthDate = QDate(1980, 1, 1);
     m_state.minReceivedDate = QDate(2007, 1, 1);
@@ -145,57 +145,57 @@ void TForm1::FormCreate()
     m_state.mayCloseLogin = false;
 }
 
-void TForm1::setAuxiliaryWindows(TForm2& formErrors, TForm5& busy)
+void RegisterWindow::setAuxiliaryWindows(FormErrorWindow& formErrors, BusyWindow& busy)
 {
     m_context->setAuxiliaryWindows(formErrors, busy);
 }
 
-baza::StorageNotices& TForm1::notices()
+baza::StorageNotices& RegisterWindow::notices()
 {
     return m_context->notices();
 }
 
-void TForm1::setFaultPlan(baza::FaultPlan* faults)
+void RegisterWindow::setFaultPlan(baza::FaultPlan* faults)
 {
     m_context->setFaultPlan(faults);
 }
 
-baza::FaultPlan* TForm1::faultPlan() const
+baza::FaultPlan* RegisterWindow::faultPlan() const
 {
     return m_context->faultPlan();
 }
 
-void TForm1::showBusy()
+void RegisterWindow::showBusy()
 {
     m_context->showBusy();
 }
 
-void TForm1::hideBusy()
+void RegisterWindow::hideBusy()
 {
     m_context->hideBusy();
 }
 
-void TForm1::setLastNumber(const QString& number)
+void RegisterWindow::setLastNumber(const QString& number)
 {
     m_addPage->setLastNumber(number);
 }
 
-void TForm1::updateCaption()
+void RegisterWindow::updateCaption()
 {
     setWindowTitle(caption());
 }
 
-void TForm1::setDatabaseCaption(const QString& caption)
+void RegisterWindow::setDatabaseCaption(const QString& caption)
 {
     m_listPage->baseLabel()->setText(caption);
 }
 
-void TForm1::refillList()
+void RegisterWindow::refillList()
 {
     m_listPage->refillList();
 }
 
-void TForm1::showSearchResults(const report::WalkOutcome& search)
+void RegisterWindow::showSearchResults(const report::WalkOutcome& search)
 {
     // Also when nothing was found: the list page says so instead of an unchanged search page.
     setActivePage(ListTab);
@@ -203,7 +203,7 @@ void TForm1::showSearchResults(const report::WalkOutcome& search)
     m_listPage->showSearchResults(search);
 }
 
-void TForm1::showSavedChange()
+void RegisterWindow::showSavedChange()
 {
     const int row = m_listPage->currentRow();
     m_listPage->refillList();
@@ -212,37 +212,37 @@ void TForm1::showSavedChange()
     m_listPage->showRow(row);
 }
 
-void TForm1::setActivePage(Page page)
+void RegisterWindow::setActivePage(Page page)
 {
     m_pages->setActivePage(page);
 }
 
-TForm1::Page TForm1::activePage() const
+RegisterWindow::Page RegisterWindow::activePage() const
 {
     return static_cast<Page>(m_pages->currentIndex());
 }
 
-void TForm1::pressSideButton(Page page)
+void RegisterWindow::pressSideButton(Page page)
 {
     m_sideButtons[static_cast<std::size_t>(page)]->setChecked(true);
 }
 
-TForm1::Page TForm1::pressedSideButton() const
+RegisterWindow::Page RegisterWindow::pressedSideButton() const
 {
     return static_cast<Page>(m_sideGroup->checkedId());
 }
 
-QGroupBox* TForm1::groupBox(int number) const
+QGroupBox* RegisterWindow::groupBox(int number) const
 {
     return findChild<QGroupBox*>(QStringLiteral("GroupBox%1").arg(number));
 }
 
-QLabel* TForm1::lastNumberLabel() const
+QLabel* RegisterWindow::lastNumberLabel() const
 {
     return m_addPage->lastNumberLabel();
 }
 
-void TForm1::enterGuestMode()
+void RegisterWindow::enterGuestMode()
 {
     for (const int number : {1, 2, 3, 5}) {
         QGroupBox* box = groupBox(number);
@@ -261,7 +261,7 @@ void TForm1::enterGuestMode()
     updateCaption();
 }
 
-QString TForm1::caption() const
+QString RegisterWindow::caption() const
 {
     QString text = QStringLiteral("Korvel  v" KORVEL_VERSION);
     if (m_state.readOnly)
@@ -273,7 +273,7 @@ QString TForm1::caption() const
     return text;
 }
 
-void TForm1::focusFirstBox()
+void RegisterWindow::focusFirstBox()
 {
     if (activePage() == SearchTab)
         m_searchPage->focusFirstBox();
@@ -281,23 +281,23 @@ void TForm1::focusFirstBox()
         m_addPage->focusFirstBox();
 }
 
-void TForm1::SpeedButtonClick(Page page)
+void RegisterWindow::sideButtonClicked(Page page)
 {
     setActivePage(page);
 }
 
-void TForm1::PageControl1Change(int index)
+void RegisterWindow::tabChanged(int index)
 {
     pressSideButton(static_cast<Page>(index));
     emit pageChangedByUser(index);
 }
 
-void TForm1::Button3Click()
+void RegisterWindow::finishClicked()
 {
     close();
 }
 
-void TForm1::closeEvent(QCloseEvent* event)
+void RegisterWindow::closeEvent(QCloseEvent* event)
 {
     // While a dialog keeps the window disabled, the window manager's close icon must not end the program.
     if (!isEnabled() && event->spontaneous()) {
@@ -315,7 +315,7 @@ void TForm1::closeEvent(QCloseEvent* event)
     emit closed();
 }
 
-bool TForm1::mayThrowAwayUnsaved()
+bool RegisterWindow::mayThrowAwayUnsaved()
 {
     if (!m_askBeforeClosing)
         return true;
@@ -331,14 +331,14 @@ bool TForm1::mayThrowAwayUnsaved()
     return false;
 }
 
-void TForm1::endWithoutQuestion()
+void RegisterWindow::endWithoutQuestion()
 {
     m_askBeforeClosing = false;
     close();
     m_askBeforeClosing = true;
 }
 
-void TForm1::copyTodaysWork()
+void RegisterWindow::copyTodaysWork()
 {
     if (!m_state.savedSinceDayCopy)
         return;

@@ -1,9 +1,9 @@
-#include "register/tform5.h"
+#include "register/busy_window.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 
-TForm5::TForm5(QWidget* parent)
+BusyWindow::BusyWindow(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("TForm5"));
@@ -14,7 +14,7 @@ TForm5::TForm5(QWidget* parent)
     setAttribute(Qt::WA_ShowWithoutActivating);
 }
 
-void TForm5::showBusy()
+void BusyWindow::showBusy()
 {
     show();
     raise();
@@ -23,7 +23,7 @@ void TForm5::showBusy()
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void TForm5::hideBusy()
+void BusyWindow::hideBusy()
 {
     hide();
 }

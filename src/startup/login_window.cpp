@@ -1,4 +1,4 @@
-#include "startup/tform3.h"
+#include "startup/login_window.h"
 
 #include <QCloseEvent>
 #include <QDate>
@@ -18,13 +18,13 @@
 #include "platform/error_report.h"
 #include "platform/text_codec.h"
 #include "register/busy_guard.h"
-#include "register/tform1.h"
+#include "register/register_window.h"
 #include "report/backup.h"
 #include "session/app_state.h"
 #include "session/school_names.h"
 #include "startup/banner.h"
 #include "startup/link_label.h"
-#include "startup/tform4.h"
+#include "startup/new_database_window.h"
 #include "storage/database_file.h"
 #include "storage/record_store.h"
 #include "storage/school_list.h"
@@ -92,11 +92,11 @@ QWidget* upperArea(QWidget* parent)
 
 } // namespace
 
-TForm3::TForm3(AppState& state, platform::Dialogs& dialogs, TForm1& form1)
+LoginWindow::LoginWindow(AppState& state, platform::Dialogs& dialogs, RegisterWindow& registerWindow)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
     , m_state(state)
     , m_dialogs(dialogs)
-    , m_form1(form1)
+    , m_registerWindow(registerWindow)
 {
     setObjectName(QStringLiteral("TForm3"));
     setWindowTitle(QStringLiteral("Okno powitalne"));
@@ -158,28 +158,28 @@ TForm3::TForm3(AppState& state, platform::Dialogs& dialogs, TForm1& form1)
     setTabOrder(m_login, m_close);
     setTabOrder(m_close, m_newDatabase);
 
-    connect(m_login, &QPushButton::clicked, this, &TForm3::Button1Click);
-    connect(m_newDatabase, &QPushButton::clicked, this, &TForm3::Button2Click);
-    connect(m_close, &QPushButton::clicked, this, &TForm3::Button3Click);
-    connect(findChild<LinkLabel*>(QStringLiteral("Label9")), &LinkLabel::clicked, this, &TForm3::Label9Click);
+    connect(m_login, &QPushButton::clicked, this, &LoginWindow::logInClicked);
+    connect(m_newDatabase, &QPushButton::clicked, this, &LoginWindow::newDatabaseClicked);
+    connect(m_close, &QPushButton::clicked, this, &LoginWindow::closeClicked);
+    connect(findChild<LinkLabel*>(QStringLiteral("Label9")), &LinkLabel::clicked, this, &LoginWindow::contactClicked);
 
-    FormCreate();
+    holdRegisterWindow();
 }
 
-void TForm3::FormCreate()
+void LoginWindow::holdRegisterWindow()
 {
-    m_form1.setEnabled(false);
+    m_registerWindow.setEnabled(false);
 }
 
-void TForm3::showEvent(QShowEvent* event)
+void LoginWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     // A window brought back by the window system (after being minimised) is not a new showing.
     if (!event->spontaneous())
-        FormShow();
+        listDatabasesOfFolder();
 }
 
-void TForm3::FormShow()
+void LoginWindow::listDatabasesOfFolder()
 {
     showDataFolder();
     m_databaseNames = listDatabases(m_state.dataDir());
@@ -191,7 +191,7 @@ void TForm3::FormShow()
     m_password->setFocus();
 }
 
-void TForm3::showDataFolder()
+void LoginWindow::showDataFolder()
 {
     const QString text = QStringLiteral("Folder danych : ") + fileSystemText(m_state.dataDir());
     m_dataFolder->setText(m_dataFolder->fontMetrics().elidedText(text, Qt::ElideMiddle, folderLineWidth));
@@ -201,36 +201,36 @@ void TForm3::showDataFolder()
     m_missingFolder->setVisible(!std::filesystem::is_directory(m_state.dataDir(), error));
 }
 
-void TForm3::closeEvent(QCloseEvent* event)
+void LoginWindow::closeEvent(QCloseEvent* event)
 {
     // QDialog's own handling would hide the window through reject() without asking.
-    if (!FormCloseQuery()) {
+    if (!mayClose()) {
         event->ignore();
         return;
     }
     event->accept();
-    FormClose();
+    releaseRegisterWindow();
 }
 
-void TForm3::reject()
+void LoginWindow::reject()
 {
     close();
 }
 
-bool TForm3::FormCloseQuery() const
+bool LoginWindow::mayClose() const
 {
     return m_state.mayCloseLogin;
 }
 
-void TForm3::FormClose()
+void LoginWindow::releaseRegisterWindow()
 {
-    m_form1.setEnabled(true);
+    m_registerWindow.setEnabled(true);
     // The keyboard goes on in the register window, not nowhere.
-    if (m_form1.isVisible())
-        m_form1.activateWindow();
+    if (m_registerWindow.isVisible())
+        m_registerWindow.activateWindow();
 }
 
-bool TForm3::zamknij(int mode)
+bool LoginWindow::decideClose(int mode)
 {
     m_state.mayCloseLogin = false;
     switch (mode) {
@@ -244,7 +244,7 @@ bool TForm3::zamknij(int mode)
     }
 }
 
-bool TForm3::logIn()
+bool LoginWindow::logIn()
 {
     const int chosen = m_databases->currentIndex();
     const bool listed = chosen >= 0 && static_cast<std::size_t>(chosen) < m_databaseNames.size();
@@ -253,11 +253,11 @@ bool TForm3::logIn()
         m_dialogs.information(QStringLiteral("Nie istnieje żaden plik bazy. Utwórz nową bazę !"));
         return false;
     }
-    baza::readHeader(m_state.databasePath(), m_state.header, m_form1.faultPlan());
+    baza::readHeader(m_state.databasePath(), m_state.header, m_registerWindow.faultPlan());
     // A database that may only be read is still logged in to and searched; saves are refused at once.
     m_state.readOnly = !baza::isWritable(m_state.databasePath());
     m_state.folderReadOnly = !m_state.readOnly && !baza::canCreateBeside(m_state.databasePath());
-    m_form1.updateCaption();
+    m_registerWindow.updateCaption();
     if (!baza::headerIsValid(m_state.header)) {
         m_dialogs.error(QStringLiteral("Plik bazy jest uszkodzony !"));
         return false;
@@ -273,39 +273,39 @@ bool TForm3::logIn()
         logInAsGuest();
         return true;
     }
-    m_form1.setLastNumber(platform::fromStored(baza::plainText(m_state.header.lastNumber)));
+    m_registerWindow.setLastNumber(platform::fromStored(baza::plainText(m_state.header.lastNumber)));
     const bool schoolsLoaded = loadSchoolList();
     m_state.fullAccess = true;
     m_state.mayCloseLogin = true;
-    m_form1.refillList();
-    m_form1.setDatabaseCaption(QStringLiteral("Baza : ") + fileSystemText(m_state.databasePath()));
+    m_registerWindow.refillList();
+    m_registerWindow.setDatabaseCaption(QStringLiteral("Baza : ") + fileSystemText(m_state.databasePath()));
     if (schoolsLoaded)
         backUpToday();
     return true;
 }
 
-void TForm3::logInAsGuest()
+void LoginWindow::logInAsGuest()
 {
     // The guest keeps the chosen database for searching, but gets no school list, list or labels.
     m_state.mayCloseLogin = true;
-    m_form1.enterGuestMode();
+    m_registerWindow.enterGuestMode();
 }
 
-bool TForm3::loadSchoolList()
+bool LoginWindow::loadSchoolList()
 {
-    const baza::SchoolLoad load = m_form1.context().readSchoolList();
+    const baza::SchoolLoad load = m_registerWindow.context().readSchoolList();
     // Another PC saving the list for longer than the wait: its warning has been shown, the list is read again when
     // it is next needed, and the login goes on.
     if (!load.ok && !load.busy) {
         // A partly read list must never be saved back over the file, so the program ends here.
         m_dialogs.information(QStringLiteral("Wystapił bład przy otwieraniu listy szkół!"));
-        m_form1.close();
+        m_registerWindow.close();
         return false;
     }
     return true;
 }
 
-void TForm3::backUpToday()
+void LoginWindow::backUpToday()
 {
     const QString warning = report::backUpToday(m_state.dataDir(), m_state.databaseFileName, m_state.now().date());
     if (warning.isEmpty())
@@ -314,40 +314,40 @@ void TForm3::backUpToday()
         m_dialogs.warning(warning);
 }
 
-void TForm3::Button1Click()
+void LoginWindow::logInClicked()
 {
     bool mayClose = false;
     platform::reportErrors(m_dialogs, [this, &mayClose] {
         // Hidden before the error report, so a failed login never leaves the busy window up.
-        BusyGuard busy(m_form1.context());
-        mayClose = zamknij(2);
+        BusyGuard busy(m_registerWindow.context());
+        mayClose = decideClose(2);
     });
     if (mayClose) {
         close();
         if (!isVisible())
-            m_form1.focusFirstBox();
+            m_registerWindow.focusFirstBox();
     }
 }
 
-void TForm3::Button2Click()
+void LoginWindow::newDatabaseClicked()
 {
-    if (!zamknij(1))
+    if (!decideClose(1))
         return;
     close();
-    if (m_form4) {
-        m_form4->show();
-        m_form4->raise();
-        m_form4->activateWindow();
+    if (m_newDatabaseWindow) {
+        m_newDatabaseWindow->show();
+        m_newDatabaseWindow->raise();
+        m_newDatabaseWindow->activateWindow();
     }
 }
 
-void TForm3::Button3Click()
+void LoginWindow::closeClicked()
 {
-    if (zamknij(1))
-        m_form1.close();
+    if (decideClose(1))
+        m_registerWindow.close();
 }
 
-void TForm3::Label9Click()
+void LoginWindow::contactClicked()
 {
     QDesktopServices::openUrl(
         QUrl(QStringLiteral("mailto:") + contactAddress() + QStringLiteral("?subject=Korvel - pytanie.")));

@@ -7,8 +7,8 @@
 #include <vector>
 
 struct AppState;
-class TForm1;
-class TForm4;
+class RegisterWindow;
+class NewDatabaseWindow;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -18,17 +18,17 @@ class ChoiceBox;
 class Dialogs;
 } // namespace platform
 
-class TForm3 : public QDialog
+class LoginWindow : public QDialog
 {
     Q_OBJECT
 public:
-    TForm3(AppState& state, platform::Dialogs& dialogs, TForm1& form1);
+    LoginWindow(AppState& state, platform::Dialogs& dialogs, RegisterWindow& registerWindow);
 
     // The new-database window is created after this one.
-    void setNewDatabaseWindow(TForm4& form4) { m_form4 = &form4; }
+    void setNewDatabaseWindow(NewDatabaseWindow& newDatabaseWindow) { m_newDatabaseWindow = &newDatabaseWindow; }
 
     // Decides every way out of the window: 1 allows closing, 2 logs in; true when the window may close.
-    bool zamknij(int mode);
+    bool decideClose(int mode);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -37,16 +37,16 @@ protected:
     void reject() override;
 
 private:
-    void FormCreate();
-    void FormShow();
+    void holdRegisterWindow();
+    void listDatabasesOfFolder();
     // The data folder the program works in, so that each PC's clerk sees which register it is.
     void showDataFolder();
-    void Button1Click();
-    void Button2Click();
-    void Button3Click();
-    bool FormCloseQuery() const;
-    void FormClose();
-    void Label9Click();
+    void logInClicked();
+    void newDatabaseClicked();
+    void closeClicked();
+    bool mayClose() const;
+    void releaseRegisterWindow();
+    void contactClicked();
 
     bool logIn();
     void logInAsGuest();
@@ -57,8 +57,8 @@ private:
 
     AppState& m_state;
     platform::Dialogs& m_dialogs;
-    TForm1& m_form1;
-    TForm4* m_form4 = nullptr;
+    RegisterWindow& m_registerWindow;
+    NewDatabaseWindow* m_newDatabaseWindow = nullptr;
     // The names as the folder holds them; the list shows them converted for display.
     std::vector<std::string> m_databaseNames;
 

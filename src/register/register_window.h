@@ -12,8 +12,8 @@
 struct AppState;
 class PageContext;
 class SchoolNames;
-class TForm2;
-class TForm5;
+class FormErrorWindow;
+class BusyWindow;
 class QButtonGroup;
 class QGroupBox;
 class QLabel;
@@ -35,15 +35,15 @@ class PageControl;
 } // namespace platform
 
 // The frame of the pages: it owns them and wires what one page says to what another does.
-class TForm1 : public QWidget, public RegisterTabs
+class RegisterWindow : public QWidget, public RegisterTabs
 {
     Q_OBJECT
 public:
-    TForm1(AppState& state, platform::Dialogs& dialogs, QWidget* parent = nullptr);
-    ~TForm1() override;
+    RegisterWindow(AppState& state, platform::Dialogs& dialogs, QWidget* parent = nullptr);
+    ~RegisterWindow() override;
 
     // The auxiliary windows are created after this one; the pages reach them through their context.
-    void setAuxiliaryWindows(TForm2& formErrors, TForm5& busy);
+    void setAuxiliaryWindows(FormErrorWindow& formErrors, BusyWindow& busy);
 
     PageContext& context() { return *m_context; }
     SchoolNames& schools() { return *m_schools; }
@@ -98,10 +98,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void FormCreate();
-    void SpeedButtonClick(Page page);
-    void PageControl1Change(int index);
-    void Button3Click();
+    void startPages();
+    void sideButtonClicked(Page page);
+    void tabChanged(int index);
+    void finishClicked();
     // When this PC saved something since the day's copy, the copy is taken again before the program ends.
     void copyTodaysWork();
     // "Zakończ" and the window's close ask before a typed application is thrown away; false keeps the program.

@@ -3,11 +3,11 @@
 
 #include <QDialog>
 
-class TForm5 : public QDialog
+class BusyWindow : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TForm5(QWidget* parent = nullptr);
+    explicit BusyWindow(QWidget* parent = nullptr);
 
     // Shows the window and has it painted before the caller's work starts; shows do not nest.
     void showBusy();
