@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -112,56 +113,41 @@ void AddPage::keyPressEvent(QKeyEvent* event)
 void AddPage::save()
 {
     platform::reportErrors(m_context.dialogs(), [this] {
-        if (m_context.refusedAsReadOnly() || m_context.reportFailedChecks(*m_fields))
+        session::RegisterSession* session = m_context.session();
+        if ((session && m_context.refused(session->mayAdd())) || m_context.reportFailedChecks(*m_fields) || !session)
             return;
         const baza::RequestRecord record = baza::buildRecord(m_fields->values(), m_fields->number());
-        // The list shows the whole database again however the save ended, before any failure is reported; only a
-        // save that the file refused (another PC holds it) changed nothing, and a refill would wait for the same
-        // lock and say so a second time.
-        baza::AddOutcome outcome = baza::AddOutcome::Failed;
-        platform::runThen([&] { outcome = storeRecord(record); },
-                          [&] {
-                              if (outcome == baza::AddOutcome::Refused)
-                                  return;
-                              BusyGuard busy(m_context);
-                              // Also after a failure raised half-way: the label never shows a stale number.
-                              refreshLastNumber();
-                              emit listOutdated();
-                          });
+        // The list and the label follow the file once the clerk has read how the save ended.
+        std::optional<session::RegisterSession::Hold> hold(std::in_place, *session);
+        session::Added added;
+        {
+            BusyGuard busy(m_context);
+            added = session->add(record, m_fields->number());
+        }
+        m_context.showOutcome(added);
+        switch (added.result.outcome) {
+        case baza::AddOutcome::Added:
+            m_fields->markSaved();
+            m_context.dialogs().information(QStringLiteral("Wniosek został dodany do bazy !!!"));
+            if (!added.result.notice.empty())
+                m_context.dialogs().warning(QString::fromStdString(added.result.notice));
+            clearForNextApplication();
+            break;
+        case baza::AddOutcome::SamePerson:
+            m_context.dialogs().information(QStringLiteral("Ta osoba już jest zarejestrowana !"));
+            break;
+        case baza::AddOutcome::NumberTaken:
+            m_context.dialogs().information(
+                QStringLiteral("Numer wniosku jest nieprawidłowy, już taki istnieje! Popraw numer."));
+            break;
+        default:
+            // The store has said what stopped it: a record it could not read, a full, busy or read-only file.
+            break;
+        }
+        // The list is filled under the busy window.
+        BusyGuard busy(m_context);
+        hold.reset();
     });
-}
-
-baza::AddOutcome AddPage::storeRecord(const baza::RequestRecord& record)
-{
-    BusyGuard busy(m_context);
-    // The duplicate check and the append run under one lock of the file, so no other PC can store the same
-    // child or number in between.
-    const baza::AddResult added =
-        baza::addRecord(m_context.store(), m_context.state().header, record, m_fields->number());
-    if (!added.lastNumber.empty())
-        setLastNumber(platform::fromStored(added.lastNumber));
-    m_context.hideBusy();
-    switch (added.outcome) {
-    case baza::AddOutcome::Added:
-        m_context.state().savedSinceDayCopy = true;
-        m_fields->markSaved();
-        m_context.dialogs().information(QStringLiteral("Wniosek został dodany do bazy !!!"));
-        if (!added.notice.empty())
-            m_context.dialogs().warning(QString::fromStdString(added.notice));
-        clearForNextApplication();
-        break;
-    case baza::AddOutcome::SamePerson:
-        m_context.dialogs().information(QStringLiteral("Ta osoba już jest zarejestrowana !"));
-        break;
-    case baza::AddOutcome::NumberTaken:
-        m_context.dialogs().information(
-            QStringLiteral("Numer wniosku jest nieprawidłowy, już taki istnieje! Popraw numer."));
-        break;
-    default:
-        // The store has said what stopped it: a record it could not read, a full, busy or read-only file.
-        break;
-    }
-    return added.outcome;
 }
 
 void AddPage::showEvent(QShowEvent* event)
@@ -172,17 +158,8 @@ void AddPage::showEvent(QShowEvent* event)
 
 void AddPage::refreshLastNumber()
 {
-    const AppState& state = m_context.state();
-    if (!state.fullAccess || state.databaseFileName.empty())
-        return;
-    // Only a hint: a file that cannot be read now leaves the label as it is, and no file step of the test seam
-    // is spent on it.
-    baza::StoreContext quiet = m_context.store();
-    quiet.faults = nullptr;
-    quiet.lockTimeoutMs = 200;
-    quiet.wait = nullptr;
-    if (const std::optional<std::string> number = baza::readLastNumber(quiet))
-        setLastNumber(platform::fromStored(*number));
+    if (session::RegisterSession* session = m_context.session(); session && !session->isGuest())
+        session->refreshLastNumber();
 }
 
 void AddPage::clearPage()

@@ -29,10 +29,6 @@ public:
     // The clerk typed an application and has not saved it.
     bool hasUnsavedValues() const;
 
-signals:
-    // The database may hold other applications now: the list shows them again.
-    void listOutdated();
-
 protected:
     // Enter that no control took (a memo takes it for a new line) presses "Zapisz".
     void keyPressEvent(QKeyEvent* event) override;
@@ -48,8 +44,6 @@ private:
     void clearForNextApplication();
 
     void layOut();
-    // Duplicate checks and the append, with their messages.
-    baza::AddOutcome storeRecord(const baza::RequestRecord& record);
 
     PageContext& m_context;
     QGroupBox* m_group;

@@ -107,13 +107,20 @@ ListPage::ListPage(PageContext& context)
 
 void ListPage::refillList()
 {
+    m_rowBeforeRefill = currentRow();
     m_model->clear();
+    session::RegisterSession* session = m_context.session();
+    if (!session) {
+        m_results->hide();
+        setCount(0);
+        return;
+    }
     const baza::StoreContext shown = m_context.store();
     report::WalkWarnings warnings(shown.notices, report::WalkWarnings::Mode::Show);
     // Rows handed over before a failure are kept and counted.
     m_model->beginAdding(expectedRecords(shown.path));
     const bool walked =
-        baza::readAllIndexed(warnings.watching(shown), [&](std::uint64_t position, const baza::RequestRecord& record) {
+        session->listRows(warnings.watching(shown), [&](std::uint64_t position, const baza::RequestRecord& record) {
             m_model->append(position, record);
         });
     m_model->endAdding();
@@ -156,7 +163,7 @@ void ListPage::showSearchResults(const report::WalkOutcome& search)
         line += QStringLiteral(" – nie znaleziono żadnego wniosku");
     m_resultsLabel->setText(line);
     // A guest is shown only what was searched for.
-    m_showAll->setVisible(m_context.state().fullAccess);
+    m_showAll->setVisible(m_context.fullAccess());
     m_results->show();
     setCount(rows);
 }
@@ -253,7 +260,7 @@ bool ListPage::refusedAsPartial(const QString& notDone)
 QString ListPage::suggestedName(const char* suffix) const
 {
     return QStringLiteral("wnioski-%1.%2")
-        .arg(report::databaseYear(m_context.state().databaseFileName), QString::fromLatin1(suffix));
+        .arg(report::databaseYear(m_context.databaseFileName()), QString::fromLatin1(suffix));
 }
 
 void ListPage::printClick()
@@ -261,8 +268,8 @@ void ListPage::printClick()
     if (refusedAsPartial(QStringLiteral("Nie wydrukowano listy")))
         return;
     const ListedModelRows listed(*m_model);
-    report::previewDocument(
-        window(), report::listDocument(listed, m_context.state().databaseFileName, m_context.state().now().date()));
+    report::previewDocument(window(),
+                            report::listDocument(listed, m_context.databaseFileName(), m_context.state().now().date()));
 }
 
 void ListPage::pdfClick()
@@ -271,7 +278,7 @@ void ListPage::pdfClick()
         return;
     const ListedModelRows listed(*m_model);
     report::savePdf(window(), m_context.dialogs(),
-                    report::listDocument(listed, m_context.state().databaseFileName, m_context.state().now().date()),
+                    report::listDocument(listed, m_context.databaseFileName(), m_context.state().now().date()),
                     suggestedName("pdf"));
 }
 
@@ -280,7 +287,7 @@ void ListPage::csvClick()
     if (refusedAsPartial(QStringLiteral("Nie zapisano pliku CSV")))
         return;
     platform::reportErrors(m_context.dialogs(), [this] {
-        if (!m_context.state().fullAccess) {
+        if (!m_context.fullAccess()) {
             // A guest takes home what the list shows him, as the printed list does, never the fields of the
             // applications, which he may not open.
             report::saveCsv(window(), m_context.dialogs(), suggestedName("csv"),
@@ -311,14 +318,15 @@ void ListPage::statisticsClick()
 {
     platform::reportErrors(m_context.dialogs(), [this] {
         const AppState& state = m_context.state();
-        if (!state.fullAccess) {
+        if (!m_context.fullAccess()) {
             m_context.dialogs().warning(QStringLiteral("Statystyki są dostępne tylko po zalogowaniu się hasłem bazy."));
             return;
         }
         report::Statistics statistics;
         {
             BusyGuard busy(m_context);
-            statistics = report::computeStatistics(m_context.store(), report::databaseYear(state.databaseFileName));
+            statistics =
+                report::computeStatistics(m_context.store(), report::databaseYear(m_context.databaseFileName()));
         }
         // Counts of part of the file would print as the year's report.
         if (statistics.cancelled)
@@ -327,7 +335,7 @@ void ListPage::statisticsClick()
             m_context.dialogs().warning(QStringLiteral("Nie pokazano statystyk: %1.").arg(statistics.failure));
             return;
         }
-        auto* statisticsWindow = new report::StatisticsWindow(std::move(statistics), state.databaseFileName,
+        auto* statisticsWindow = new report::StatisticsWindow(std::move(statistics), m_context.databaseFileName(),
                                                               state.now().date(), m_context.dialogs(), window());
         statisticsWindow->open();
     });

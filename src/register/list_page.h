@@ -45,6 +45,8 @@ public:
     int currentRow() const;
     // Makes the row current and gives the list the focus.
     void showRow(int row);
+    // The row that was current when the list was last filled again.
+    int rowBeforeRefill() const { return m_rowBeforeRefill; }
 
     platform::ReportView* view() const { return m_view; }
     ListModel* model() const { return m_model; }
@@ -82,4 +84,5 @@ private:
     QPushButton* m_statistics = nullptr;
     // How far the walk that filled the list read the file.
     report::WalkOutcome m_filled;
+    int m_rowBeforeRefill = -1;
 };

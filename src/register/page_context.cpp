@@ -13,11 +13,11 @@
 #include "session/app_state.h"
 #include "session/school_names.h"
 
-PageContext::PageContext(AppState& state, platform::Dialogs& dialogs, SchoolNames& schools, QWidget& window)
+PageContext::PageContext(AppState& state, platform::Dialogs& dialogs, QWidget& window)
     : m_state(state)
     , m_dialogs(dialogs)
-    , m_schools(schools)
     , m_window(window)
+    , m_noSchools(std::make_unique<SchoolNames>())
     , m_notices(std::make_unique<WindowNotices>(dialogs))
     , m_lockWait(std::make_unique<LockWaitWindow>(&window))
 {
@@ -37,34 +37,57 @@ baza::StorageNotices& PageContext::notices()
     return *m_notices;
 }
 
+void PageContext::setSession(std::unique_ptr<session::RegisterSession> session)
+{
+    m_session = std::move(session);
+    if (m_session)
+        m_session->setLockWait(m_lockWait.get());
+}
+
+void PageContext::setFaultPlan(baza::FaultPlan* faults)
+{
+    m_faults = faults;
+    if (m_session)
+        m_session->setFaultPlan(faults);
+}
+
+std::string PageContext::databaseFileName() const
+{
+    return m_session ? m_session->place().databaseFileName : std::string();
+}
+
+SchoolNames& PageContext::schools()
+{
+    return m_session ? m_session->schools() : *m_noSchools;
+}
+
+void PageContext::showNotes(const session::StorageNotes& notes)
+{
+    for (const std::string& note : notes)
+        m_notices->warning(note);
+}
+
 baza::StoreContext PageContext::store()
 {
-    baza::StoreContext context{m_state.databasePath(), *m_notices, m_faults};
-    context.wait = m_lockWait.get();
-    return context;
+    if (!m_session)
+        return baza::StoreContext{std::string(), *m_notices, m_faults};
+    return m_session->store(*m_notices);
 }
 
 baza::SchoolLoad PageContext::readSchoolList()
 {
-    const std::string path = m_state.schoolListPath();
-    if (!baza::pathExists(path)) {
-        m_schools.setNames({});
+    if (!m_session)
         return {};
-    }
-    const baza::SchoolLoad load = baza::loadSchools(path, *m_notices, m_faults);
-    QStringList names;
-    for (const std::string& name : load.names)
-        names.append(platform::fromStored(name));
-    m_schools.setNames(names);
-    m_schools.setUnread(load.busy);
-    return load;
+    const session::SchoolsRead read = m_session->readSchools();
+    showOutcome(read);
+    return read.load;
 }
 
 const QStringList& PageContext::schoolNames()
 {
-    if (m_schools.isUnread())
+    if (schools().isUnread())
         readSchoolList();
-    return m_schools.names();
+    return schools().names();
 }
 
 void PageContext::showBusy()
@@ -111,19 +134,21 @@ bool PageContext::reportFailedChecks(RecordForm& form)
     return true;
 }
 
-bool PageContext::refusedAsReadOnly()
+bool PageContext::refused(session::Refusal refusal)
 {
-    if (!m_state.readOnly)
-        return false;
-    m_dialogs.warning(QString::fromUtf8(baza::warningReadOnly));
-    return true;
-}
-
-bool PageContext::refusedChangeInReadOnlyFolder()
-{
-    if (!m_state.folderReadOnly)
-        return false;
-    m_dialogs.warning(QStringLiteral("Folder bazy jest tylko do odczytu, więc zmiany wniosku nie można w nim zapisać "
-                                     "(zmiana potrzebuje tam pliku dziennika). Nowe wnioski można dodawać."));
+    switch (refusal) {
+    case session::Refusal::None:
+    case session::Refusal::Guest:
+        // A guest never reaches a save: the pages that save are closed to them.
+        return refusal != session::Refusal::None;
+    case session::Refusal::ReadOnly:
+        m_dialogs.warning(QString::fromUtf8(baza::warningReadOnly));
+        return true;
+    case session::Refusal::FolderReadOnly:
+        m_dialogs.warning(
+            QStringLiteral("Folder bazy jest tylko do odczytu, więc zmiany wniosku nie można w nim zapisać "
+                           "(zmiana potrzebuje tam pliku dziennika). Nowe wnioski można dodawać."));
+        return true;
+    }
     return true;
 }

@@ -1,11 +1,14 @@
 #include "register/register_window.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QFile>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
@@ -20,7 +23,9 @@
 #include "register/school_page.h"
 #include "register/search_page.h"
 #include "register/show_page.h"
-#include "report/backup.h"
+#include "session/daily_copy.h"
+#include "session/register_session.h"
+#include "platform/progress_window.h"
 #include "session/app_state.h"
 #include "session/school_names.h"
 
@@ -34,8 +39,7 @@ RegisterWindow::RegisterWindow(AppState& state, platform::Dialogs& dialogs, QWid
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
     , m_state(state)
-    , m_schools(new SchoolNames(this))
-    , m_context(std::make_unique<PageContext>(state, dialogs, *m_schools, *this))
+    , m_context(std::make_unique<PageContext>(state, dialogs, *this))
 {
     setObjectName(QStringLiteral("TForm1"));
     updateCaption();
@@ -71,6 +75,8 @@ RegisterWindow::RegisterWindow(AppState& state, platform::Dialogs& dialogs, QWid
 
     createPages();
     wirePages();
+    // The names the pages see before a login.
+    connect(&m_context->schools(), &SchoolNames::changed, m_schoolPage, &SchoolPage::showSchools);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -112,8 +118,6 @@ void RegisterWindow::createPages()
 
 void RegisterWindow::wirePages()
 {
-    connect(m_addPage, &AddPage::listOutdated, m_listPage, &ListPage::refillList);
-    connect(m_showPage, &ShowPage::listOutdated, m_listPage, &ListPage::refillList);
     connect(m_listPage, &ListPage::rowClicked, m_showPage, &ShowPage::listClicked);
     connect(m_listPage, &ListPage::keyTyped, m_showPage, &ShowPage::listKeyTyped);
     connect(m_listPage, &ListPage::openRequested, m_showPage, &ShowPage::open);
@@ -142,7 +146,38 @@ void RegisterWindow::startPages()
     m_addPage->setReceivedDate(m_state.now());
     m_showPage->setReceivedDate(m_state.now());
     m_state.programDir = programDirOf(m_state.executablePath);
-    m_state.mayCloseLogin = false;
+}
+
+void RegisterWindow::startSession(std::unique_ptr<session::RegisterSession> session)
+{
+    session::RegisterSession& opened = *session;
+    opened.setFaultPlan(m_context->faultPlan());
+    m_context->setSession(std::move(session));
+    connect(&opened, &session::RegisterSession::recordsChanged, m_listPage, &ListPage::refillList);
+    connect(&opened, &session::RegisterSession::lastNumberChanged, m_addPage, &AddPage::setLastNumber);
+    connect(&opened, &session::RegisterSession::schoolsChanged, m_schoolPage, &SchoolPage::showSchools);
+    connect(&opened, &session::RegisterSession::accessChanged, this, &RegisterWindow::updateCaption);
+    m_schoolPage->showSchools();
+    if (opened.isGuest()) {
+        // The guest keeps the chosen database for searching, but gets no school list, list or labels.
+        enterGuestMode();
+        return;
+    }
+    m_addPage->setLastNumber(opened.lastNumber());
+    updateCaption();
+    refillList();
+    m_listPage->baseLabel()->setText(QStringLiteral("Baza : ") +
+                                     QFile::decodeName(QByteArray::fromStdString(opened.place().databasePath())));
+}
+
+session::RegisterSession* RegisterWindow::session() const
+{
+    return m_context->session();
+}
+
+SchoolNames& RegisterWindow::schools()
+{
+    return m_context->schools();
 }
 
 void RegisterWindow::setAuxiliaryWindows(FormErrorWindow& formErrors, BusyWindow& busy)
@@ -175,19 +210,16 @@ void RegisterWindow::hideBusy()
     m_context->hideBusy();
 }
 
-void RegisterWindow::setLastNumber(const QString& number)
-{
-    m_addPage->setLastNumber(number);
-}
-
 void RegisterWindow::updateCaption()
 {
     setWindowTitle(caption());
 }
 
-void RegisterWindow::setDatabaseCaption(const QString& caption)
+void RegisterWindow::showFileState(bool readOnly, bool folderReadOnly)
 {
-    m_listPage->baseLabel()->setText(caption);
+    m_fileReadOnly = readOnly;
+    m_folderReadOnly = folderReadOnly;
+    updateCaption();
 }
 
 void RegisterWindow::refillList()
@@ -205,11 +237,9 @@ void RegisterWindow::showSearchResults(const report::WalkOutcome& search)
 
 void RegisterWindow::showSavedChange()
 {
-    const int row = m_listPage->currentRow();
-    m_listPage->refillList();
-    m_context->hideBusy();
+    // The session has had the list filled again.
     setActivePage(ListTab);
-    m_listPage->showRow(row);
+    m_listPage->showRow(m_listPage->rowBeforeRefill());
 }
 
 void RegisterWindow::setActivePage(Page page)
@@ -249,7 +279,6 @@ void RegisterWindow::enterGuestMode()
         box->setEnabled(false);
         box->setVisible(false);
     }
-    m_guest = true;
     m_listPage->enterGuestMode();
     // A guest only searches: the ways to the pages that change data are visibly closed.
     for (const Page page : {AddTab, SchoolTab, ShowTab}) {
@@ -264,11 +293,14 @@ void RegisterWindow::enterGuestMode()
 QString RegisterWindow::caption() const
 {
     QString text = QStringLiteral("Korvel  v" KORVEL_VERSION);
-    if (m_state.readOnly)
+    const session::RegisterSession* opened = session();
+    const bool readOnly = opened ? opened->readOnly() : m_fileReadOnly;
+    const bool folderReadOnly = opened ? opened->folderReadOnly() : m_folderReadOnly;
+    if (readOnly)
         text += QStringLiteral(" (tylko do odczytu)");
-    else if (m_state.folderReadOnly)
+    else if (folderReadOnly)
         text += QStringLiteral(" (zmian wniosków nie można zapisać: folder bazy jest tylko do odczytu)");
-    if (m_guest)
+    if (opened && opened->isGuest())
         text += QStringLiteral(" – tryb gościa");
     return text;
 }
@@ -340,12 +372,27 @@ void RegisterWindow::endWithoutQuestion()
 
 void RegisterWindow::copyTodaysWork()
 {
-    if (!m_state.savedSinceDayCopy)
+    session::RegisterSession* opened = session();
+    if (!opened || !opened->savedSinceDayCopy())
         return;
-    const QString warning =
-        report::backUpTodaysWork(this, m_state.dataDir(), m_state.databaseFileName, m_state.now().date());
-    if (warning.isEmpty())
-        m_state.savedSinceDayCopy = false;
-    else
-        m_context->dialogs().warning(warning);
+    std::unique_ptr<QProgressDialog> window;
+    const auto kibibytes = [](std::uint64_t bytes) {
+        return static_cast<int>(std::min<std::uint64_t>(bytes >> 10, INT32_MAX));
+    };
+    const auto progress = [&](std::uint64_t done, std::uint64_t total) {
+        if (total < session::bytesWithoutProgress)
+            return;
+        if (!window) {
+            // No cancel button: a copy stopped half-way would only leave the day's work without one.
+            window = platform::makeProgressWindow(
+                this, QStringLiteral("BackupProgress"), QStringLiteral("Kopia zapasowa"),
+                QStringLiteral("Zapisuję kopię zapasową dzisiejszej pracy…"), QString(), kibibytes(total));
+            window->show();
+        }
+        window->setValue(kibibytes(done));
+        QApplication::processEvents();
+    };
+    const session::DayCopy copied = opened->copyTodaysWork(m_state.now().date(), progress);
+    if (!copied.warning.isEmpty())
+        m_context->dialogs().warning(copied.warning);
 }

@@ -29,6 +29,10 @@ namespace report {
 struct WalkOutcome;
 }
 
+namespace session {
+class RegisterSession;
+}
+
 namespace platform {
 class Dialogs;
 class PageControl;
@@ -46,7 +50,11 @@ public:
     void setAuxiliaryWindows(FormErrorWindow& formErrors, BusyWindow& busy);
 
     PageContext& context() { return *m_context; }
-    SchoolNames& schools() { return *m_schools; }
+    // The open register: the window follows what it announces, and a guest's has the pages that change data
+    // closed. None before a login.
+    void startSession(std::unique_ptr<session::RegisterSession> session);
+    session::RegisterSession* session() const;
+    SchoolNames& schools();
     baza::StorageNotices& notices();
     // Test seam for the file steps of every storage call made from the windows.
     void setFaultPlan(baza::FaultPlan* faults);
@@ -54,12 +62,10 @@ public:
     void showBusy();
     void hideBusy();
 
-    // What the login shows: the database's last number on the add page, its path above the list, every
-    // application in the list.
-    void setLastNumber(const QString& number);
-    void setDatabaseCaption(const QString& caption);
-    // The caption from what the login opened: a read-only database, a guest.
+    // The caption from what the login opened: a read-only database, a guest. Before a session, what the login
+    // found of the chosen file.
     void updateCaption();
+    void showFileState(bool readOnly, bool folderReadOnly);
     void refillList();
 
     AddPage& addPage() { return *m_addPage; }
@@ -79,9 +85,6 @@ public:
     // The red last-number label of the add page.
     QLabel* lastNumberLabel() const;
 
-    // Hides and disables the pages that change data, in the order the guest login needs; the side buttons and
-    // tabs that lead to them are disabled and the caption says so.
-    void enterGuestMode();
     QString caption() const;
     // After a login: the first box of the page shown takes the keyboard.
     void focusFirstBox();
@@ -104,6 +107,9 @@ private:
     void finishClicked();
     // When this PC saved something since the day's copy, the copy is taken again before the program ends.
     void copyTodaysWork();
+    // Hides and disables the pages that change data; the side buttons and tabs that lead to them are disabled and
+    // the caption says so.
+    void enterGuestMode();
     // "Zakończ" and the window's close ask before a typed application is thrown away; false keeps the program.
     bool mayThrowAwayUnsaved();
     void createPages();
@@ -114,8 +120,9 @@ private:
     void showSavedChange();
 
     AppState& m_state;
-    SchoolNames* m_schools;
     std::unique_ptr<PageContext> m_context;
+    bool m_fileReadOnly = false;
+    bool m_folderReadOnly = false;
 
     platform::PageControl* m_pages = nullptr;
     QButtonGroup* m_sideGroup = nullptr;
@@ -127,6 +134,5 @@ private:
     ListPage* m_listPage = nullptr;
     SearchPage* m_searchPage = nullptr;
     ShowPage* m_showPage = nullptr;
-    bool m_guest = false;
     bool m_askBeforeClosing = true;
 };

@@ -23,7 +23,6 @@
 
 SchoolPage::SchoolPage(PageContext& context)
     : m_context(context)
-    , m_schools(context.schools())
 {
     setObjectName(QStringLiteral("TabSheet2"));
 
@@ -89,14 +88,13 @@ SchoolPage::SchoolPage(PageContext& context)
     connect(m_change, &QPushButton::clicked, this, &SchoolPage::changeSchool);
     connect(m_remove, &QPushButton::clicked, this, &SchoolPage::removeSchool);
     connect(m_clear, &QPushButton::clicked, this, &SchoolPage::clearSchools);
-    connect(&m_schools, &SchoolNames::changed, this, &SchoolPage::showSchools);
     showSchools();
 }
 
 void SchoolPage::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (m_schools.isUnread())
+    if (schools().isUnread())
         platform::reportErrors(m_context.dialogs(), [this] { m_context.readSchoolList(); });
 }
 
@@ -107,7 +105,7 @@ void SchoolPage::showSchools()
     const QList<QListWidgetItem*> selected = m_list->selectedItems();
     const QString chosen = selected.isEmpty() ? QString() : selected.first()->text();
     m_list->clear();
-    m_list->addItems(m_schools.names());
+    m_list->addItems(schools().names());
     if (selected.isEmpty())
         return;
     const QList<QListWidgetItem*> same = m_list->findItems(chosen, Qt::MatchExactly);
@@ -116,14 +114,6 @@ void SchoolPage::showSchools()
 }
 
 namespace {
-
-QStringList shownNames(const std::vector<std::string>& names)
-{
-    QStringList shown;
-    for (const std::string& name : names)
-        shown.append(platform::fromStored(name));
-    return shown;
-}
 
 const QString goneElsewhere =
     QStringLiteral("Tej szkoły nie ma już na liście: zmieniono ją lub usunięto na innym stanowisku.");
@@ -152,21 +142,8 @@ QString sameWhenCut(const QString& meant, const QString& listed, bool adding)
 baza::SchoolChangeOutcome SchoolPage::applyChange(const std::function<bool(SchoolNames&)>& change)
 {
     // The change is made to the list as the file holds it now, so what other PCs changed meanwhile stays.
-    const baza::SchoolEdit edit = [&](std::vector<std::string>& names) {
-        SchoolNames list;
-        list.setNames(shownNames(names));
-        if (!change(list))
-            return false;
-        names.clear();
-        for (const QString& name : list.names())
-            names.push_back(platform::toStored(name));
-        return true;
-    };
-    const baza::SchoolChange result =
-        baza::changeSchools(m_context.state().schoolListPath(), edit, m_context.notices(), m_context.faultPlan());
-    m_context.state().savedSinceDayCopy |= result.outcome == baza::SchoolChangeOutcome::Saved;
-    if (result.outcome == baza::SchoolChangeOutcome::Saved || result.outcome == baza::SchoolChangeOutcome::NotApplied)
-        m_schools.setNames(shownNames(result.names));
+    const session::SchoolsChanged result = m_context.session()->changeSchools(change);
+    m_context.showOutcome(result);
     if (result.outcome == baza::SchoolChangeOutcome::Failed) {
         m_context.dialogs().information(QStringLiteral("Wystapił bład przy zapisywaniu listy szkół!"));
         m_context.endProgram();
@@ -182,15 +159,15 @@ void SchoolPage::newNameEdited()
 void SchoolPage::addSchool()
 {
     platform::reportErrors(m_context.dialogs(), [this] {
-        if (m_context.refusedAsReadOnly())
+        if (!m_context.session() || m_context.refused(m_context.session()->mayChangeSchools()))
             return;
         m_add->setEnabled(false);
         const QString name = m_newName->text();
         // The name as typed or pasted, before the box cut it to its limit.
         const QString meant = m_newName->intendedText();
-        bool listed = m_schools.indexOf(meant) >= 0;
-        if (const int same = m_schools.indexOfSameWhenCut(meant, keptOfName); !listed && same >= 0) {
-            m_context.dialogs().information(sameWhenCut(meant, m_schools.names()[same], true));
+        bool listed = schools().indexOf(meant) >= 0;
+        if (const int same = schools().indexOfSameWhenCut(meant, keptOfName); !listed && same >= 0) {
+            m_context.dialogs().information(sameWhenCut(meant, schools().names()[same], true));
             m_add->setEnabled(!m_newName->text().isEmpty());
             return;
         }
@@ -221,7 +198,7 @@ void SchoolPage::schoolChosen()
     // new name and a change would cut it.
     m_changeName->setMaxLength(std::max<int>(20, static_cast<int>(selected.first()->text().size())));
     m_changeName->setStoredText(selected.first()->text());
-    m_context.state().selectedSchool = platform::toStored(selected.first()->text());
+    m_selectedSchool = platform::toStored(selected.first()->text());
     m_remove->setEnabled(true);
     m_changeName->setEnabled(true);
 }
@@ -229,31 +206,31 @@ void SchoolPage::schoolChosen()
 void SchoolPage::changedNameEdited()
 {
     const QString name = m_changeName->text();
-    m_change->setEnabled(!name.isEmpty() && m_schools.indexOf(name) < 0);
+    m_change->setEnabled(!name.isEmpty() && schools().indexOf(name) < 0);
 }
 
 void SchoolPage::changeSchool()
 {
     platform::reportErrors(m_context.dialogs(), [this] {
-        if (m_context.refusedAsReadOnly())
+        if (!m_context.session() || m_context.refused(m_context.session()->mayChangeSchools()))
             return;
         const QString name = m_changeName->text();
-        if (m_schools.indexOf(name) >= 0)
+        if (schools().indexOf(name) >= 0)
             return;
         // Said before the question: a name that an application would keep as another school's is no name to save.
         const QString meant = m_changeName->intendedText();
-        const int renamed = m_schools.indexOf(platform::fromStored(m_context.state().selectedSchool));
-        if (const int same = m_schools.indexOfSameWhenCut(meant, keptOfName, renamed); same >= 0) {
-            m_context.dialogs().information(sameWhenCut(meant, m_schools.names()[same], false));
+        const int renamed = schools().indexOf(platform::fromStored(m_selectedSchool));
+        if (const int same = schools().indexOfSameWhenCut(meant, keptOfName, renamed); same >= 0) {
+            m_context.dialogs().information(sameWhenCut(meant, schools().names()[same], false));
             return;
         }
         if (!m_context.dialogs().question(
                 QStringLiteral("UWAGA!!!\nSzkoła o tej nazwie może być przypisana do wniosku, jesli ją zmienisz, nie "
                                "będziesz mógł(mogła) tego wniosku wyszukać po nazwie szkoły!!!\nZapisać zmiany ?")))
             return;
-        const QString old = platform::fromStored(m_context.state().selectedSchool);
+        const QString old = platform::fromStored(m_selectedSchool);
         // A name that this page no longer listed is simply added; one that only the file lost went elsewhere.
-        const bool listedHere = m_schools.indexOf(old) >= 0;
+        const bool listedHere = schools().indexOf(old) >= 0;
         bool taken = false;
         bool gone = false;
         const baza::SchoolChangeOutcome outcome = applyChange([&](SchoolNames& list) {
@@ -294,7 +271,7 @@ void SchoolPage::forgetSelection()
 void SchoolPage::removeSchool()
 {
     platform::reportErrors(m_context.dialogs(), [this] {
-        if (m_context.refusedAsReadOnly())
+        if (!m_context.session() || m_context.refused(m_context.session()->mayChangeSchools()))
             return;
         if (!m_context.dialogs().question(QStringLiteral("Usunąć szkołę z listy ?")))
             return;
@@ -323,7 +300,7 @@ void SchoolPage::removeSchool()
 void SchoolPage::clearSchools()
 {
     platform::reportErrors(m_context.dialogs(), [this] {
-        if (m_context.refusedAsReadOnly())
+        if (!m_context.session() || m_context.refused(m_context.session()->mayChangeSchools()))
             return;
         if (!m_context.dialogs().question(QStringLiteral("Chcesz wyczyścić listę szkół?")))
             return;

@@ -3,7 +3,9 @@
 
 #include <QWidget>
 #include <functional>
+#include <string>
 
+#include "register/page_context.h"
 #include "storage/school_list.h"
 
 class PageContext;
@@ -20,6 +22,9 @@ class SchoolPage : public QWidget
     Q_OBJECT
 public:
     explicit SchoolPage(PageContext& context);
+    // Shows the list's names; the selected name stays selected.
+    void showSchools();
+    const std::string& selectedSchool() const { return m_selectedSchool; }
 
 protected:
     // A list that could not be read at login is read when the page is shown.
@@ -34,8 +39,6 @@ private:
     void removeSchool();
     void clearSchools();
 
-    // Shows the list's names; the selected name stays selected.
-    void showSchools();
     // Applies one change to the list as the file holds it now and shows the list that results; after a failed
     // save that storage reports, the program ends.
     baza::SchoolChangeOutcome applyChange(const std::function<bool(SchoolNames&)>& change);
@@ -43,7 +46,9 @@ private:
     void forgetSelection();
 
     PageContext& m_context;
-    SchoolNames& m_schools;
+    SchoolNames& schools() { return m_context.schools(); }
+    // The name chosen in the list to be changed or removed, as stored (Windows-1250).
+    std::string m_selectedSchool;
     platform::EditBox* m_newName;
     QPushButton* m_add;
     QListWidget* m_list;

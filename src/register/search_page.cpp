@@ -132,6 +132,9 @@ void SearchPage::search()
             m_context.showFormErrors(m_birthDate);
             return;
         }
+        session::RegisterSession* session = m_context.session();
+        if (!session)
+            return;
         m_context.showBusy();
         // Rows go in by batches: one sort per batch, not one insertion per row, for a search that finds
         // the whole file. A failure only ends the gathering: the rows found so far are the result.
@@ -146,7 +149,7 @@ void SearchPage::search()
                 if (++found % batchRecords == 0)
                     emit batchFound();
             };
-            walked = baza::searchRecordsIndexed(warnings.watching(store), criteria(), gather);
+            walked = session->search(warnings.watching(store), criteria(), gather);
         } catch (...) {
         }
         try {

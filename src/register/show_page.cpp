@@ -1,5 +1,7 @@
 #include "register/show_page.h"
 
+#include <optional>
+
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -34,10 +36,11 @@ const QList<F::Field> rightColumn = {F::Decision, F::ExamReason,  F::Number, F::
                                      F::District, F::Attachments, F::Remarks};
 
 // The key and number of the opened application as the store keeps them.
-EditKey editKeyOf(const baza::RequestRecord& record)
+ShowPage::EditKey editKeyOf(const baza::RequestRecord& record)
 {
-    return EditKey{baza::fieldText(record.firstName), baza::fieldText(record.lastName),
-                   baza::fieldText(record.birthDate), baza::fieldText(record.school), baza::fieldText(record.number)};
+    return ShowPage::EditKey{baza::fieldText(record.firstName), baza::fieldText(record.lastName),
+                             baza::fieldText(record.birthDate), baza::fieldText(record.school),
+                             baza::fieldText(record.number)};
 }
 
 } // namespace
@@ -131,8 +134,10 @@ void ShowPage::keyPressEvent(QKeyEvent* event)
 
 void ShowPage::open(const baza::RecordKey& key, std::optional<std::uint64_t> position)
 {
-    if (!m_context.state().fullAccess)
+    if (!m_context.fullAccess())
         return;
+    // A list that no longer shows the file is filled again after the clerk has read why.
+    std::optional<session::RegisterSession::Hold> hold(std::in_place, *m_context.session());
     baza::OpenStatus found = baza::OpenStatus::Found;
     const bool opened = platform::reportErrors(m_context.dialogs(), [&] {
         m_context.showBusy();
@@ -157,23 +162,24 @@ void ShowPage::open(const baza::RecordKey& key, std::optional<std::uint64_t> pos
     // Another PC holds the file: its warning has been shown, and the application may well still be there.
     if (found == baza::OpenStatus::Busy)
         return;
-    // The file changed since the list was filled: an empty page must never be saved over an application.
+    // The file changed since the list was filled (the session has the list filled again once this is read): an
+    // empty page must never be saved over an application.
     m_context.dialogs().information(QStringLiteral("Nie znaleziono wniosku w bazie. Lista zostanie odświeżona."));
-    m_context.showBusy();
-    emit listOutdated();
-    m_context.hideBusy();
+    BusyGuard busy(m_context);
+    hold.reset();
 }
 
 baza::OpenStatus ShowPage::openRecord(const baza::RecordKey& key, std::optional<std::uint64_t> position)
 {
     // The record at the row's position is read alone while it still holds the key; otherwise the file is walked.
-    const baza::OpenedRecord opened = baza::openRecord(m_context.store(), key, position);
-    if (opened.status != baza::OpenStatus::Found)
-        return opened.status;
-    m_opened = opened.record;
-    m_context.state().editKey = editKeyOf(opened.record);
-    m_fields->fill(opened.record, m_context.schoolNames());
-    return opened.status;
+    const session::Opened opened = m_context.session()->open(key, position);
+    m_context.showOutcome(opened);
+    if (opened.record.status != baza::OpenStatus::Found)
+        return opened.record.status;
+    m_opened = opened.record.record;
+    m_openedKey = editKeyOf(opened.record.record);
+    m_fields->fill(opened.record.record, m_context.schoolNames());
+    return opened.record.status;
 }
 
 void ShowPage::listClicked()
@@ -198,76 +204,60 @@ void ShowPage::clearPage()
     m_fields->firstName()->setFocus(Qt::OtherFocusReason);
 }
 
-ShowPage::KeyCheck ShowPage::checkKey()
+session::KeyCheck ShowPage::checkKey()
 {
-    const baza::RecordKey key = m_fields->key();
-    const EditKey& opened = m_context.state().editKey;
-    if (key.firstName == opened.firstName && key.lastName == opened.lastName && key.birthDate == opened.birthDate &&
-        key.school == opened.school)
-        return KeyCheck::Free;
+    const EditKey& opened = m_openedKey;
     BusyGuard busy(m_context);
-    const baza::DuplicateResult found =
-        baza::findDuplicate(m_context.store(), key.firstName, key.lastName, key.birthDate, key.school, opened.number);
-    if (found.personIndex >= 0)
-        return KeyCheck::Taken;
-    return found.complete ? KeyCheck::Free : KeyCheck::Unknown;
+    const session::CheckedKey checked = m_context.session()->checkKey(
+        {opened.firstName, opened.lastName, opened.birthDate, opened.school}, m_fields->key(), opened.number);
+    m_context.showOutcome(checked);
+    return checked.check;
 }
 
 void ShowPage::saveChange()
 {
     platform::reportErrors(m_context.dialogs(), [this] {
-        if (m_context.refusedAsReadOnly() || m_context.refusedChangeInReadOnlyFolder() ||
-            m_context.reportFailedChecks(*m_fields))
+        session::RegisterSession* session = m_context.session();
+        if ((session && m_context.refused(session->mayChange())) || m_context.reportFailedChecks(*m_fields) || !session)
             return;
         // Two applications under one key would both be rewritten by the next save of either.
-        const KeyCheck key = checkKey();
-        if (key == KeyCheck::Taken)
+        const session::KeyCheck key = checkKey();
+        if (key == session::KeyCheck::Taken)
             m_context.dialogs().information(QStringLiteral("Ta osoba już jest zarejestrowana !"));
         // A check that could not read every record proves nothing; its warning has been shown.
-        if (key != KeyCheck::Free)
+        if (key != session::KeyCheck::Free)
             return;
         if (!m_context.dialogs().question(QStringLiteral("Czy napewno chcesz zapisać zmiany we wniosku?")))
             return;
         const baza::RecordValues values = m_fields->values();
-        const EditKey& opened = m_context.state().editKey;
-        baza::ChangeOutcome outcome = baza::ChangeOutcome::Failed;
-        m_context.showBusy();
-        // The store checks, under the file's lock, that nobody changed the application since it was opened. A save
-        // that failed (its warning says why) keeps the page as typed, to be saved again; so does one that raised.
-        bool showAgain = false;
-        platform::runThen(
-            [&] {
-                outcome = baza::changeRecord(m_context.store(),
-                                             {opened.firstName, opened.lastName, opened.birthDate, opened.school},
-                                             m_opened, opened.number, values, {});
-                // A change completed from the journal is saved as well.
-                m_context.state().savedSinceDayCopy |=
-                    outcome == baza::ChangeOutcome::Changed || outcome == baza::ChangeOutcome::Pending;
-                showAgain = reportUnsaved(outcome);
-            },
-            [&] {
-                if (!showAgain) {
-                    m_context.hideBusy();
-                    return;
-                }
-                // A message box came between: the busy window shows again while the list is filled.
-                if (outcome != baza::ChangeOutcome::Changed)
-                    m_context.showBusy();
-                emit changeSaved();
-                clearShowPage(m_context.state().minReceivedDate);
-            });
+        const EditKey& opened = m_openedKey;
+        // The list follows the file once the clerk has read how the save ended.
+        std::optional<session::RegisterSession::Hold> hold(std::in_place, *session);
+        session::Changed changed;
+        {
+            BusyGuard busy(m_context);
+            // The store checks, under the file's lock, that nobody changed the application since it was opened.
+            changed = session->change({opened.firstName, opened.lastName, opened.birthDate, opened.school}, m_opened,
+                                      opened.number, values);
+        }
+        m_context.showOutcome(changed);
+        // A save that failed (its warning says why) keeps the page as typed, to be saved again.
+        if (!reportUnsaved(changed.outcome))
+            return;
+        BusyGuard busy(m_context);
+        hold.reset();
+        emit changeSaved();
+        clearShowPage(m_context.state().minReceivedDate);
     });
 }
 
 bool ShowPage::reportUnsaved(baza::ChangeOutcome outcome)
 {
     using baza::ChangeOutcome;
-    if (outcome == ChangeOutcome::Changed)
-        return true;
-    m_context.hideBusy();
     switch (outcome) {
+    case ChangeOutcome::Changed:
     case ChangeOutcome::Pending:
-        // Its warning said that the change is completed from the journal: the list shows it as saved.
+        // A change completed from the journal (its warning said so) is saved as well.
         return true;
     case ChangeOutcome::ChangedElsewhere:
         m_context.dialogs().information(
@@ -298,7 +288,7 @@ void ShowPage::printClick()
     const AppState& state = m_context.state();
     report::previewDocument(window(),
                             report::applicationDocument(report::fieldTexts(m_fields->values(), m_fields->number()),
-                                                        state.databaseFileName, state.now().date()));
+                                                        m_context.databaseFileName(), state.now().date()));
 }
 
 void ShowPage::pdfClick()
@@ -306,6 +296,6 @@ void ShowPage::pdfClick()
     const AppState& state = m_context.state();
     report::savePdf(window(), m_context.dialogs(),
                     report::applicationDocument(report::fieldTexts(m_fields->values(), m_fields->number()),
-                                                state.databaseFileName, state.now().date()),
+                                                m_context.databaseFileName(), state.now().date()),
                     QStringLiteral("wniosek-%1.pdf").arg(platform::fromStored(m_fields->number())));
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "session/register_session.h"
 #include "storage/record_store.h"
 
 class PageContext;
@@ -18,6 +19,16 @@ class ShowPage : public QWidget
 {
     Q_OBJECT
 public:
+    // The key and number of the opened application as the store keeps them (Windows-1250 bytes).
+    struct EditKey
+    {
+        std::string firstName;
+        std::string lastName;
+        std::string birthDate;
+        std::string school;
+        std::string number;
+    };
+
     explicit ShowPage(PageContext& context);
     ~ShowPage() override;
     void setReceivedDate(const QDateTime& now);
@@ -31,15 +42,16 @@ public:
     void listKeyTyped();
     // The user moved to another page.
     void pageChanged(int page);
+    // The key of the application opened last.
+    const EditKey& openedKey() const { return m_openedKey; }
     // An application is open and the clerk changed it without saving.
     bool hasUnsavedValues() const;
 
 signals:
     // The page is to be shown: it is opening an application.
     void showRequested();
-    // The database may hold other applications now: the list shows them again.
-    void listOutdated();
-    // A change was saved (or its save failed): the list shows the database again, at the row it had.
+    // A change was saved (or the application was found changed or gone): the list, filled again, is to be shown at
+    // the row it had.
     void changeSaved();
 
 protected:
@@ -60,9 +72,8 @@ private:
     baza::OpenStatus openRecord(const baza::RecordKey& key, std::optional<std::uint64_t> position);
     // Tells the outcome of a save that stored nothing; true when the list and the page are to be shown again.
     bool reportUnsaved(baza::ChangeOutcome outcome);
-    enum class KeyCheck { Free, Taken, Unknown };
     // Whether the page's values would give the application the key of another stored application.
-    KeyCheck checkKey();
+    session::KeyCheck checkKey();
     QDate today() const;
 
     PageContext& m_context;
@@ -72,6 +83,7 @@ private:
     QPushButton* m_save;
     // The opened application's bytes as read: a save writes only while the file still holds exactly these.
     baza::RequestRecord m_opened;
+    EditKey m_openedKey;
     QPushButton* m_print;
     QPushButton* m_pdf;
 };

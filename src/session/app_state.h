@@ -1,4 +1,5 @@
-// The process-wide state of the program, one object passed by reference to the windows.
+// What the whole program shares from its start: where it runs, its data folder, its clock and the earliest dates
+// the forms take. What a login opened is the register session's (session/register_session.h).
 #pragma once
 
 #include <QDate>
@@ -6,16 +7,6 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "storage/records.h"
-
-struct EditKey
-{
-    std::string firstName;
-    std::string lastName;
-    std::string birthDate;
-    std::string school;
-    std::string number;
-};
 
 struct AppState
 {
@@ -26,27 +17,11 @@ struct AppState
     // The data folder that the entry settled on at start (the command line's, the one beside the executable, or the
     // user's choice), with a trailing "/"; while empty, the folder "data" beside the executable.
     std::string dataFolder;
-    std::string databaseFileName;
-    baza::DatabaseHeader header;
-    bool mayCloseLogin = false;
-    bool fullAccess = false;
-    // The database file may only be read (a read-only file, share or medium): saves are refused at once.
-    bool readOnly = false;
-    // The database's folder takes no new file, so no journal can be made there: changes of applications are refused
-    // at once (adds, which need none, still work).
-    bool folderReadOnly = false;
-    // This PC has saved something (an application, a change, the school list) since the day's copy was taken: the
-    // program copies again when it closes, so the day's work reaches a copy the same day.
-    bool savedSinceDayCopy = false;
     QDate minBirthDate{1980, 1, 1};
     QDate minReceivedDate{2007, 1, 1};
-    EditKey editKey;
-    // Windows-1250 bytes, like every stored text.
-    std::string selectedSchool;
     const platform::Clock* clock = nullptr;
 
     std::string dataDir() const { return dataFolder.empty() ? programDir + "data/" : dataFolder; }
-    std::string databasePath() const { return dataDir() + databaseFileName; }
     std::string schoolListPath() const { return dataDir() + "szkoly.dbp"; }
     QDateTime now() const;
 };

@@ -17,9 +17,11 @@
 #include "platform/dialogs.h"
 #include "platform/error_report.h"
 #include "platform/text_codec.h"
+#include "register/add_page.h"
 #include "register/busy_guard.h"
 #include "register/register_window.h"
-#include "report/backup.h"
+#include "session/daily_copy.h"
+#include "session/register_session.h"
 #include "session/app_state.h"
 #include "session/school_names.h"
 #include "startup/banner.h"
@@ -219,7 +221,7 @@ void LoginWindow::reject()
 
 bool LoginWindow::mayClose() const
 {
-    return m_state.mayCloseLogin;
+    return m_mayClose;
 }
 
 void LoginWindow::releaseRegisterWindow()
@@ -232,10 +234,10 @@ void LoginWindow::releaseRegisterWindow()
 
 bool LoginWindow::decideClose(int mode)
 {
-    m_state.mayCloseLogin = false;
+    m_mayClose = false;
     switch (mode) {
     case 1:
-        m_state.mayCloseLogin = true;
+        m_mayClose = true;
         return true;
     case 2:
         return logIn();
@@ -248,70 +250,57 @@ bool LoginWindow::logIn()
 {
     const int chosen = m_databases->currentIndex();
     const bool listed = chosen >= 0 && static_cast<std::size_t>(chosen) < m_databaseNames.size();
-    m_state.databaseFileName = listed ? m_databaseNames[static_cast<std::size_t>(chosen)].substr(0, maxPathText) : "";
-    if (m_state.databaseFileName.empty()) {
+    session::Place place;
+    place.dataDir = m_state.dataDir();
+    place.databaseFileName = listed ? m_databaseNames[static_cast<std::size_t>(chosen)].substr(0, maxPathText) : "";
+    place.faults = m_registerWindow.faultPlan();
+    session::Login login = session::RegisterSession::logIn(place, platform::toStored(m_password->text()));
+    m_registerWindow.context().showNotes(login.notes);
+    if (login.session && !login.session->isGuest())
+        m_registerWindow.addPage().setLastNumber(login.session->lastNumber());
+    switch (login.outcome) {
+    case session::LoginOutcome::NoDatabase:
         m_dialogs.information(QStringLiteral("Nie istnieje żaden plik bazy. Utwórz nową bazę !"));
         return false;
-    }
-    baza::readHeader(m_state.databasePath(), m_state.header, m_registerWindow.faultPlan());
-    // A database that may only be read is still logged in to and searched; saves are refused at once.
-    m_state.readOnly = !baza::isWritable(m_state.databasePath());
-    m_state.folderReadOnly = !m_state.readOnly && !baza::canCreateBeside(m_state.databasePath());
-    m_registerWindow.updateCaption();
-    if (!baza::headerIsValid(m_state.header)) {
+    case session::LoginOutcome::Unreadable:
+        std::rethrow_exception(login.failure);
+    case session::LoginOutcome::Damaged:
+        m_registerWindow.showFileState(login.readOnly, login.folderReadOnly);
         m_dialogs.error(QStringLiteral("Plik bazy jest uszkodzony !"));
         return false;
-    }
-    if (!baza::passwordMatches(m_state.header, platform::toStored(m_password->text()))) {
-        m_state.fullAccess = false;
+    case session::LoginOutcome::WrongPassword:
+        m_registerWindow.showFileState(login.readOnly, login.folderReadOnly);
         if (!m_dialogs.question(QStringLiteral("Podaleś złe hasło! Chcesz zacząć pracę jako GOŚĆ ?"))) {
             // Ready to be typed again.
             m_password->setFocus(Qt::OtherFocusReason);
             m_password->selectAll();
             return false;
         }
-        logInAsGuest();
+        m_mayClose = true;
+        m_registerWindow.startSession(std::move(login.session));
+        return true;
+    case session::LoginOutcome::SchoolListFailed:
+        std::rethrow_exception(login.failure);
+    case session::LoginOutcome::SchoolListUnreadable: {
+        // A partly read list must never be saved back over the file, so the program ends here; what the login
+        // shows is still set up before the end.
+        m_dialogs.information(QStringLiteral("Wystapił bład przy otwieraniu listy szkół!"));
+        m_mayClose = true;
+        m_registerWindow.close();
+        m_registerWindow.startSession(std::move(login.session));
         return true;
     }
-    m_registerWindow.setLastNumber(platform::fromStored(baza::plainText(m_state.header.lastNumber)));
-    const bool schoolsLoaded = loadSchoolList();
-    m_state.fullAccess = true;
-    m_state.mayCloseLogin = true;
-    m_registerWindow.refillList();
-    m_registerWindow.setDatabaseCaption(QStringLiteral("Baza : ") + fileSystemText(m_state.databasePath()));
-    if (schoolsLoaded)
-        backUpToday();
-    return true;
-}
-
-void LoginWindow::logInAsGuest()
-{
-    // The guest keeps the chosen database for searching, but gets no school list, list or labels.
-    m_state.mayCloseLogin = true;
-    m_registerWindow.enterGuestMode();
-}
-
-bool LoginWindow::loadSchoolList()
-{
-    const baza::SchoolLoad load = m_registerWindow.context().readSchoolList();
-    // Another PC saving the list for longer than the wait: its warning has been shown, the list is read again when
-    // it is next needed, and the login goes on.
-    if (!load.ok && !load.busy) {
-        // A partly read list must never be saved back over the file, so the program ends here.
-        m_dialogs.information(QStringLiteral("Wystapił bład przy otwieraniu listy szkół!"));
-        m_registerWindow.close();
-        return false;
+    case session::LoginOutcome::LoggedIn:
+        break;
     }
+    m_mayClose = true;
+    session::RegisterSession& opened = *login.session;
+    m_registerWindow.startSession(std::move(login.session));
+    // The day's first login copies the data files aside; a failed copy warns and the work goes on.
+    const session::DayCopy copied = opened.copyToday(m_state.now().date());
+    if (!copied.warning.isEmpty())
+        m_dialogs.warning(copied.warning);
     return true;
-}
-
-void LoginWindow::backUpToday()
-{
-    const QString warning = report::backUpToday(m_state.dataDir(), m_state.databaseFileName, m_state.now().date());
-    if (warning.isEmpty())
-        m_state.savedSinceDayCopy = false;
-    else
-        m_dialogs.warning(warning);
 }
 
 void LoginWindow::logInClicked()

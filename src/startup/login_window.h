@@ -29,6 +29,9 @@ public:
 
     // Decides every way out of the window: 1 allows closing, 2 logs in; true when the window may close.
     bool decideClose(int mode);
+    bool mayClose() const;
+    // The window may not be closed again until a login (the new-database window leads back to it).
+    void stayUntilLogin() { m_mayClose = false; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -44,20 +47,16 @@ private:
     void logInClicked();
     void newDatabaseClicked();
     void closeClicked();
-    bool mayClose() const;
     void releaseRegisterWindow();
     void contactClicked();
 
     bool logIn();
-    void logInAsGuest();
-    // False when the list could not be read whole: the program ends.
-    bool loadSchoolList();
-    // The day's first login copies the data files aside; a failed copy warns and the work goes on.
-    void backUpToday();
 
     AppState& m_state;
     platform::Dialogs& m_dialogs;
     RegisterWindow& m_registerWindow;
+    // Closing the window is allowed (after a login, or to end the program or make a new database).
+    bool m_mayClose = false;
     NewDatabaseWindow* m_newDatabaseWindow = nullptr;
     // The names as the folder holds them; the list shows them converted for display.
     std::vector<std::string> m_databaseNames;

@@ -84,8 +84,8 @@ void NewDatabaseWindow::prepareForm()
     if (m_login.isVisible())
         m_login.close();
     m_registerWindow.setEnabled(false);
+    m_login.stayUntilLogin();
     m_name->setText(QString::fromStdString(currentYearText(m_state)));
-    m_state.mayCloseLogin = false;
     m_password->setFocus();
 }
 
@@ -129,8 +129,8 @@ void NewDatabaseWindow::createDatabase()
         m_dialogs.information(QStringLiteral("Oba pola hasła muszą się ze sobą zgadzać !"));
         return;
     }
-    if (!baza::createDatabaseFile(path, platform::toStored(m_password->text()), m_state.header,
-                                  m_registerWindow.faultPlan())) {
+    baza::DatabaseHeader header;
+    if (!baza::createDatabaseFile(path, platform::toStored(m_password->text()), header, m_registerWindow.faultPlan())) {
         m_dialogs.error(QStringLiteral("Błąd przy tworzeniu bazy !"));
         return;
     }

@@ -82,7 +82,7 @@ protected:
 
     void pressSave() { QTest::mouseClick(save, Qt::LeftButton); }
 
-    std::int64_t fileSize() const { return QFileInfo(QString::fromStdString(w.state.databasePath())).size(); }
+    std::int64_t fileSize() const { return QFileInfo(QString::fromStdString(w.databasePath())).size(); }
 
     std::vector<std::string> storedNumbers() const
     {
@@ -95,7 +95,7 @@ protected:
     std::string headerLastNumber() const
     {
         baza::DatabaseHeader header;
-        baza::readHeader(w.state.databasePath(), header);
+        baza::readHeader(w.databasePath(), header);
         return baza::plainText(header.lastNumber);
     }
 

@@ -177,13 +177,13 @@ TEST_F(AddPageTest, DeletedDatabaseSaysSoOnceAndKeepsTheListAndTheTypedApplicati
     list().refillList();
     ASSERT_EQ(list().rowCount(), 2);
     fill(Entry{});
-    ASSERT_EQ(std::remove(w.state.databasePath().c_str()), 0);
+    ASSERT_EQ(std::remove(w.databasePath().c_str()), 0);
 
     pressSave();
 
     EXPECT_EQ(w.dialogs.boxes,
               (std::vector<Box>{{"warning", QString::fromStdString(baza::databaseMissingWarning(databasePath()))}}));
-    EXPECT_TRUE(w.dialogs.boxes[0].text.contains(QString::fromStdString(w.state.databasePath())));
+    EXPECT_TRUE(w.dialogs.boxes[0].text.contains(QString::fromStdString(w.databasePath())));
     EXPECT_EQ(list().rowCount(), 2);
     EXPECT_EQ(lastNumber()->text(), "30");
     EXPECT_FALSE(w.busyWindow->isVisible());
@@ -258,7 +258,7 @@ TEST_F(AddPageTest, AFailedFileStepNeverConfirmsASave)
 TEST_F(AddPageTest, APartialLastRecordIsWarnedAndOverwritten)
 {
     useDatabase(twoStored(), "30");
-    const std::string path = w.state.databasePath();
+    const std::string path = w.databasePath();
     writeBytes(path, readBytes(path) + std::string(300, 'x'));
     Entry entry;
     entry.firstName = QStringLiteral("PIOTR");
@@ -275,9 +275,8 @@ TEST_F(AddPageTest, ALongSchoolNameStillFindsTheChildOnBothPages)
 {
     const QString longSchool = QStringLiteral("ZESPÓŁ SZKÓŁ SPECJALNYCH NR 3");
     ASSERT_GT(longSchool.size(), 20);
-    w.registerWindow->schools().setNames({longSchool, QStringLiteral("SP 1")});
     useDatabase({});
-    w.state.fullAccess = true;
+    w.registerWindow->schools().setNames({longSchool, QStringLiteral("SP 1")});
     Entry entry;
     entry.school = longSchool;
     fill(entry);
@@ -315,15 +314,15 @@ TEST_F(AddPageTest, AnAddWhileAnotherPcHoldsTheDatabaseWaitsInAWindowThatCanBeCa
     Entry entry;
     entry.firstName = QStringLiteral("PIOTR");
     fill(entry);
-    auto otherPc = std::make_unique<baza::File>(w.state.databasePath(), nullptr);
+    auto otherPc = std::make_unique<baza::File>(w.databasePath(), nullptr);
     ASSERT_TRUE(otherPc->open(baza::File::Mode::ReadWrite));
     ASSERT_EQ(otherPc->lock(baza::LockKind::Exclusive, 0), baza::LockResult::Held);
     const auto sizeBefore = fileSize();
     QString waitText;
     whenLockWaitShows(&waitText);
     pressSave();
-    EXPECT_TRUE(waitText.contains(QString::fromStdString(w.state.databaseFileName) + " jest teraz używana na innym "
-                                                                                     "stanowisku"))
+    EXPECT_TRUE(waitText.contains(QString::fromStdString(w.databaseFileName()) + " jest teraz używana na innym "
+                                                                                 "stanowisku"))
         << waitText.toStdString();
     EXPECT_TRUE(w.dialogs.boxes.empty());
     EXPECT_EQ(fileSize(), sizeBefore);

@@ -127,6 +127,7 @@ TEST_F(AddPageTest, EnterSavesFromEveryBoxButAMemo)
 TEST_F(AddPageTest, UntouchedPageListsSevenEmptyFieldsAndTouchesNothing)
 {
     useDatabase({makeRecord("ADAM", "NOWAK", "2001-01-01", "SP 2", "3")});
+    list().clearRows();
     const auto sizeBefore = fileSize();
     pressSave();
     EXPECT_TRUE(w.formErrors->isVisible());
@@ -135,7 +136,7 @@ TEST_F(AddPageTest, UntouchedPageListsSevenEmptyFieldsAndTouchesNothing)
     EXPECT_TRUE(w.dialogs.boxes.empty());
     EXPECT_EQ(fileSize(), sizeBefore);
     // The list was not filled again.
-    EXPECT_EQ(list().countLabel()->text(), "");
+    EXPECT_EQ(list().countLabel()->text(), "0");
     EXPECT_EQ(list().rowCount(), 0);
 }
 

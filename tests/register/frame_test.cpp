@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/controls.h"
+#include "support/db_fixture.h"
 #include "support/project_version.h"
 #include "support/windows_fixture.h"
 
@@ -60,7 +61,7 @@ TEST(RegisterFrame, StartState)
     for (int n : {1, 2, 3, 5})
         EXPECT_NE(form.groupBox(n), nullptr) << n;
     EXPECT_EQ(w.state.programDir, w.dir.path());
-    EXPECT_FALSE(w.state.mayCloseLogin);
+    EXPECT_EQ(form.session(), nullptr);
 }
 
 TEST(RegisterFrame, SideButtonsOnlyChangePagesTabsAlsoPressTheirButton)
@@ -94,7 +95,8 @@ TEST(RegisterFrame, GuestModeHidesTheDataPagesAndShowsSearch)
     RegisterWindows w;
     RegisterWindow& form = *w.registerWindow;
     form.show();
-    form.enterGuestMode();
+    writeDatabase(w.dataDir() + "2007.dbx", "tajne", {});
+    w.useDatabase("2007.dbx", true);
     for (int n : {1, 2, 3, 5}) {
         EXPECT_FALSE(form.groupBox(n)->isEnabled()) << n;
         EXPECT_FALSE(form.groupBox(n)->isVisible()) << n;

@@ -9,10 +9,7 @@ using namespace testing_support;
 void RecordPagesTest::openDatabase(const std::vector<baza::RequestRecord>& records, bool fullAccess)
 {
     writeDatabase(databasePath(), "", records);
-    w.useDatabase("2007.dbx");
-    w.state.fullAccess = fullAccess;
-    if (!fullAccess)
-        w.registerWindow->enterGuestMode();
+    w.useDatabase("2007.dbx", !fullAccess);
     list().refillList();
 }
 

@@ -12,6 +12,7 @@
 #include "storage/school_list.h"
 #include "support/recording_notices.h"
 #include "support/typing.h"
+#include "support/db_fixture.h"
 #include "support/windows_fixture.h"
 
 using namespace testing_support;
@@ -23,6 +24,9 @@ class SchoolPageTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The page works on the school list of an open register.
+        writeDatabase(w.dataDir() + "2007.dbx", "", {});
+        w.useDatabase("2007.dbx");
         w.registerWindow->show();
         w.registerWindow->setActivePage(RegisterWindow::SchoolTab);
         page = &w.registerWindow->schoolPage();
@@ -57,7 +61,7 @@ protected:
         for (const QString& name : names)
             stored.push_back(name.toLatin1().toStdString());
         ASSERT_TRUE(baza::saveSchools(w.state.schoolListPath(), stored, notices));
-        w.registerWindow->schools().setNames(names);
+        w.session().readSchools();
     }
 
     QStringList fileNames()
@@ -147,7 +151,7 @@ TEST_F(SchoolPageTest, SelectingAndChangingAName)
     EXPECT_TRUE(changeName->isEnabled());
     EXPECT_TRUE(remove->isEnabled());
     EXPECT_FALSE(change->isEnabled());
-    EXPECT_EQ(w.state.selectedSchool, "Beta");
+    EXPECT_EQ(w.registerWindow->schoolPage().selectedSchool(), "Beta");
 
     changeName->selectAll();
     QTest::keyClicks(changeName, "Delta");

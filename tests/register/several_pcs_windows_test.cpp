@@ -183,7 +183,7 @@ TEST_F(SeveralPcsWindows, TheLastNumberLabelShowsNumbersGivenOnTheOtherPc)
     b.logIn();
     b.w.registerWindow->setActivePage(RegisterWindow::ListTab);
     RecordingNotices notices;
-    baza::DatabaseHeader header = a.w.state.header;
+    baza::DatabaseHeader header = a.w.session().header();
     ASSERT_EQ(
         baza::addRecord({databasePath(), notices}, header, makeRecord("EWA", "X", "2015-01-01", "SP 1", "57"), "57")
             .outcome,
@@ -201,8 +201,7 @@ TEST_F(SeveralPcsWindows, AFolderThatTakesNoNewFileRefusesChangesAtOnceAndAddsGo
     ASSERT_TRUE(baza::saveSchools(a.w.state.schoolListPath(), {"SP 1"}, notices));
     a.logIn();
     // What a login finds for such a folder (as root every folder takes files; the check itself is a storage test).
-    a.w.state.folderReadOnly = true;
-    a.w.registerWindow->updateCaption();
+    a.w.session().setReadOnly(false, true);
     EXPECT_EQ(a.w.registerWindow->windowTitle(),
               QStringLiteral("Korvel  v") + projectVersion() +
                   QStringLiteral(" (zmian wniosków nie można zapisać: folder bazy jest tylko do odczytu)"));
@@ -221,8 +220,7 @@ TEST_F(SeveralPcsWindows, AReadOnlyDatabaseSaysSoInTheCaptionAndRefusesSavesAtOn
     writeDatabase(databasePath(), "", {fullRecord("ANNA", "NOWAK", "2015-01-01", "SP 1", "1")});
     a.logIn();
     // What a login finds for a file that this user may not write.
-    a.w.state.readOnly = true;
-    a.w.registerWindow->updateCaption();
+    a.w.session().setReadOnly(true, false);
     EXPECT_EQ(a.w.registerWindow->windowTitle(),
               QStringLiteral("Korvel  v") + projectVersion() + " (tylko do odczytu)");
     const std::string before = readBytes(databasePath());

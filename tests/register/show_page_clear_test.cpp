@@ -7,6 +7,7 @@
 #include "register/list_page.h"
 #include "register/record_pages_fixture.h"
 #include "register/school_page.h"
+#include "register/show_page.h"
 
 using namespace testing_support;
 
@@ -126,7 +127,7 @@ TEST_F(ShowPageClearTest, ClearButtonEmptiesThePageWithTodayAsDateReceived)
     retype("Edit17", "nowy powód");
     click("Button6");
     expectEmpty(QDate(2008, 6, 1));
-    EXPECT_EQ(w.state.editKey.firstName, "ADAM");
+    EXPECT_EQ(w.registerWindow->showPage().openedKey().firstName, "ADAM");
     EXPECT_EQ(control<QComboBox>("ComboBox5")->count(), 2);
     EXPECT_EQ(control<QComboBox>("ComboBox6")->count(), 2);
 }

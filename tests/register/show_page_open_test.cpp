@@ -97,7 +97,7 @@ TEST_F(ShowPageOpenTest, DoubleClickOpensTheRowWithEveryField)
               (QStringList{"SP 1", "SP 2"}));
     EXPECT_EQ(control<QComboBox>("ComboBox5")->currentText(), "SP 1");
     EXPECT_EQ(control<QComboBox>("ComboBox6")->currentText(), "Archiwum");
-    const EditKey& key = w.state.editKey;
+    const ShowPage::EditKey& key = w.registerWindow->showPage().openedKey();
     EXPECT_EQ(key.firstName, platform::toStored("ŁUCJA"));
     EXPECT_EQ(key.lastName, platform::toStored("ŻAK"));
     EXPECT_EQ(key.birthDate, "2001-02-03");
@@ -117,7 +117,7 @@ TEST_F(ShowPageOpenTest, GuestDoubleClickOpensNothing)
     doubleClickRow(0);
     EXPECT_EQ(w.registerWindow->activePage(), RegisterWindow::ListTab);
     EXPECT_EQ(edit("Edit12")->text(), "");
-    EXPECT_EQ(w.state.editKey.firstName, "");
+    EXPECT_EQ(w.registerWindow->showPage().openedKey().firstName, "");
     EXPECT_FALSE(button("Button1")->isEnabled());
     EXPECT_TRUE(w.dialogs.boxes.empty());
 }
@@ -151,7 +151,7 @@ TEST_F(ShowPageOpenTest, ApplicationGoneFromTheFileRefreshesTheListAndOpensNothi
     EXPECT_EQ(column(0), (QStringList{"ADAM", "OLA"}));
     EXPECT_EQ(list().countLabel()->text(), "2");
     expectEmpty(QDate(2007, 1, 1));
-    EXPECT_EQ(w.state.editKey.firstName, "");
+    EXPECT_EQ(w.registerWindow->showPage().openedKey().firstName, "");
     EXPECT_FALSE(w.busyWindow->isVisible());
 
     // A save attempt finds nothing to save: the button stays disabled, Enter does nothing.
@@ -171,7 +171,7 @@ TEST_F(ShowPageOpenTest, DeletedFileSaysSoOnceNamingTheFile)
     EXPECT_FALSE(w.busyWindow->isVisible());
     EXPECT_EQ(w.registerWindow->activePage(), RegisterWindow::ShowTab);
     EXPECT_EQ(edit("Edit12")->text(), "");
-    EXPECT_EQ(w.state.editKey.firstName, "");
+    EXPECT_EQ(w.registerWindow->showPage().openedKey().firstName, "");
     EXPECT_FALSE(button("Button1")->isEnabled());
 }
 
@@ -187,7 +187,7 @@ TEST_F(ShowPageOpenTest, DamagedStoredDateEndsTheFillingWhereItStands)
     EXPECT_TRUE(w.dialogs.boxes[0].text.contains("2002-13-45"));
     // Filled before the date: first name, the key, surname, applicant. Nothing after it.
     EXPECT_EQ(edit("Edit12")->text(), "ADAM");
-    EXPECT_EQ(w.state.editKey.birthDate, "2002-13-45");
+    EXPECT_EQ(w.registerWindow->showPage().openedKey().birthDate, "2002-13-45");
     EXPECT_EQ(edit("Edit13")->text(), "ABC");
     EXPECT_EQ(control<platform::MemoBox>("me1")->toPlainText(), "Matka ABC\ntel. 123");
     EXPECT_EQ(control<QComboBox>("ComboBox5")->count(), 0);

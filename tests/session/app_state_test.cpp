@@ -9,17 +9,9 @@ using namespace testing_support;
 TEST(AppState, StartValues)
 {
     AppState state;
-    EXPECT_FALSE(state.mayCloseLogin);
-    EXPECT_FALSE(state.fullAccess);
-    EXPECT_TRUE(state.databaseFileName.empty());
     EXPECT_EQ(state.minBirthDate, QDate(1980, 1, 1));
     EXPECT_EQ(state.minReceivedDate, QDate(2007, 1, 1));
-    EXPECT_EQ(state.header.magic.length, 0);
-    EXPECT_TRUE(state.editKey.firstName.empty());
-    EXPECT_TRUE(state.selectedSchool.empty());
     state.programDir = "/opt/k/";
-    state.databaseFileName = "2007.dbx";
-    EXPECT_EQ(state.databasePath(), "/opt/k/data/2007.dbx");
     EXPECT_EQ(state.schoolListPath(), "/opt/k/data/szkoly.dbp");
 }
 

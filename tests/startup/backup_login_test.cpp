@@ -14,7 +14,7 @@
 #include "platform/report_view.h"
 #include "register/list_page.h"
 #include "register/register_window.h"
-#include "report/backup.h"
+#include "session/daily_copy.h"
 #include "startup/login_window.h"
 #include "storage/record_store.h"
 #include "storage/school_list.h"
@@ -34,7 +34,7 @@ struct BackupLoginTest : ::testing::Test
         writeDatabase(w.dataDir() + "2007.dbx", "tajne", {makeRecord("ADAM", "NOWAK", "2001-01-01", "SP1", "1")});
         writeBytes(w.dataDir() + "szkoly.dbp", "");
     }
-    std::string today() const { return report::backupFolder(w.dataDir(), w.clock.value.date()); }
+    std::string today() const { return session::backupFolder(w.dataDir(), w.clock.value.date()); }
 
     void writeSchools(const std::vector<std::string>& names)
     {
@@ -97,7 +97,7 @@ TEST_F(BackupLoginTest, TheDaysFirstLoginWithThePasswordCopiesTheDataFiles)
 {
     w.start();
     logIn(w.loginWindow(), "tajne");
-    EXPECT_TRUE(w.state.fullAccess);
+    EXPECT_TRUE(w.fullAccess());
     EXPECT_TRUE(w.dialogs.boxes.empty());
     EXPECT_EQ(folderEntries(today()), (std::vector<std::string>{"2007.dbx", "szkoly.dbp"}));
     EXPECT_EQ(readBytes(today() + "2007.dbx"), readBytes(w.dataDir() + "2007.dbx"));
@@ -109,7 +109,7 @@ TEST_F(BackupLoginTest, AGuestMakesNoCopy)
     w.start();
     logIn(w.loginWindow(), "zle");
     EXPECT_FALSE(w.loginWindow().isVisible());
-    EXPECT_FALSE(w.state.fullAccess);
+    EXPECT_FALSE(w.fullAccess());
     EXPECT_FALSE(fileExists(w.dataDir() + "kopie"));
 }
 
@@ -125,7 +125,7 @@ TEST_F(BackupLoginTest, AFailedCopyWarnsAndTheWorkGoesOn)
     EXPECT_TRUE(w.dialogs.boxes[0].text.startsWith(QStringLiteral("Nie udało się zrobić dzisiejszej kopii zapasowej")));
     EXPECT_FALSE(w.loginWindow().isVisible());
     EXPECT_TRUE(w.registerWindow().isEnabled());
-    EXPECT_TRUE(w.state.fullAccess);
+    EXPECT_TRUE(w.fullAccess());
     EXPECT_EQ(readBytes(w.dataDir() + "2007.dbx"), database);
 }
 

@@ -345,8 +345,8 @@ TEST(LoginDataFolder, TheLoginWindowShowsAndUsesTheChosenFolderNotTheProgramFold
     EXPECT_EQ(control<platform::ChoiceBox>(w.loginWindow(), "ComboBox1")->items(), QStringList({"2026.dbx"}));
 
     logIn(w.loginWindow(), QStringLiteral("tajne"));
-    EXPECT_TRUE(w.state.fullAccess);
-    EXPECT_EQ(w.state.databasePath(), shared + "2026.dbx");
+    EXPECT_TRUE(w.fullAccess());
+    EXPECT_EQ(w.registerWindow().session()->place().databasePath(), shared + "2026.dbx");
     EXPECT_EQ(w.state.schoolListPath(), shared + "szkoly.dbp");
 }
 

@@ -71,8 +71,8 @@ protected:
         EXPECT_TRUE(w.loginWindow().isVisible());
         EXPECT_FALSE(w.registerWindow().isEnabled());
         EXPECT_FALSE(w.busyWindow().isVisible());
-        EXPECT_FALSE(w.state.mayCloseLogin);
-        EXPECT_FALSE(w.state.fullAccess);
+        EXPECT_FALSE(w.mayCloseLogin());
+        EXPECT_FALSE(w.fullAccess());
         EXPECT_EQ(firstNames(), QStringList());
         EXPECT_EQ(baseLabel(), "");
     }
@@ -83,9 +83,9 @@ protected:
         EXPECT_FALSE(w.loginWindow().isVisible());
         EXPECT_TRUE(w.registerWindow().isEnabled());
         EXPECT_FALSE(w.busyWindow().isVisible());
-        EXPECT_TRUE(w.state.mayCloseLogin);
-        EXPECT_TRUE(w.state.fullAccess);
-        EXPECT_EQ(w.state.databaseFileName, name);
+        EXPECT_TRUE(w.mayCloseLogin());
+        EXPECT_TRUE(w.fullAccess());
+        EXPECT_EQ(w.databaseFileName(), name);
         EXPECT_EQ(firstNames(), QStringList({"ADAM", "ŁUCJA", "ZOFIA"}));
         EXPECT_EQ(baseLabel(), QStringLiteral("Baza : ") + QString::fromStdString(w.dir.path() + "data/" + name));
         EXPECT_EQ(lastNumberLabel(), "42");
@@ -194,8 +194,8 @@ TEST_F(LoginTest, UnreadableDatabaseShowsTheReadErrorAndTheLoginStays)
         EXPECT_FALSE(fresh.busyWindow().isVisible());
         EXPECT_TRUE(fresh.loginWindow().isVisible());
         EXPECT_FALSE(fresh.registerWindow().isEnabled());
-        EXPECT_FALSE(fresh.state.mayCloseLogin);
-        EXPECT_EQ(fresh.state.databaseFileName, "2007.dbx");
+        EXPECT_FALSE(fresh.mayCloseLogin());
+        EXPECT_EQ(fresh.registerWindow().session(), nullptr);
     }
 }
 
@@ -217,7 +217,7 @@ TEST_F(LoginTest, DamagedHeaderIsReported)
         EXPECT_EQ(shown(fresh.dialogs), std::vector{box("error", "Plik bazy jest uszkodzony !")});
         EXPECT_TRUE(fresh.loginWindow().isVisible());
         EXPECT_FALSE(fresh.busyWindow().isVisible());
-        EXPECT_FALSE(fresh.state.mayCloseLogin);
+        EXPECT_FALSE(fresh.mayCloseLogin());
     }
 }
 
@@ -261,9 +261,9 @@ TEST_F(LoginTest, WrongPasswordAnsweredYesOpensTheRegisterForAGuest)
     EXPECT_FALSE(w.busyWindow().isVisible());
     EXPECT_FALSE(w.loginWindow().isVisible());
     EXPECT_TRUE(w.registerWindow().isEnabled());
-    EXPECT_TRUE(w.state.mayCloseLogin);
-    EXPECT_FALSE(w.state.fullAccess);
-    EXPECT_EQ(w.state.databaseFileName, "2007.dbx");
+    EXPECT_TRUE(w.mayCloseLogin());
+    EXPECT_FALSE(w.fullAccess());
+    EXPECT_EQ(w.databaseFileName(), "2007.dbx");
     EXPECT_EQ(w.registerWindow().activePage(), RegisterWindow::SearchTab);
     EXPECT_EQ(w.registerWindow().pressedSideButton(), RegisterWindow::SearchTab);
     EXPECT_TRUE(w.registerWindow().windowTitle().endsWith(QStringLiteral(" – tryb gościa")));
@@ -326,7 +326,7 @@ TEST_F(LoginTest, SchoolListThatFailsToReadEndsTheProgramAfterTheLogin)
     EXPECT_FALSE(w.loginWindow().isVisible());
     EXPECT_FALSE(w.busyWindow().isVisible());
     // The rest of the login still ran before the program ends.
-    EXPECT_TRUE(w.state.fullAccess);
+    EXPECT_TRUE(w.fullAccess());
     EXPECT_EQ(firstNames(), QStringList({"ADAM", "ŁUCJA", "ZOFIA"}));
     EXPECT_EQ(baseLabel(), QStringLiteral("Baza : ") + QString::fromStdString(databasePath()));
 }
@@ -435,6 +435,6 @@ TEST_F(LoginTest, AFifoInPlaceOfADataFileIsRefusedWithinASecond)
         EXPECT_EQ(reason.text, QString::fromStdString("Błąd pliku " + fresh.dataDir() + c.fifo) +
                                    QStringLiteral(": to nie jest zwykły plik"));
         EXPECT_TRUE(fresh.loginWindow().isVisible());
-        EXPECT_FALSE(fresh.state.mayCloseLogin);
+        EXPECT_FALSE(fresh.mayCloseLogin());
     }
 }

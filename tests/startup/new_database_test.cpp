@@ -49,7 +49,7 @@ protected:
         EXPECT_FALSE(w.newDatabaseWindow().isVisible());
         EXPECT_TRUE(w.loginWindow().isVisible());
         EXPECT_FALSE(w.registerWindow().isEnabled());
-        EXPECT_FALSE(w.state.mayCloseLogin);
+        EXPECT_FALSE(w.mayCloseLogin());
     }
 
     std::string newPath() { return w.dataDir() + "2009.dbx"; }
@@ -66,7 +66,7 @@ TEST_F(NewDatabaseTest, ArrowButtonSwapsTheLoginForTheNewDatabaseWindow)
     EXPECT_FALSE(w.loginWindow().isVisible());
     EXPECT_TRUE(w.newDatabaseWindow().isVisible());
     EXPECT_FALSE(w.registerWindow().isEnabled());
-    EXPECT_FALSE(w.state.mayCloseLogin);
+    EXPECT_FALSE(w.mayCloseLogin());
     EXPECT_EQ(w.newDatabaseWindow().windowTitle(), QStringLiteral("Nowa baza"));
     EXPECT_TRUE(w.newDatabaseWindow().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(w.newDatabaseWindow().windowFlags().testFlag(Qt::WindowCloseButtonHint));
@@ -104,8 +104,8 @@ TEST_F(NewDatabaseTest, CreatesTheYearsDatabaseWhichTheLoginThenOffersAndOpens)
     w.dialogs.clear();
     logIn(w.loginWindow(), "nowe");
     EXPECT_EQ(shown(w.dialogs), std::vector<std::string>());
-    EXPECT_TRUE(w.state.fullAccess);
-    EXPECT_EQ(w.state.databaseFileName, "2009.dbx");
+    EXPECT_TRUE(w.fullAccess());
+    EXPECT_EQ(w.databaseFileName(), "2009.dbx");
     EXPECT_EQ(w.registerWindow().lastNumberLabel()->text(), "0");
     EXPECT_TRUE(w.registerWindow().isEnabled());
 }
@@ -128,7 +128,7 @@ TEST_F(NewDatabaseTest, BothBoxesEmptyCreateADatabaseWithAnEmptyPassword)
     w.dialogs.clear();
     logIn(w.loginWindow(), "");
     EXPECT_EQ(shown(w.dialogs), std::vector<std::string>());
-    EXPECT_TRUE(w.state.fullAccess);
+    EXPECT_TRUE(w.fullAccess());
 }
 
 TEST_F(NewDatabaseTest, ExistingYearIsReportedAndLeftAsItWas)

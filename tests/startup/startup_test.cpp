@@ -59,9 +59,9 @@ TEST(Startup, RegisterWindowDisabledBeneathTheLoginWindowWhichListsTheDatabases)
     EXPECT_FALSE(w.newDatabaseWindow().isVisible());
     EXPECT_FALSE(w.busyWindow().isVisible());
 
-    EXPECT_FALSE(w.state.mayCloseLogin);
-    EXPECT_FALSE(w.state.fullAccess);
-    EXPECT_EQ(w.state.databaseFileName, "");
+    EXPECT_FALSE(w.mayCloseLogin());
+    EXPECT_FALSE(w.fullAccess());
+    EXPECT_EQ(w.databaseFileName(), "");
     EXPECT_EQ(w.state.programDir, w.dir.path());
 
     auto* databases = control<platform::ChoiceBox>(w.loginWindow(), "ComboBox1");
@@ -168,7 +168,7 @@ TEST(Startup, CloseRequestsAreRefusedBeforeALogin)
     QTest::keyClick(&login, Qt::Key_Escape);
     EXPECT_TRUE(login.isVisible());
     EXPECT_FALSE(w.registerWindow().isEnabled());
-    EXPECT_FALSE(w.state.mayCloseLogin);
+    EXPECT_FALSE(w.mayCloseLogin());
     EXPECT_TRUE(w.dialogs.boxes.empty());
 }
 
@@ -182,8 +182,8 @@ TEST(Startup, ZamknijEndsTheProgram)
 
     EXPECT_EQ(closed.count(), 1);
     EXPECT_FALSE(w.registerWindow().isVisible());
-    EXPECT_TRUE(w.state.mayCloseLogin);
-    EXPECT_FALSE(w.state.fullAccess);
+    EXPECT_TRUE(w.mayCloseLogin());
+    EXPECT_FALSE(w.fullAccess());
     EXPECT_TRUE(w.dialogs.boxes.empty());
 }
 
@@ -197,9 +197,8 @@ TEST(Startup, CloseModesDecideTheWayOut)
         bool result;
     };
     for (const Case c : {Case{1, true}, Case{0, false}, Case{3, false}, Case{-1, false}}) {
-        w.state.mayCloseLogin = !c.result;
         EXPECT_EQ(w.loginWindow().decideClose(c.mode), c.result) << c.mode;
-        EXPECT_EQ(w.state.mayCloseLogin, c.result) << c.mode;
+        EXPECT_EQ(w.mayCloseLogin(), c.result) << c.mode;
     }
     EXPECT_TRUE(w.loginWindow().isVisible());
 }

@@ -11,6 +11,7 @@
 #include "register/form_error_window.h"
 #include "register/busy_window.h"
 #include "session/app_state.h"
+#include "session/register_session.h"
 #include "session/school_names.h"
 #include "startup/program.h"
 #include "support/recording_dialogs.h"
@@ -32,10 +33,18 @@ struct RegisterWindows
     ~RegisterWindows();
 
     std::string dataDir() const { return state.dataDir(); }
-    // Writes a database of the given records as data/<name> and makes it the logged-in database.
-    void useDatabase(const std::string& name);
-    // The school list as a login leaves it: in data/szkoly.dbp and in the program's list.
+    // Logs in to data/<name> as the clerk (with the file's own password), or as a guest.
+    void useDatabase(const std::string& name, bool asGuest = false);
+    // The open register of the last useDatabase.
+    session::RegisterSession& session() const { return *registerWindow->session(); }
+    std::string databaseFileName() const;
+    std::string databasePath() const { return dataDir() + databaseFileName(); }
+    // A clerk's login (not a guest's) is open.
+    bool fullAccess() const;
+    // The school list as a login leaves it: in data/szkoly.dbp and in the open register's list (a login to an
+    // empty data/2007.dbx when none is open yet).
     void useSchools(const QStringList& names);
+    void writeSchools(const QStringList& names) const;
 
     TempDir dir;
     SettableClock clock;
@@ -58,6 +67,10 @@ struct StartupWindows
     void start();
 
     RegisterWindow& registerWindow() { return program->registerWindow(); }
+    // What the login opened: the database's file name (empty before a login) and whether it was the clerk's.
+    std::string databaseFileName();
+    bool fullAccess();
+    bool mayCloseLogin();
     LoginWindow& loginWindow() { return program->loginWindow(); }
     NewDatabaseWindow& newDatabaseWindow() { return program->newDatabaseWindow(); }
     BusyWindow& busyWindow() { return program->busyWindow(); }

@@ -78,9 +78,6 @@ int main(int argc, char** argv)
     w.useSchools({QStringLiteral("SP 1"), QStringLiteral("SP 3 w Łodzi"), QStringLiteral("Szkoła Podstawowa 12")});
     w.useDatabase("2026.dbx");
     RegisterWindow& form = *w.registerWindow;
-    form.setLastNumber(QStringLiteral("4"));
-    form.setDatabaseCaption(QStringLiteral("Baza : ") + QString::fromStdString(w.state.databasePath()));
-    form.refillList();
     form.show();
     form.activateWindow();
     if (!QTest::qWaitForWindowExposed(&form))
@@ -117,7 +114,7 @@ int main(int argc, char** argv)
     save(form, out + QStringLiteral("maximized%1.png").arg(suffix));
 
     // Another PC holds the database: the search waits in its window, which is taken with the screen, then stopped.
-    baza::File otherPc(w.state.databasePath(), nullptr);
+    baza::File otherPc(w.databasePath(), nullptr);
     if (!otherPc.open(baza::File::Mode::ReadWrite) ||
         otherPc.lock(baza::LockKind::Exclusive, 0) != baza::LockResult::Held)
         std::cerr << "the database could not be held\n";

@@ -1,18 +1,14 @@
-#include "report/backup.h"
+#include "session/daily_copy.h"
 
-#include <QApplication>
 #include <QFile>
-#include <QProgressDialog>
 #include <algorithm>
 #include <filesystem>
-#include <memory>
 #include <vector>
 
-#include "platform/progress_window.h"
 #include "storage/file.h"
 #include "storage/school_list.h"
 
-namespace report {
+namespace session {
 
 namespace {
 
@@ -138,11 +134,6 @@ QString backUp(Occasion occasion, const std::string& dataDir, const std::string&
         .arg(shown(folder), leftOver.join(QLatin1Char('\n')));
 }
 
-int kibibytes(std::uint64_t bytes)
-{
-    return static_cast<int>(std::min<std::uint64_t>(bytes >> 10, INT32_MAX));
-}
-
 } // namespace
 
 std::string backupFolder(const std::string& dataDir, const QDate& day)
@@ -162,24 +153,4 @@ QString backUpTodaysWork(const std::string& dataDir, const std::string& database
     return backUp(Occasion::AfterWork, dataDir, databaseFileName, today, progress, seams);
 }
 
-QString backUpTodaysWork(QWidget* parent, const std::string& dataDir, const std::string& databaseFileName,
-                         const QDate& today)
-{
-    std::unique_ptr<QProgressDialog> window;
-    const auto progress = [&](std::uint64_t done, std::uint64_t total) {
-        if (total < bytesWithoutProgress)
-            return;
-        if (!window) {
-            // No cancel button: a copy stopped half-way would only leave the day's work without one.
-            window = platform::makeProgressWindow(
-                parent, QStringLiteral("BackupProgress"), QStringLiteral("Kopia zapasowa"),
-                QStringLiteral("Zapisuję kopię zapasową dzisiejszej pracy…"), QString(), kibibytes(total));
-            window->show();
-        }
-        window->setValue(kibibytes(done));
-        QApplication::processEvents();
-    };
-    return backUpTodaysWork(dataDir, databaseFileName, today, progress);
-}
-
-} // namespace report
+} // namespace session

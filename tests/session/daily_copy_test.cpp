@@ -9,7 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "report/backup.h"
+#include "session/daily_copy.h"
 #include "session/app_state.h"
 #include "storage/file.h"
 #include "storage/journal.h"
@@ -30,7 +30,7 @@ struct BackupTest : ::testing::Test
         writeDatabase(dataDir + "2007.dbx", "tajne", {makeRecord("ADAM", "NOWAK", "2001-01-01", "SP1", "1")});
         writeBytes(dataDir + "szkoly.dbp", "lista szkol\r\n");
     }
-    std::string day(const QDate& date) const { return report::backupFolder(dataDir, date); }
+    std::string day(const QDate& date) const { return session::backupFolder(dataDir, date); }
     std::string dayName(const QDate& date) const { return date.toString("yyyy-MM-dd").toStdString(); }
     void makeOldDays(const QDate& first, int count)
     {
@@ -130,7 +130,7 @@ std::set<std::string> newCopiesIn(const QString& warning)
 
 TEST_F(BackupTest, FirstLoginOfTheDayCopiesBothFilesByteForByte)
 {
-    EXPECT_EQ(report::backUpToday(dataDir, "2007.dbx", today), QString());
+    EXPECT_EQ(session::backUpToday(dataDir, "2007.dbx", today), QString());
     EXPECT_EQ(folderEntries(day(today)), (std::vector<std::string>{"2007.dbx", "szkoly.dbp"}));
     EXPECT_EQ(readBytes(day(today) + "2007.dbx"), readBytes(dataDir + "2007.dbx"));
     EXPECT_EQ(readBytes(day(today) + "szkoly.dbp"), readBytes(dataDir + "szkoly.dbp"));
@@ -141,33 +141,33 @@ TEST_F(BackupTest, FirstLoginOfTheDayCopiesBothFilesByteForByte)
 TEST_F(BackupTest, OneCopyPerDayAndDatabase)
 {
     const std::string first = readBytes(dataDir + "2007.dbx");
-    ASSERT_EQ(report::backUpToday(dataDir, "2007.dbx", today), QString());
+    ASSERT_EQ(session::backUpToday(dataDir, "2007.dbx", today), QString());
     writeDatabase(dataDir + "2007.dbx", "tajne", {});
     writeDatabase(dataDir + "2008.dbx", "tajne", {});
-    EXPECT_EQ(report::backUpToday(dataDir, "2007.dbx", today), QString());
+    EXPECT_EQ(session::backUpToday(dataDir, "2007.dbx", today), QString());
     EXPECT_EQ(readBytes(day(today) + "2007.dbx"), first);
     // Another database logged in to the same day gets its own copy.
-    EXPECT_EQ(report::backUpToday(dataDir, "2008.dbx", today), QString());
+    EXPECT_EQ(session::backUpToday(dataDir, "2008.dbx", today), QString());
     EXPECT_EQ(folderEntries(day(today)), (std::vector<std::string>{"2007.dbx", "2008.dbx", "szkoly.dbp"}));
-    EXPECT_EQ(report::backUpToday(dataDir, "2007.dbx", today.addDays(1)), QString());
+    EXPECT_EQ(session::backUpToday(dataDir, "2007.dbx", today.addDays(1)), QString());
     EXPECT_EQ(readBytes(day(today.addDays(1)) + "2007.dbx"), readBytes(dataDir + "2007.dbx"));
     EXPECT_EQ(days().size(), 2u);
 }
 
 TEST_F(BackupTest, EveryCopyOfADatabaseTakesTheSchoolListOfItsMoment)
 {
-    ASSERT_EQ(report::backUpToday(dataDir, "2007.dbx", today), QString());
+    ASSERT_EQ(session::backUpToday(dataDir, "2007.dbx", today), QString());
     // Another PC changes the list; then 2008 is logged in to for the first time today.
     writeBytes(dataDir + "szkoly.dbp", "lista po poludniu\r\n");
     writeDatabase(dataDir + "2008.dbx", "tajne", {});
-    EXPECT_EQ(report::backUpToday(dataDir, "2008.dbx", today), QString());
+    EXPECT_EQ(session::backUpToday(dataDir, "2008.dbx", today), QString());
     EXPECT_EQ(readBytes(day(today) + "szkoly.dbp"), "lista po poludniu\r\n");
     EXPECT_EQ(readBytes(day(today) + "2008.dbx"), readBytes(dataDir + "2008.dbx"));
 
     // The copy after the day's work replaces both of its database's day copies.
     writeBytes(dataDir + "szkoly.dbp", "lista wieczorem\r\n");
     writeDatabase(dataDir + "2007.dbx", "tajne", {makeRecord("EWA", "LIS", "2002-02-02", "SP2", "2")});
-    EXPECT_EQ(report::backUpTodaysWork(dataDir, "2007.dbx", today), QString());
+    EXPECT_EQ(session::backUpTodaysWork(dataDir, "2007.dbx", today), QString());
     EXPECT_EQ(readBytes(day(today) + "szkoly.dbp"), "lista wieczorem\r\n");
     EXPECT_EQ(readBytes(day(today) + "2007.dbx"), readBytes(dataDir + "2007.dbx"));
     EXPECT_EQ(strayEntries(day(today)), std::vector<std::string>{});
@@ -178,7 +178,7 @@ TEST_F(BackupTest, TheThirtyFirstDayRemovesTheOldestOnly)
     makeOldDays(today.addDays(-30), 30);
     std::filesystem::create_directories(dataDir + "kopie/moje");
     writeBytes(dataDir + "kopie/notatka.txt", "x");
-    EXPECT_EQ(report::backUpToday(dataDir, "2007.dbx", today), QString());
+    EXPECT_EQ(session::backUpToday(dataDir, "2007.dbx", today), QString());
     const std::vector<std::string> kept = days();
     EXPECT_EQ(kept.size(), 30u + 2u);
     EXPECT_EQ(kept.front(), today.addDays(-29).toString("yyyy-MM-dd").toStdString());
@@ -217,7 +217,7 @@ TEST_F(BackupTest, RotationKeepsTheNewFolderAndDaysAfterToday)
                     expected.insert(dayName(today.addDays(i)));
         }
 
-        EXPECT_EQ(report::backUpToday(dataDir, "2007.dbx", today), QString()) << c.what;
+        EXPECT_EQ(session::backUpToday(dataDir, "2007.dbx", today), QString()) << c.what;
         const std::vector<std::string> kept = days();
         EXPECT_EQ(std::set<std::string>(kept.begin(), kept.end()), expected) << c.what;
         EXPECT_TRUE(readBytes(day(today) + "2007.dbx") == readBytes(dataDir + "2007.dbx")) << c.what;
@@ -227,7 +227,7 @@ TEST_F(BackupTest, RotationKeepsTheNewFolderAndDaysAfterToday)
 TEST_F(BackupTest, NoSchoolListIsNoFailure)
 {
     std::filesystem::remove(dataDir + "szkoly.dbp");
-    EXPECT_EQ(report::backUpToday(dataDir, "2007.dbx", today), QString());
+    EXPECT_EQ(session::backUpToday(dataDir, "2007.dbx", today), QString());
     EXPECT_EQ(folderEntries(day(today)), std::vector<std::string>{"2007.dbx"});
 }
 
@@ -251,7 +251,7 @@ TEST_F(BackupTest, FailingCopyWarnsAndLosesNothing)
         std::filesystem::remove_all(dataDir + "kopie");
         fault.make(*this);
         const std::vector<std::string> before = fileExists(dataDir + "kopie/") ? days() : std::vector<std::string>{};
-        const QString warning = report::backUpToday(dataDir, "2007.dbx", today);
+        const QString warning = session::backUpToday(dataDir, "2007.dbx", today);
         EXPECT_TRUE(warning.startsWith(QStringLiteral("Nie udało się zrobić dzisiejszej kopii zapasowej")))
             << fault.what;
         EXPECT_TRUE(warning.contains(QStringLiteral("można dalej pracować"))) << fault.what;
@@ -288,13 +288,13 @@ TEST_F(BackupTest, AFailedCopyOfTheDaysWorkSaysWhatTheDayFolderHolds)
     for (const Case& c : cases) {
         std::filesystem::remove_all(dataDir + "kopie");
         writeDatabase(dataDir + "2007.dbx", "tajne", {makeRecord("ADAM", "NOWAK", "2001-01-01", "SP1", "1")});
-        ASSERT_EQ(report::backUpToday(dataDir, "2007.dbx", today), QString());
+        ASSERT_EQ(session::backUpToday(dataDir, "2007.dbx", today), QString());
         const std::string morning = readBytes(day(today) + "2007.dbx");
         writeDatabase(dataDir + "2007.dbx", "tajne", {makeRecord("EWA", "LIS", "2002-02-02", "SP2", "2")});
         c.make(*this);
         const std::string evening = fileExists(dataDir + "2007.dbx") ? readBytes(dataDir + "2007.dbx") : "";
 
-        const QString warning = report::backUpTodaysWork(dataDir, "2007.dbx", today);
+        const QString warning = session::backUpTodaysWork(dataDir, "2007.dbx", today);
         EXPECT_TRUE(warning.startsWith(QStringLiteral("Nie udało się dopisać dzisiejszej pracy do kopii zapasowej")))
             << c.what << ": " << warning.toStdString();
         EXPECT_TRUE(warning.contains(c.cause)) << c.what << ": " << warning.toStdString();
@@ -316,14 +316,14 @@ TEST_F(BackupTest, AFailedCopyOfTheDaysWorkSaysWhatTheDayFolderHolds)
 // Another PC in the middle of a long save: the copy waits, then gives up and says so; the morning's copy stays.
 TEST_F(BackupTest, ACopyThatFindsTheDatabaseBusyKeepsTheEarlierCopy)
 {
-    ASSERT_EQ(report::backUpToday(dataDir, "2007.dbx", today), QString());
+    ASSERT_EQ(session::backUpToday(dataDir, "2007.dbx", today), QString());
     const std::string morning = readBytes(day(today) + "2007.dbx");
     writeDatabase(dataDir + "2007.dbx", "tajne", {makeRecord("EWA", "LIS", "2002-02-02", "SP2", "2")});
     baza::File writer(dataDir + "2007.dbx", nullptr);
     ASSERT_TRUE(writer.open(baza::File::Mode::ReadWrite));
     ASSERT_EQ(writer.lock(baza::LockKind::Exclusive, 0), baza::LockResult::Held);
 
-    const QString warning = report::backUpTodaysWork(dataDir, "2007.dbx", today, {}, {nullptr, 50});
+    const QString warning = session::backUpTodaysWork(dataDir, "2007.dbx", today, {}, {nullptr, 50});
     EXPECT_TRUE(warning.contains(QStringLiteral("2007.dbx: plik jest zajęty na innym stanowisku.")))
         << warning.toStdString();
     EXPECT_TRUE(warning.contains(QStringLiteral("Kopia zrobiona wcześniej tego dnia została bez zmian.")));
@@ -339,7 +339,7 @@ TEST_F(BackupTest, EveryFailedStepLeavesWholeCopiesAndATrueWarning)
         std::filesystem::remove_all(dataDir + "kopie");
         writeDatabase(dataDir + "2007.dbx", "tajne", {makeRecord("ADAM", "NOWAK", "2001-01-01", "SP1", "1")});
         writeBytes(dataDir + "szkoly.dbp", "rano\r\n");
-        ASSERT_EQ(report::backUpToday(dataDir, "2007.dbx", today), QString());
+        ASSERT_EQ(session::backUpToday(dataDir, "2007.dbx", today), QString());
         const std::map<std::string, std::string> morning = {{"2007.dbx", readBytes(day(today) + "2007.dbx")},
                                                             {"szkoly.dbp", "rano\r\n"}};
         writeDatabase(dataDir + "2007.dbx", "tajne",
@@ -365,7 +365,7 @@ TEST_F(BackupTest, EveryFailedStepLeavesWholeCopiesAndATrueWarning)
             for (const auto& [name, bytes] : morning)
                 writeBytes(day(today) + name, bytes);
             baza::FaultPlan faults{failAt};
-            const QString warning = report::backUpTodaysWork(dataDir, "2007.dbx", today, {}, {&faults, 50});
+            const QString warning = session::backUpTodaysWork(dataDir, "2007.dbx", today, {}, {&faults, 50});
             ranWhole = faults.steps < failAt;
             const bool succeeded = warning.isEmpty();
             failedRounds += !succeeded;
@@ -426,7 +426,7 @@ TEST_F(BackupTest, APendingJournalIsCopiedWithTheDatabase)
     writeBytes(database, torn);
     const std::string journal = readBytes(baza::journalPath(database));
 
-    ASSERT_EQ(report::backUpToday(dataDir, "2007.dbx", today), QString());
+    ASSERT_EQ(session::backUpToday(dataDir, "2007.dbx", today), QString());
     EXPECT_TRUE(readBytes(day(today) + "2007.dbx") == torn);
     EXPECT_TRUE(readBytes(day(today) + "2007.dbx.dziennik") == journal);
     // The data itself is left for the next operation to complete.
@@ -450,14 +450,14 @@ TEST_F(BackupTest, AJournalCopyOfAnEarlierCopyGoesWhenTheJournalHasBeenPlayedBac
     const baza::RequestRecord before = makeRecord("EWA", "LIS", "2002-02-02", "SP2", "2");
     writeDatabase(database, "tajne", {before});
     ASSERT_TRUE(writeJournalOf(database, {{0, before, makeRecord("EWA", "LIS", "2002-02-02", "SP3", "2")}}));
-    ASSERT_EQ(report::backUpToday(dataDir, "2007.dbx", today), QString());
+    ASSERT_EQ(session::backUpToday(dataDir, "2007.dbx", today), QString());
     ASSERT_TRUE(fileExists(day(today) + "2007.dbx.dziennik"));
 
     // The next reader completes the change and removes the journal.
     RecordingNotices notices;
     ASSERT_TRUE(baza::readAll({database, notices}, [](const baza::RequestRecord&) {}));
     ASSERT_FALSE(fileExists(baza::journalPath(database)));
-    EXPECT_EQ(report::backUpTodaysWork(dataDir, "2007.dbx", today), QString());
+    EXPECT_EQ(session::backUpTodaysWork(dataDir, "2007.dbx", today), QString());
     EXPECT_EQ(folderEntries(day(today)), (std::vector<std::string>{"2007.dbx", "szkoly.dbp"}));
     EXPECT_TRUE(readBytes(day(today) + "2007.dbx") == readBytes(database));
 }
@@ -481,7 +481,7 @@ TEST_F(BackupTest, CopiesAndTheirFoldersGetTheDatabasesPermissions)
         const std::string database = dataDir + "2007.dbx";
         ASSERT_TRUE(writeJournalOf(database, {}));
         const mode_t previous = ::umask(c.umask);
-        const QString warning = report::backUpToday(dataDir, "2007.dbx", today);
+        const QString warning = session::backUpToday(dataDir, "2007.dbx", today);
         ::umask(previous);
         std::filesystem::remove(baza::journalPath(database));
         ASSERT_EQ(warning, QString()) << what;
@@ -519,7 +519,7 @@ TEST_F(BackupTest, SeveralPcsMakingTheDaysCopyAtOnceGiveOneWholeCopyAndNoWarning
                 ::close(start[1]);
                 char go = 0;
                 [[maybe_unused]] const auto got = ::read(start[0], &go, 1); // ends when the parent lets all go
-                const QString warning = report::backUpToday(dataDir, "2007.dbx", today);
+                const QString warning = session::backUpToday(dataDir, "2007.dbx", today);
                 if (!warning.isEmpty())
                     writeBytes(dir.path() + "warning" + std::to_string(pc), warning.toStdString());
                 return warning.isEmpty() ? 0 : 1;
@@ -571,7 +571,7 @@ TEST_F(BackupTest, SeveralPcsMakingTheDaysCopyAtOnceGiveOneWholeCopyAndNoWarning
 TEST_F(BackupTest, ACrashedPcsTemporaryIsRemovedAndALiveOnesIsNot)
 {
     writeLargeDatabase(3000);
-    ASSERT_EQ(report::backUpToday(dataDir, "2007.dbx", today), QString());
+    ASSERT_EQ(session::backUpToday(dataDir, "2007.dbx", today), QString());
     // Each child stops after its first piece, tells the parent, and waits to be killed.
     const auto stoppedCopy = [&](int(&told)[2]) {
         return startChild([&] {
@@ -582,7 +582,7 @@ TEST_F(BackupTest, ACrashedPcsTemporaryIsRemovedAndALiveOnesIsNot)
                 for (;;)
                     ::pause();
             };
-            report::backUpTodaysWork(dataDir, "2007.dbx", today, stop);
+            session::backUpTodaysWork(dataDir, "2007.dbx", today, stop);
             return 0;
         });
     };
@@ -610,7 +610,7 @@ TEST_F(BackupTest, ACrashedPcsTemporaryIsRemovedAndALiveOnesIsNot)
     ASSERT_NE(liveOne, "");
     const std::string liveBytes = readBytes(day(today) + liveOne);
 
-    EXPECT_EQ(report::backUpTodaysWork(dataDir, "2007.dbx", today), QString());
+    EXPECT_EQ(session::backUpTodaysWork(dataDir, "2007.dbx", today), QString());
     EXPECT_EQ(strayEntries(day(today)), std::vector<std::string>{liveOne});
     EXPECT_TRUE(readBytes(day(today) + liveOne) == liveBytes);
 
@@ -619,7 +619,7 @@ TEST_F(BackupTest, ACrashedPcsTemporaryIsRemovedAndALiveOnesIsNot)
     children.pids.front() = 0;
     ::close(told[0]);
     ::close(told[1]);
-    EXPECT_EQ(report::backUpTodaysWork(dataDir, "2007.dbx", today), QString());
+    EXPECT_EQ(session::backUpTodaysWork(dataDir, "2007.dbx", today), QString());
     EXPECT_EQ(strayEntries(day(today)), std::vector<std::string>{});
     EXPECT_TRUE(readBytes(day(today) + "2007.dbx") == readBytes(dataDir + "2007.dbx"));
 }

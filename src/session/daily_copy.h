@@ -9,9 +9,7 @@
 
 #include "storage/snapshot.h"
 
-class QWidget;
-
-namespace report {
+namespace session {
 
 inline constexpr int keptBackupDays = 30;
 // From this size of the files to copy, the close shows a progress window while it copies.
@@ -36,8 +34,4 @@ QString backUpToday(const std::string& dataDir, const std::string& databaseFileN
 QString backUpTodaysWork(const std::string& dataDir, const std::string& databaseFileName, const QDate& today,
                          const baza::CopyProgress& progress = {}, const BackupSeams& seams = {});
 
-// The same from a window: a large copy shows its progress in a window over parent.
-QString backUpTodaysWork(QWidget* parent, const std::string& dataDir, const std::string& databaseFileName,
-                         const QDate& today);
-
-} // namespace report
+} // namespace session

@@ -1,0 +1,353 @@
+#include "session/register_session.h"
+
+#include "platform/text_codec.h"
+#include "session/daily_copy.h"
+#include "storage/database_file.h"
+#include "storage/file.h"
+
+namespace session {
+
+namespace {
+
+QStringList shownNames(const std::vector<std::string>& names)
+{
+    QStringList shown;
+    shown.reserve(static_cast<qsizetype>(names.size()));
+    for (const std::string& name : names)
+        shown.append(platform::fromStored(name));
+    return shown;
+}
+
+// Runs body with a collector of storage's notes; the notes and any error raised go into outcome.
+template <typename Outcome, typename Body> void collecting(Outcome& outcome, Body&& body)
+{
+    NoteCollector notes;
+    try {
+        body(static_cast<baza::StorageNotices&>(notes));
+    } catch (...) {
+        outcome.failure = std::current_exception();
+    }
+    outcome.notes = std::move(notes.notes);
+}
+
+bool sameKey(const baza::RecordKey& a, const baza::RecordKey& b)
+{
+    return a.firstName == b.firstName && a.lastName == b.lastName && a.birthDate == b.birthDate && a.school == b.school;
+}
+
+} // namespace
+
+RegisterSession::RegisterSession(const Place& place, Access access)
+    : m_place(place)
+    , m_access(access)
+{
+}
+
+RegisterSession::~RegisterSession() = default;
+
+Login RegisterSession::logIn(const Place& place, const std::string& password)
+{
+    Login result;
+    if (place.databaseFileName.empty())
+        return result;
+    const std::string path = place.databasePath();
+    baza::DatabaseHeader header;
+    try {
+        baza::readHeader(path, header, place.faults, place.lockTimeoutMs);
+    } catch (...) {
+        result.outcome = LoginOutcome::Unreadable;
+        result.failure = std::current_exception();
+        return result;
+    }
+    // A database that may only be read is still logged in to and searched; saves are refused at once.
+    result.readOnly = !baza::isWritable(path);
+    result.folderReadOnly = !result.readOnly && !baza::canCreateBeside(path);
+    if (!baza::headerIsValid(header)) {
+        result.outcome = LoginOutcome::Damaged;
+        return result;
+    }
+    const bool clerk = baza::passwordMatches(header, password);
+    std::unique_ptr<RegisterSession> session(new RegisterSession(place, clerk ? Access::Full : Access::Guest));
+    session->m_header = header;
+    session->m_readOnly = result.readOnly;
+    session->m_folderReadOnly = result.folderReadOnly;
+    if (!clerk) {
+        // The guest keeps the chosen database for searching, but gets no school list.
+        result.outcome = LoginOutcome::WrongPassword;
+        result.session = std::move(session);
+        return result;
+    }
+    const SchoolsRead schools = session->readSchools();
+    result.notes = schools.notes;
+    result.failure = schools.failure;
+    if (schools.failure)
+        result.outcome = LoginOutcome::SchoolListFailed;
+    // Another PC saving the list for longer than the wait: the list is read again when it is next needed.
+    else if (!schools.load.ok && !schools.load.busy)
+        result.outcome = LoginOutcome::SchoolListUnreadable;
+    else
+        result.outcome = LoginOutcome::LoggedIn;
+    result.session = std::move(session);
+    return result;
+}
+
+Refusal RegisterSession::mayAdd() const
+{
+    if (isGuest())
+        return Refusal::Guest;
+    return m_readOnly ? Refusal::ReadOnly : Refusal::None;
+}
+
+Refusal RegisterSession::mayChange() const
+{
+    const Refusal add = mayAdd();
+    if (add != Refusal::None)
+        return add;
+    return m_folderReadOnly ? Refusal::FolderReadOnly : Refusal::None;
+}
+
+Refusal RegisterSession::mayChangeSchools() const
+{
+    return mayAdd();
+}
+
+void RegisterSession::setReadOnly(bool readOnly, bool folderReadOnly)
+{
+    if (readOnly == m_readOnly && folderReadOnly == m_folderReadOnly)
+        return;
+    m_readOnly = readOnly;
+    m_folderReadOnly = folderReadOnly;
+    emit accessChanged();
+}
+
+QString RegisterSession::lastNumber() const
+{
+    return platform::fromStored(baza::plainText(m_header.lastNumber));
+}
+
+baza::StoreContext RegisterSession::store(baza::StorageNotices& notices) const
+{
+    baza::StoreContext context{m_place.databasePath(), notices, m_place.faults};
+    context.lockTimeoutMs = m_place.lockTimeoutMs;
+    context.wait = m_wait;
+    return context;
+}
+
+RegisterSession::Hold::Hold(RegisterSession& session)
+    : m_session(session)
+{
+    ++m_session.m_holds;
+}
+
+RegisterSession::Hold::~Hold()
+{
+    if (--m_session.m_holds == 0)
+        m_session.announce(false, false);
+}
+
+void RegisterSession::announce(bool records, bool number)
+{
+    if (number)
+        emit lastNumberChanged(lastNumber());
+    m_recordsPending = m_recordsPending || records;
+    if (m_holds == 0 && std::exchange(m_recordsPending, false))
+        emit recordsChanged();
+}
+
+Added RegisterSession::add(const baza::RequestRecord& record, std::string_view number)
+{
+    Added result;
+    result.refused = mayAdd();
+    if (result.refused != Refusal::None)
+        return result;
+    // The duplicate check and the append run under one lock of the file, so no other PC can store the same child
+    // or number in between.
+    collecting(result, [&](baza::StorageNotices& notes) {
+        result.result = baza::addRecord(store(notes), m_header, record, number);
+    });
+    if (result.failure) {
+        // Also after a failure raised half-way, the list and the label follow the file.
+        readLastNumberQuietly();
+        announce(true, true);
+        return result;
+    }
+    if (!result.result.lastNumber.empty())
+        baza::storePlain(m_header.lastNumber, result.result.lastNumber);
+    m_savedSinceDayCopy = m_savedSinceDayCopy || result.result.outcome == baza::AddOutcome::Added;
+    // Only a save that the file refused (another PC holds it) changed nothing, and reading the file again would
+    // wait for the same lock and say so a second time.
+    const bool mayHaveChanged = result.result.outcome != baza::AddOutcome::Refused;
+    if (mayHaveChanged)
+        readLastNumberQuietly();
+    announce(mayHaveChanged, true);
+    return result;
+}
+
+Opened RegisterSession::open(const baza::RecordKey& key, std::optional<std::uint64_t> position)
+{
+    Opened result;
+    if (isGuest()) {
+        result.record.status = baza::OpenStatus::Missing;
+        return result;
+    }
+    collecting(result,
+               [&](baza::StorageNotices& notes) { result.record = baza::openRecord(store(notes), key, position); });
+    // The file changed since the list was filled: the list shows it again.
+    if (result.record.status == baza::OpenStatus::Missing)
+        announce(true, false);
+    return result;
+}
+
+CheckedKey RegisterSession::checkKey(const baza::RecordKey& openedKey, const baza::RecordKey& newKey,
+                                     std::string_view number)
+{
+    CheckedKey result;
+    if (sameKey(openedKey, newKey))
+        return result;
+    baza::DuplicateResult found;
+    collecting(result, [&](baza::StorageNotices& notes) {
+        found = baza::findDuplicate(store(notes), newKey.firstName, newKey.lastName, newKey.birthDate, newKey.school,
+                                    number);
+    });
+    if (found.personIndex >= 0)
+        result.check = KeyCheck::Taken;
+    else if (!found.complete)
+        result.check = KeyCheck::Unknown;
+    return result;
+}
+
+Changed RegisterSession::change(const baza::RecordKey& key, const baza::RequestRecord& opened, std::string_view number,
+                                const baza::RecordValues& newValues)
+{
+    Changed result;
+    result.refused = mayChange();
+    if (result.refused != Refusal::None)
+        return result;
+    // The store checks, under the file's lock, that nobody changed the application since it was opened.
+    collecting(result, [&](baza::StorageNotices& notes) {
+        result.outcome = baza::changeRecord(store(notes), key, opened, number, newValues, {});
+    });
+    using baza::ChangeOutcome;
+    // A change completed from the journal is saved as well.
+    m_savedSinceDayCopy =
+        m_savedSinceDayCopy || result.outcome == ChangeOutcome::Changed || result.outcome == ChangeOutcome::Pending;
+    const bool listAgain = result.outcome == ChangeOutcome::Changed || result.outcome == ChangeOutcome::Pending ||
+                           result.outcome == ChangeOutcome::ChangedElsewhere ||
+                           result.outcome == ChangeOutcome::Vanished;
+    announce(listAgain, false);
+    return result;
+}
+
+bool RegisterSession::listRows(baza::StoreContext store, const baza::IndexedRecordHandler& handle)
+{
+    return baza::readAllIndexed(store, handle);
+}
+
+bool RegisterSession::search(baza::StoreContext store, const baza::SearchCriteria& criteria,
+                             const baza::IndexedRecordHandler& handle)
+{
+    return baza::searchRecordsIndexed(store, criteria, handle);
+}
+
+void RegisterSession::refreshLastNumber()
+{
+    if (isGuest())
+        return;
+    const std::string before = baza::plainText(m_header.lastNumber);
+    readLastNumberQuietly();
+    announce(false, baza::plainText(m_header.lastNumber) != before);
+}
+
+void RegisterSession::readLastNumberQuietly()
+{
+    // Only a hint: a file that cannot be read now leaves the number as it is, and no file step of the test seam is
+    // spent on it.
+    NoteCollector ignored;
+    baza::StoreContext quiet = store(ignored);
+    quiet.faults = nullptr;
+    quiet.lockTimeoutMs = 200;
+    quiet.wait = nullptr;
+    if (const std::optional<std::string> number = baza::readLastNumber(quiet))
+        baza::storePlain(m_header.lastNumber, *number);
+}
+
+SchoolsRead RegisterSession::readSchools()
+{
+    SchoolsRead result;
+    const std::string path = m_place.schoolListPath();
+    if (!baza::pathExists(path)) {
+        m_schools.setNames({});
+        emit schoolsChanged();
+        return result;
+    }
+    collecting(result, [&](baza::StorageNotices& notes) {
+        result.load = baza::loadSchools(path, notes, m_place.faults, m_place.lockTimeoutMs);
+    });
+    if (result.failure) {
+        result.load.ok = false;
+        return result;
+    }
+    m_schools.setNames(shownNames(result.load.names));
+    m_schools.setUnread(result.load.busy);
+    emit schoolsChanged();
+    return result;
+}
+
+const QStringList& RegisterSession::schoolNames()
+{
+    if (m_schools.isUnread())
+        readSchools();
+    return m_schools.names();
+}
+
+SchoolsChanged RegisterSession::changeSchools(const std::function<bool(SchoolNames&)>& change)
+{
+    SchoolsChanged result;
+    result.refused = mayChangeSchools();
+    if (result.refused != Refusal::None)
+        return result;
+    // The change is made to the list as the file holds it now, so what other PCs changed meanwhile stays.
+    const baza::SchoolEdit edit = [&](std::vector<std::string>& names) {
+        SchoolNames list;
+        list.setNames(shownNames(names));
+        if (!change(list))
+            return false;
+        names.clear();
+        for (const QString& name : list.names())
+            names.push_back(platform::toStored(name));
+        return true;
+    };
+    baza::SchoolChange changed;
+    collecting(result, [&](baza::StorageNotices& notes) {
+        changed = baza::changeSchools(m_place.schoolListPath(), edit, notes, m_place.faults, m_place.lockTimeoutMs);
+    });
+    result.outcome = changed.outcome;
+    m_savedSinceDayCopy = m_savedSinceDayCopy || changed.outcome == baza::SchoolChangeOutcome::Saved;
+    if (changed.outcome == baza::SchoolChangeOutcome::Saved ||
+        changed.outcome == baza::SchoolChangeOutcome::NotApplied) {
+        m_schools.setNames(shownNames(changed.names));
+        emit schoolsChanged();
+    }
+    return result;
+}
+
+DayCopy RegisterSession::copyToday(const QDate& today)
+{
+    DayCopy result{backUpToday(m_place.dataDir, m_place.databaseFileName, today)};
+    if (result.warning.isEmpty())
+        m_savedSinceDayCopy = false;
+    return result;
+}
+
+DayCopy RegisterSession::copyTodaysWork(const QDate& today,
+                                        const std::function<void(std::uint64_t, std::uint64_t)>& progress)
+{
+    if (!m_savedSinceDayCopy)
+        return {};
+    DayCopy result{backUpTodaysWork(m_place.dataDir, m_place.databaseFileName, today, progress)};
+    if (result.warning.isEmpty())
+        m_savedSinceDayCopy = false;
+    return result;
+}
+
+} // namespace session
