@@ -100,7 +100,7 @@ std::size_t Floors::search(const std::string& path, const std::string& plainSurn
     return found;
 }
 
-std::uint32_t Floors::nameId(const baza::ShortText<20>& name)
+std::uint32_t Floors::nameId(const baza::FieldText<baza::Field::FirstName>& name)
 {
     const auto known = m_nameIds.find(name.stored());
     if (known != m_nameIds.end())

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "storage/field_table.h"
 #include "storage/records.h"
 
 namespace bench {
@@ -43,13 +44,13 @@ private:
     {
         std::uint32_t position;
         std::uint32_t name;
-        baza::ShortText<20> lastName;
-        baza::ShortText<10> birthDate;
-        baza::ShortText<20> school;
-        baza::ShortText<6> number;
+        baza::FieldText<baza::Field::LastName> lastName;
+        baza::FieldText<baza::Field::BirthDate> birthDate;
+        baza::FieldText<baza::Field::School> school;
+        baza::FieldText<baza::Field::Number> number;
     };
 
-    std::uint32_t nameId(const baza::ShortText<20>& name);
+    std::uint32_t nameId(const baza::FieldText<baza::Field::FirstName>& name);
 
     QCollator m_collator;
     std::vector<baza::RequestRecord> m_chunk;

@@ -23,14 +23,11 @@
 
 namespace {
 
-using F = RecordForm;
-const RecordForm::Names fieldNames = {"Edit1",           "Edit2", "Memo1",  "DateTimePicker1", "ComboBox1", "Edit3",
-                                      "DateTimePicker2", "Edit4", "Edit15", "Edit5",           "ComboBox2", "Memo2",
-                                      "Memo3",           "Edit6"};
-const QList<F::Field> leftColumn = {F::FirstName, F::LastName,     F::Applicant,  F::BirthDate,
-                                    F::School,    F::ReceivedDate, F::SchoolClass};
-const QList<F::Field> rightColumn = {F::Decision, F::ExamReason,  F::Number, F::Status,
-                                     F::District, F::Attachments, F::Remarks};
+using F = baza::Field;
+const QList<F> leftColumn = {F::FirstName, F::LastName,     F::Applicant,  F::BirthDate,
+                             F::School,    F::ReceivedDate, F::SchoolClass};
+const QList<F> rightColumn = {F::Decision, F::ExamReason,  F::Number, F::Status,
+                              F::District, F::Attachments, F::Remarks};
 
 } // namespace
 
@@ -40,7 +37,7 @@ AddPage::AddPage(PageContext& context)
     setObjectName(QStringLiteral("TabSheet1"));
     m_group = new QGroupBox(QStringLiteral("Dodaj wniosek"), this);
     m_group->setObjectName(QStringLiteral("GroupBox1"));
-    m_fields = std::make_unique<RecordForm>(fieldNames, true, m_group);
+    m_fields = std::make_unique<RecordForm>(session::FieldPage::Add, true, m_group);
     m_fields->setToday([this] { return m_context.state().now().date(); });
     m_lastNumber = new QLabel(QStringLiteral("xxx"), m_group);
     m_lastNumber->setObjectName(QStringLiteral("xxx"));
@@ -90,7 +87,7 @@ void AddPage::layOut()
 
 void AddPage::setReceivedDate(const QDateTime& now)
 {
-    static_cast<platform::DatePicker*>(m_fields->control(RecordForm::ReceivedDate))->setDate(now.date());
+    static_cast<platform::DatePicker*>(m_fields->control(baza::Field::ReceivedDate))->setDate(now.date());
     m_fields->markSaved();
 }
 

@@ -14,18 +14,32 @@ template <std::size_t N> QString plain(const baza::ShortText<N>& field)
     return platform::fromStored(baza::fieldText(field));
 }
 
+QString plain(std::string_view stored)
+{
+    return platform::fromStored(baza::scrambleText(stored));
+}
+
 template <std::size_t N> bool sameStored(const baza::ShortText<N>& a, const baza::ShortText<N>& b)
 {
     return a.stored() == b.stored();
 }
 
-std::size_t hashOf(const baza::ShortText<20>& name)
+std::size_t hashOf(std::string_view storedName)
 {
     std::size_t hash = 14695981039346656037ull;
-    for (const char c : name.stored())
+    for (const char c : storedName)
         hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
     return hash;
 }
+
+// The fields that a row keeps: those the list shows.
+constexpr bool rowKeeps(baza::Field field)
+{
+    using F = baza::Field;
+    return field == F::FirstName || field == F::LastName || field == F::BirthDate || field == F::School ||
+           field == F::Number;
+}
+static_assert(std::all_of(session::listedFields.begin(), session::listedFields.end(), rowKeeps));
 
 } // namespace
 
@@ -49,7 +63,7 @@ void ListModel::clear()
     std::vector<Row>().swap(m_rows);
     std::vector<std::uint32_t>().swap(m_order);
     m_wholeFile = false;
-    m_sortColumn = 0;
+    m_sortColumn = firstNameColumn;
     m_sortOrder = Qt::AscendingOrder;
     endResetModel();
 }
@@ -96,12 +110,12 @@ void ListModel::addRow(std::uint64_t position, const baza::RequestRecord& record
     endInsertRows();
 }
 
-std::uint32_t ListModel::nameId(const baza::ShortText<20>& firstName)
+std::uint32_t ListModel::nameId(const FirstName& firstName)
 {
     if (m_slots.size() < 2 * (m_names.size() + 1))
         growSlots();
     const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t slot = hashOf(firstName) & mask;; slot = (slot + 1) & mask) {
+    for (std::size_t slot = hashOf(firstName.stored()) & mask;; slot = (slot + 1) & mask) {
         const std::uint32_t held = m_slots[slot];
         if (held == 0) {
             m_names.push_back(firstName);
@@ -118,7 +132,7 @@ void ListModel::growSlots()
     m_slots.assign(std::max<std::size_t>(64, m_slots.size() * 2), 0);
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t id = 0; id < m_names.size(); ++id) {
-        std::size_t slot = hashOf(m_names[id]) & mask;
+        std::size_t slot = hashOf(m_names[id].stored()) & mask;
         while (m_slots[slot] != 0)
             slot = (slot + 1) & mask;
         m_slots[slot] = static_cast<std::uint32_t>(id + 1);
@@ -166,25 +180,15 @@ void ListModel::orderRows()
 std::vector<std::uint32_t> ListModel::columnRanks() const
 {
     std::vector<std::uint32_t> ranks(m_rows.size());
-    if (m_sortColumn == 0) {
+    if (m_sortColumn == firstNameColumn) {
         for (std::size_t i = 0; i < m_rows.size(); ++i)
             ranks[i] = m_ranks[m_rows[i].name];
         return ranks;
     }
     // Each distinct stored text once, then ordered by its plain text: dates by "yyyy-mm-dd", numbers by value (texts
     // that are not numbers after them), names and schools by the Polish collation.
-    auto field = [&](const Row& row) -> std::string_view {
-        switch (m_sortColumn) {
-        case 1:
-            return row.lastName.stored();
-        case 2:
-            return row.birthDate.stored();
-        case 3:
-            return row.school.stored();
-        default:
-            return row.number.stored();
-        }
-    };
+    const baza::Field sortedField = session::listedField(m_sortColumn);
+    auto field = [&](const Row& row) { return storedAt(row, m_sortColumn); };
     std::map<std::string_view, std::uint32_t> distinct;
     for (const Row& row : m_rows)
         distinct.emplace(field(row), 0);
@@ -192,10 +196,10 @@ std::vector<std::uint32_t> ListModel::columnRanks() const
     texts.reserve(distinct.size());
     for (const auto& [text, unused] : distinct)
         texts.push_back(text);
-    if (m_sortColumn == 1 || m_sortColumn == 3) {
+    if (sortedField == baza::Field::LastName || sortedField == baza::Field::School) {
         // "SP 2" before "SP 10".
         QCollator collator = m_collator;
-        collator.setNumericMode(m_sortColumn == 3);
+        collator.setNumericMode(sortedField == baza::Field::School);
         std::vector<QCollatorSortKey> keys;
         keys.reserve(texts.size());
         for (std::string_view text : texts)
@@ -208,7 +212,7 @@ std::vector<std::uint32_t> ListModel::columnRanks() const
         for (std::uint32_t id : byKey)
             sorted.push_back(texts[id]);
         texts = std::move(sorted);
-    } else if (m_sortColumn == 2) {
+    } else if (sortedField == baza::Field::BirthDate) {
         std::stable_sort(texts.begin(), texts.end(), [](std::string_view a, std::string_view b) {
             return baza::scrambleText(a) < baza::scrambleText(b);
         });
@@ -257,7 +261,29 @@ void ListModel::sort(int column, Qt::SortOrder order)
 platform::ReportRow ListModel::row(int index) const
 {
     const Row& r = rowAt(index);
-    return {plain(m_names[r.name]), plain(r.lastName), plain(r.birthDate), plain(r.school), plain(r.number)};
+    platform::ReportRow texts;
+    for (int column = 0; column < session::listColumnCount; ++column)
+        texts[static_cast<std::size_t>(column)] = plain(storedAt(r, column));
+    return texts;
+}
+
+std::string_view ListModel::storedAt(const Row& row, int column) const
+{
+    switch (session::listedField(column)) {
+    case baza::Field::FirstName:
+        return m_names[row.name].stored();
+    case baza::Field::LastName:
+        return row.lastName.stored();
+    case baza::Field::BirthDate:
+        return row.birthDate.stored();
+    case baza::Field::School:
+        return row.school.stored();
+    case baza::Field::Number:
+        return row.number.stored();
+    default:
+        // Not kept (rowKeeps): the list shows no such column.
+        return {};
+    }
 }
 
 baza::RecordKey ListModel::key(int index) const
@@ -324,26 +350,14 @@ int ListModel::rowCount(const QModelIndex& parent) const
 
 int ListModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : 5;
+    return parent.isValid() ? 0 : session::listColumnCount;
 }
 
 QVariant ListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || role != Qt::DisplayRole)
         return {};
-    const Row& r = rowAt(index.row());
-    switch (index.column()) {
-    case 0:
-        return plain(m_names[r.name]);
-    case 1:
-        return plain(r.lastName);
-    case 2:
-        return plain(r.birthDate);
-    case 3:
-        return plain(r.school);
-    default:
-        return plain(r.number);
-    }
+    return plain(storedAt(rowAt(index.row()), index.column()));
 }
 
 QVariant ListModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -8,9 +8,12 @@
 #include <QStringList>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/report_model.h"
+#include "session/field_presentation.h"
+#include "storage/field_table.h"
 #include "storage/record_store.h"
 #include "storage/records.h"
 
@@ -66,19 +69,26 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
+    using FirstName = baza::FieldText<baza::Field::FirstName>;
+    // The list is ordered by first names unless the clerk asks for another column.
+    static constexpr int firstNameColumn = session::presentationOf(baza::Field::FirstName).listColumn;
+
+    // The first name stands in m_names, once for all the rows that share it.
     struct Row
     {
         std::uint32_t position;
         std::uint32_t name;
-        baza::ShortText<20> lastName;
-        baza::ShortText<10> birthDate;
-        baza::ShortText<20> school;
-        baza::ShortText<6> number;
+        baza::FieldText<baza::Field::LastName> lastName;
+        baza::FieldText<baza::Field::BirthDate> birthDate;
+        baza::FieldText<baza::Field::School> school;
+        baza::FieldText<baza::Field::Number> number;
     };
 
     const Row& rowAt(int index) const { return m_rows[m_order[static_cast<std::size_t>(index)]]; }
+    // The stored bytes that the row shows in a column of the list.
+    std::string_view storedAt(const Row& row, int column) const;
     bool holds(const Row& row, const baza::RequestRecord& record) const;
-    std::uint32_t nameId(const baza::ShortText<20>& firstName);
+    std::uint32_t nameId(const FirstName& firstName);
     void growSlots();
     // Gives every first name its rank in the collator's order; equal names by the collator share one.
     void rankNames();
@@ -87,19 +97,19 @@ private:
     void orderRows();
     // Each row's rank in the sort column: equal texts share one.
     std::vector<std::uint32_t> columnRanks() const;
-    bool byFirstNames() const { return m_sortColumn == 0 && m_sortOrder == Qt::AscendingOrder; }
+    bool byFirstNames() const { return m_sortColumn == firstNameColumn && m_sortOrder == Qt::AscendingOrder; }
 
     QCollator m_collator;
     QStringList m_headers;
     std::vector<Row> m_rows;
     std::vector<std::uint32_t> m_order;
     bool m_wholeFile = false;
-    int m_sortColumn = 0;
+    int m_sortColumn = firstNameColumn;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 
     // Each distinct first name once, with one collation key, kept across fills: a refill of the same file
     // computes no key at all.
-    std::vector<baza::ShortText<20>> m_names;
+    std::vector<FirstName> m_names;
     std::vector<QCollatorSortKey> m_keys;
     std::vector<std::uint32_t> m_ranks;
     std::vector<std::uint32_t> m_slots;

@@ -21,6 +21,7 @@
 #include "report/statistics.h"
 #include "report/statistics_window.h"
 #include "session/app_state.h"
+#include "session/field_presentation.h"
 #include "storage/record_store.h"
 
 namespace {
@@ -57,8 +58,7 @@ ListPage::ListPage(PageContext& context)
     topLayout->addWidget(m_base);
 
     m_model = new ListModel(this);
-    m_model->setHeaders({QStringLiteral("Imię"), QStringLiteral("Nazwisko"), QStringLiteral("Data urodzenia"),
-                         QStringLiteral("Szkoła"), QStringLiteral("Numer")});
+    m_model->setHeaders(session::listCaptions());
     m_view = new platform::ReportView(QStringLiteral("ListView1"), m_model, this);
     QWidget* results = searchResultsLine();
     QHeaderView* header = m_view->header();

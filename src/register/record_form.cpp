@@ -15,9 +15,9 @@ namespace {
 const QDate firstBirthDate(1980, 1, 1);
 
 // The text as a field of the record keeps it.
-template <typename Field> std::string cut(const std::string& text)
+std::string cut(const std::string& text, baza::Field field)
 {
-    return text.substr(0, std::min(text.size(), Field::capacity));
+    return text.substr(0, std::min(text.size(), baza::capacityOf(field)));
 }
 
 QString plain(const auto& field)
@@ -51,10 +51,10 @@ std::string stored(const QString& text)
 
 } // namespace
 
-RecordForm::RecordForm(const Names& names, bool numberTyped, QWidget* parent)
+RecordForm::RecordForm(session::FieldPage page, bool numberTyped, QWidget* parent)
     : m_numberTyped(numberTyped)
 {
-    build(names, parent);
+    build(page, parent);
     bindFilter(m_firstName, filterName);
     bindFilter(m_lastName, filterName);
     bindFilter(m_schoolClass, filterClass);
@@ -66,32 +66,42 @@ RecordForm::RecordForm(const Names& names, bool numberTyped, QWidget* parent)
         bindLimitHint(memo);
 }
 
-void RecordForm::build(const Names& names, QWidget* parent)
+void RecordForm::build(session::FieldPage page, QWidget* parent)
 {
     using namespace platform;
-    const auto name = [&](Field field) { return QString::fromLatin1(names[field]); };
-    m_firstName = new EditBox(name(FirstName), 20, true, parent);
-    m_lastName = new EditBox(name(LastName), 20, true, parent);
-    m_applicant = new MemoBox(name(Applicant), 180, parent);
-    m_birthDate = new DatePicker(name(BirthDate), parent);
+    // Each control is named as the page names it and takes no more characters than its field keeps.
+    const auto name = [&](Field field) { return QString::fromLatin1(session::controlName(field, page)); };
+    const auto placed = [&](Field field, auto* control) {
+        m_controls[baza::indexOf(field)] = control;
+        return control;
+    };
+    const auto edit = [&](Field field, bool upperCase) {
+        return placed(field, new EditBox(name(field), session::typedLimit(field), upperCase, parent));
+    };
+    const auto memo = [&](Field field) {
+        return placed(field, new MemoBox(name(field), session::typedLimit(field), parent));
+    };
+    const auto date = [&](Field field) { return placed(field, new DatePicker(name(field), parent)); };
+    const auto choice = [&](Field field) { return placed(field, new ChoiceBox(name(field), parent)); };
+    m_firstName = edit(Field::FirstName, true);
+    m_lastName = edit(Field::LastName, true);
+    m_applicant = memo(Field::Applicant);
+    m_birthDate = date(Field::BirthDate);
     m_birthDate->setDate(firstBirthDate);
     // A child's birth is looked up about ten years back, not in 1980.
     m_birthDate->setEmptyDate(firstBirthDate, 10);
-    m_school = new ChoiceBox(name(School), parent);
-    // The record keeps two characters: a third would be cut when storing.
-    m_schoolClass = new EditBox(name(SchoolClass), 2, true, parent);
-    m_receivedDate = new DatePicker(name(ReceivedDate), parent);
-    m_decision = new EditBox(name(Decision), 100, false, parent);
-    m_examReason = new EditBox(name(ExamReason), 100, false, parent);
-    m_number = new EditBox(name(Number), 5, false, parent);
+    m_school = choice(Field::School);
+    m_schoolClass = edit(Field::SchoolClass, true);
+    m_receivedDate = date(Field::ReceivedDate);
+    m_decision = edit(Field::Decision, false);
+    m_examReason = edit(Field::ExamReason, false);
+    m_number = edit(Field::Number, false);
     m_number->setReadOnly(!m_numberTyped);
-    m_status = new ChoiceBox(name(Status), parent);
+    m_status = choice(Field::Status);
     m_status->replaceItems({QStringLiteral("Poradnia"), QStringLiteral("Archiwum")});
-    m_district = new MemoBox(name(District), 180, parent);
-    m_attachments = new MemoBox(name(Attachments), 180, parent);
-    m_remarks = new EditBox(name(Remarks), 100, false, parent);
-    m_controls = {m_firstName, m_lastName,   m_applicant, m_birthDate, m_school,   m_schoolClass, m_receivedDate,
-                  m_decision,  m_examReason, m_number,    m_status,    m_district, m_attachments, m_remarks};
+    m_district = memo(Field::District);
+    m_attachments = memo(Field::Attachments);
+    m_remarks = edit(Field::Remarks, false);
     markSaved();
 }
 
@@ -121,28 +131,27 @@ std::string RecordForm::number() const
 
 baza::RecordKey RecordForm::key() const
 {
-    using Record = baza::RequestRecord;
     const baza::RecordValues all = values();
-    return {cut<decltype(Record::firstName)>(all.firstName), cut<decltype(Record::lastName)>(all.lastName),
-            cut<decltype(Record::birthDate)>(all.birthDate), cut<decltype(Record::school)>(all.school)};
+    return {cut(all.firstName, Field::FirstName), cut(all.lastName, Field::LastName),
+            cut(all.birthDate, Field::BirthDate), cut(all.school, Field::School)};
 }
 
 QList<RecordForm::Check> RecordForm::checks(const AppState& state) const
 {
     return {
-        {m_firstName->text().isEmpty(), "Pole \"imię\" nie może być puste!", FirstName},
-        {m_lastName->text().isEmpty(), "Pole \"nazwisko\" nie może być puste!", LastName},
-        {m_applicant->toPlainText().isEmpty(), "Pole \"wnioskodawca\" nie może być puste!", Applicant},
-        {m_school->currentText().isEmpty(), "Pole \"szkoła\" nie może być puste!", School},
-        {m_schoolClass->text().isEmpty(), "Pole \"klasa\" nie może być puste!", SchoolClass},
-        {!m_birthDate->isWhole(), "Data urodzenia jest niepełna: wpisz dzień, miesiąc i rok!", BirthDate},
+        {m_firstName->text().isEmpty(), "Pole \"imię\" nie może być puste!", Field::FirstName},
+        {m_lastName->text().isEmpty(), "Pole \"nazwisko\" nie może być puste!", Field::LastName},
+        {m_applicant->toPlainText().isEmpty(), "Pole \"wnioskodawca\" nie może być puste!", Field::Applicant},
+        {m_school->currentText().isEmpty(), "Pole \"szkoła\" nie może być puste!", Field::School},
+        {m_schoolClass->text().isEmpty(), "Pole \"klasa\" nie może być puste!", Field::SchoolClass},
+        {!m_birthDate->isWhole(), "Data urodzenia jest niepełna: wpisz dzień, miesiąc i rok!", Field::BirthDate},
         {m_birthDate->isWhole() && m_birthDate->date() < state.minBirthDate,
-         "Data urodzenia dziecka jest nie prawidlowa!", BirthDate},
-        {!m_receivedDate->isWhole(), "Data wpływu jest niepełna: wpisz dzień, miesiąc i rok!", ReceivedDate},
+         "Data urodzenia dziecka jest nie prawidlowa!", Field::BirthDate},
+        {!m_receivedDate->isWhole(), "Data wpływu jest niepełna: wpisz dzień, miesiąc i rok!", Field::ReceivedDate},
         {m_receivedDate->isWhole() && m_receivedDate->date() < state.minReceivedDate,
-         "Data wpływu jest nie prawidlowa!", ReceivedDate},
-        {m_numberTyped && m_number->text().isEmpty(), "Pole \"numer\" nie może być puste!", Number},
-        {m_status->currentIndex() < 0, "Pole \"stan\" nie może być puste!", Status},
+         "Data wpływu jest nie prawidlowa!", Field::ReceivedDate},
+        {m_numberTyped && m_number->text().isEmpty(), "Pole \"numer\" nie może być puste!", Field::Number},
+        {m_status->currentIndex() < 0, "Pole \"stan\" nie może być puste!", Field::Status},
     };
 }
 
@@ -159,7 +168,7 @@ QWidget* RecordForm::firstFailed(const AppState& state) const
 {
     for (const Check& check : checks(state))
         if (check.failed)
-            return m_controls[check.field];
+            return control(check.field);
     return nullptr;
 }
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "session/field_presentation.h"
+#include "storage/field_table.h"
 #include "storage/record_store.h"
 
 struct AppState;
@@ -26,29 +28,12 @@ class MemoBox;
 class RecordForm
 {
 public:
-    enum Field {
-        FirstName,
-        LastName,
-        Applicant,
-        BirthDate,
-        School,
-        SchoolClass,
-        ReceivedDate,
-        Decision,
-        ExamReason,
-        Number,
-        Status,
-        District,
-        Attachments,
-        Remarks,
-        FieldCount
-    };
-    // The controls' object names, in the order of Field.
-    using Names = std::array<const char*, FieldCount>;
+    using Field = baza::Field;
 
-    // The controls become children of parent. A number the clerk types is checked before a save; a number
-    // that is only shown (the page opened an application) is read-only.
-    RecordForm(const Names& names, bool numberTyped, QWidget* parent);
+    // The controls become children of parent, named as that page names them (session/field_presentation.h). A
+    // number the clerk types is checked before a save; a number that is only shown (the page opened an
+    // application) is read-only.
+    RecordForm(session::FieldPage page, bool numberTyped, QWidget* parent);
 
     // Two columns of labelled fields; beside the number box stands besideNumber when given.
     QLayout* layOut(const QList<Field>& left, const QList<Field>& right, QWidget* besideNumber = nullptr) const;
@@ -79,7 +64,7 @@ public:
     // Whether the fields hold something other than what was last saved, opened or cleared: typed, not saved.
     bool hasUnsavedValues() const;
 
-    QWidget* control(Field field) const { return m_controls[field]; }
+    QWidget* control(Field field) const { return m_controls[baza::indexOf(field)]; }
     platform::EditBox* firstName() const { return m_firstName; }
     platform::ChoiceBox* school() const { return m_school; }
     platform::ChoiceBox* status() const { return m_status; }
@@ -95,10 +80,10 @@ private:
     QList<Check> checks(const AppState& state) const;
     // Every field's value as the form holds it, to compare with what was saved.
     std::vector<std::string> snapshot() const;
-    void build(const Names& names, QWidget* parent);
+    void build(session::FieldPage page, QWidget* parent);
 
     bool m_numberTyped;
-    std::array<QWidget*, FieldCount> m_controls{};
+    std::array<QWidget*, baza::fieldCount> m_controls{};
     platform::EditBox* m_firstName;
     platform::EditBox* m_lastName;
     platform::MemoBox* m_applicant;

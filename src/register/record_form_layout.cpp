@@ -10,24 +10,17 @@
 
 namespace {
 
-const char* const captions[RecordForm::FieldCount] = {
-    "Imię : ",  "Nazwisko : ",    "Wnioskodawca :", "Data urodzenia : ", "Szkoła : ",
-    "Klasa : ", "Data wpływu : ", "Decyzja : ",     "Powód badania :",   "Nr wniosku :",
-    "Stan : ",  "Rejonizacja :",  "Załączniki :",   "Uwagi : ",
-};
-
 constexpr int memoHeight = 72;
-// The longest school name that the record keeps.
-constexpr int schoolNameLength = 20;
 
 } // namespace
 
 QLayout* RecordForm::layOut(const QList<Field>& left, const QList<Field>& right, QWidget* besideNumber) const
 {
     // The memos are the part of the form that grows with the window.
-    for (const Field memo : {Applicant, District, Attachments})
-        m_controls[memo]->setMinimumHeight(memoHeight);
-    m_school->setMinimumContentsLength(schoolNameLength);
+    for (const Field memo : {Field::Applicant, Field::District, Field::Attachments})
+        control(memo)->setMinimumHeight(memoHeight);
+    // Wide enough for the longest school name that the record keeps.
+    m_school->setMinimumContentsLength(session::schoolNameLength);
     m_school->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_schoolClass->setMaximumWidth(50);
     m_number->setMaximumWidth(70);
@@ -39,8 +32,8 @@ QLayout* RecordForm::layOut(const QList<Field>& left, const QList<Field>& right,
         int row = 0;
         bool grows = false;
         for (const Field field : fields) {
-            QWidget* control = m_controls[field];
-            auto* label = new QLabel(QString::fromUtf8(captions[field]), control->parentWidget());
+            QWidget* control = this->control(field);
+            auto* label = new QLabel(session::fieldLabel(field), control->parentWidget());
             label->setBuddy(control);
             const bool memo = qobject_cast<platform::MemoBox*>(control) != nullptr;
             grid->addWidget(label, row, 0, memo ? Qt::AlignRight | Qt::AlignTop : Qt::AlignRight);
@@ -48,7 +41,7 @@ QLayout* RecordForm::layOut(const QList<Field>& left, const QList<Field>& right,
                 grid->setRowStretch(row, 1);
                 grows = true;
             }
-            if (field == Number && besideNumber) {
+            if (field == Field::Number && besideNumber) {
                 auto* numberRow = new QHBoxLayout;
                 numberRow->addWidget(control);
                 numberRow->addWidget(besideNumber);
@@ -76,6 +69,6 @@ QList<QWidget*> RecordForm::tabOrder(const QList<Field>& left, const QList<Field
 {
     QList<QWidget*> order;
     for (const Field field : left + right)
-        order.append(m_controls[field]);
+        order.append(control(field));
     return order;
 }

@@ -17,8 +17,8 @@
 #include "register/filter_hint.h"
 #include "register/page_context.h"
 #include "session/app_state.h"
+#include "session/field_presentation.h"
 #include "session/school_names.h"
-#include "storage/records.h"
 #include "storage/school_list.h"
 
 SchoolPage::SchoolPage(PageContext& context)
@@ -28,7 +28,7 @@ SchoolPage::SchoolPage(PageContext& context)
 
     auto* newGroup = new QGroupBox(QStringLiteral("Nowa szkoła"), this);
     newGroup->setObjectName(QStringLiteral("GroupBox2"));
-    m_newName = new platform::EditBox(QStringLiteral("Edit7"), 20, false, newGroup);
+    m_newName = new platform::EditBox(QStringLiteral("Edit7"), session::schoolNameLength, false, newGroup);
     m_add = new QPushButton(QStringLiteral("Dodaj"), newGroup);
     m_add->setObjectName(QStringLiteral("BitBtn1"));
     m_add->setEnabled(false);
@@ -45,7 +45,7 @@ SchoolPage::SchoolPage(PageContext& context)
 
     auto* changeGroup = new QGroupBox(QStringLiteral("Zmień wpis"), listGroup);
     changeGroup->setObjectName(QStringLiteral("GroupBox4"));
-    m_changeName = new platform::EditBox(QStringLiteral("Edit8"), 20, false, changeGroup);
+    m_changeName = new platform::EditBox(QStringLiteral("Edit8"), session::schoolNameLength, false, changeGroup);
     m_changeName->setEnabled(false);
     m_change = new QPushButton(QStringLiteral("Zmień"), changeGroup);
     m_change->setObjectName(QStringLiteral("Button7"));
@@ -124,7 +124,7 @@ QString alreadyListed(const QString& name)
 }
 
 // An application keeps this many characters of its school's name.
-constexpr qsizetype keptOfName = decltype(baza::RequestRecord::school)::capacity;
+constexpr qsizetype keptOfName = session::schoolNameLength;
 
 // Two names of the list that an application would keep as one.
 QString sameWhenCut(const QString& meant, const QString& listed, bool adding)
@@ -196,7 +196,8 @@ void SchoolPage::schoolChosen()
         return;
     // The box's limit is for typing: a longer name read from the file must show whole, or it would pass for a
     // new name and a change would cut it.
-    m_changeName->setMaxLength(std::max<int>(20, static_cast<int>(selected.first()->text().size())));
+    m_changeName->setMaxLength(
+        std::max<int>(session::schoolNameLength, static_cast<int>(selected.first()->text().size())));
     m_changeName->setStoredText(selected.first()->text());
     m_selectedSchool = platform::toStored(selected.first()->text());
     m_remove->setEnabled(true);
@@ -263,7 +264,7 @@ void SchoolPage::forgetSelection()
 {
     m_remove->setEnabled(false);
     m_changeName->clear();
-    m_changeName->setMaxLength(20);
+    m_changeName->setMaxLength(session::schoolNameLength);
     m_changeName->setEnabled(false);
     m_change->setEnabled(false);
 }

@@ -16,9 +16,12 @@
 #include "register/input_filters.h"
 #include "register/page_context.h"
 #include "session/app_state.h"
+#include "session/field_presentation.h"
 #include "session/school_names.h"
 
 namespace {
+
+using F = baza::Field;
 
 // The birth date that means "any date".
 const QDate anyBirthDate(1980, 1, 1);
@@ -31,14 +34,18 @@ SearchPage::SearchPage(PageContext& context)
 {
     setObjectName(QStringLiteral("TabSheet4"));
 
-    m_lastName = new platform::EditBox(QStringLiteral("Edit10"), 20, true, this);
-    m_firstName = new platform::EditBox(QStringLiteral("Edit11"), 20, true, this);
-    m_school = new platform::ChoiceBox(QStringLiteral("ComboBox3"), this);
-    m_birthDate = new platform::DatePicker(QStringLiteral("DateTimePicker4"), this);
+    using session::typedLimit;
+    const auto name = [](baza::Field field) {
+        return QString::fromLatin1(session::controlName(field, session::FieldPage::Search));
+    };
+    m_lastName = new platform::EditBox(name(F::LastName), typedLimit(F::LastName), true, this);
+    m_firstName = new platform::EditBox(name(F::FirstName), typedLimit(F::FirstName), true, this);
+    m_school = new platform::ChoiceBox(name(F::School), this);
+    m_birthDate = new platform::DatePicker(name(F::BirthDate), this);
     m_birthDate->setDate(anyBirthDate);
     m_birthDate->setToday([this] { return m_context.state().now().date(); });
-    m_number = new platform::EditBox(QStringLiteral("Edit9"), 5, false, this);
-    m_status = new platform::ChoiceBox(QStringLiteral("ComboBox4"), this);
+    m_number = new platform::EditBox(name(F::Number), typedLimit(F::Number), false, this);
+    m_status = new platform::ChoiceBox(name(F::Status), this);
     m_status->replaceItems({QStringLiteral("Poradnia"), QStringLiteral("Archiwum")});
     m_reset = new QPushButton(QStringLiteral("Resetuj"), this);
     m_reset->setObjectName(QStringLiteral("Button11"));
@@ -66,21 +73,21 @@ void SearchPage::layOut()
     auto* fields = new QGridLayout;
     fields->setHorizontalSpacing(10);
     fields->setVerticalSpacing(12);
-    const std::pair<const char*, QWidget*> rows[] = {
-        {"Nazwisko : ", m_lastName},        {"Imię :", m_firstName},    {"Szkoła : ", m_school},
-        {"Data urodzenia : ", m_birthDate}, {"Nr wniosku :", m_number}, {"Stan : ", m_status},
+    const std::pair<baza::Field, QWidget*> rows[] = {
+        {F::LastName, m_lastName},   {F::FirstName, m_firstName}, {F::School, m_school},
+        {F::BirthDate, m_birthDate}, {F::Number, m_number},       {F::Status, m_status},
     };
     int row = 0;
-    for (const auto& [caption, control] : rows) {
-        auto* label = new QLabel(QString::fromUtf8(caption), panel);
+    for (const auto& [field, control] : rows) {
+        auto* label = new QLabel(session::searchLabel(field), panel);
         label->setBuddy(control);
         fields->addWidget(label, row, 0, Qt::AlignRight);
         fields->addWidget(control, row, 1);
         ++row;
     }
     m_lastName->setMinimumWidth(200);
-    // The longest school name that the record keeps.
-    m_school->setMinimumContentsLength(20);
+    // Wide enough for the longest school name that the record keeps.
+    m_school->setMinimumContentsLength(session::schoolNameLength);
     m_school->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_number->setMaximumWidth(80);
     m_birthDate->setMaximumWidth(120);

@@ -26,14 +26,11 @@
 
 namespace {
 
-using F = RecordForm;
-const RecordForm::Names fieldNames = {
-    "Edit12", "Edit13", "me1",    "DateTimePicker3", "ComboBox5", "Edit14", "DateTimePicker5",
-    "ed18",   "Edit17", "Edit16", "ComboBox6",       "me2",       "me3",    "ed17"};
-const QList<F::Field> leftColumn = {F::FirstName, F::LastName,    F::Applicant,   F::BirthDate,
-                                    F::School,    F::SchoolClass, F::ReceivedDate};
-const QList<F::Field> rightColumn = {F::Decision, F::ExamReason,  F::Number, F::Status,
-                                     F::District, F::Attachments, F::Remarks};
+using F = baza::Field;
+const QList<F> leftColumn = {F::FirstName, F::LastName,    F::Applicant,   F::BirthDate,
+                             F::School,    F::SchoolClass, F::ReceivedDate};
+const QList<F> rightColumn = {F::Decision, F::ExamReason,  F::Number, F::Status,
+                              F::District, F::Attachments, F::Remarks};
 
 // The key and number of the opened application as the store keeps them.
 ShowPage::EditKey editKeyOf(const baza::RequestRecord& record)
@@ -51,7 +48,7 @@ ShowPage::ShowPage(PageContext& context)
     setObjectName(QStringLiteral("TabSheet5"));
     m_group = new QGroupBox(QStringLiteral("Pokaż/ZmienWniosek"), this);
     m_group->setObjectName(QStringLiteral("GroupBox5"));
-    m_fields = std::make_unique<RecordForm>(fieldNames, false, m_group);
+    m_fields = std::make_unique<RecordForm>(session::FieldPage::Show, false, m_group);
     m_fields->setToday([this] { return m_context.state().now().date(); });
     m_clear = new QPushButton(QStringLiteral("Wyczyść"), m_group);
     m_clear->setObjectName(QStringLiteral("Button6"));
@@ -105,7 +102,7 @@ void ShowPage::layOut()
 
 void ShowPage::setReceivedDate(const QDateTime& now)
 {
-    static_cast<platform::DatePicker*>(m_fields->control(RecordForm::ReceivedDate))->setDate(now.date());
+    static_cast<platform::DatePicker*>(m_fields->control(baza::Field::ReceivedDate))->setDate(now.date());
     m_fields->markSaved();
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/text_codec.h"
+#include "session/field_presentation.h"
 
 namespace report {
 
@@ -30,13 +31,18 @@ PrintDocument listDocument(const ListedRows& list, const std::string& databaseFi
     document.title = QStringLiteral("Lista wniosków — baza %1").arg(databaseYear(databaseFileName));
     document.subtitle = QStringLiteral("Wniosków na liście: %1, %2").arg(list.rowCount()).arg(printedOn(printed));
     PrintTable table;
-    table.columns = {{QStringLiteral("Lp."), 0.6},      {QStringLiteral("Imię"), 1.6},
-                     {QStringLiteral("Nazwisko"), 1.8}, {QStringLiteral("Data urodzenia"), 1.6},
-                     {QStringLiteral("Szkoła"), 2.5},   {QStringLiteral("Numer"), 0.8}};
+    // The widths of the list's columns, in the list's order.
+    constexpr std::array<double, session::listColumnCount> widths = {1.6, 1.8, 1.6, 2.5, 0.8};
+    table.columns = {{QStringLiteral("Lp."), 0.6}};
+    const QStringList captions = session::listCaptions();
+    for (int column = 0; column < session::listColumnCount; ++column)
+        table.columns.push_back({captions[column], widths[static_cast<std::size_t>(column)]});
     table.rows = list.rowCount();
     table.row = [&list](int r) {
-        const platform::ReportRow row = list.texts(r);
-        return QStringList{QString::number(r + 1), row[0], row[1], row[2], row[3], row[4]};
+        QStringList cells = {QString::number(r + 1)};
+        for (const QString& text : list.texts(r))
+            cells.append(text);
+        return cells;
     };
     document.tables.push_back(std::move(table));
     return document;
@@ -45,8 +51,7 @@ PrintDocument listDocument(const ListedRows& list, const std::string& databaseFi
 PrintDocument applicationDocument(const std::array<std::string, fieldCount>& texts, const std::string& databaseFileName,
                                   const QDate& printed)
 {
-    // Where the number stands among the fields.
-    constexpr std::size_t numberField = 9;
+    constexpr std::size_t numberField = session::shownIndex(baza::Field::Number);
     PrintDocument document;
     document.title = QStringLiteral("Wniosek nr %1").arg(platform::fromStored(texts[numberField]));
     document.subtitle = QStringLiteral("Baza %1, %2").arg(databaseYear(databaseFileName), printedOn(printed));

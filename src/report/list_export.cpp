@@ -9,13 +9,14 @@
 #include "report/csv_builder.h"
 #include "report/record_fields.h"
 #include "report/walk_warnings.h"
+#include "session/field_presentation.h"
+#include "storage/field_table.h"
 
 namespace report {
 
 namespace {
 
-// Where the list's five columns stand among the fourteen fields.
-constexpr std::array<std::size_t, 5> listedFields = {0, 1, 3, 4, 9};
+using session::listedFields;
 
 // Each stored byte as the list shows it, from the program's own codec; 0 for a byte the list leaves out.
 const std::array<char16_t, 256>& shownChars()
@@ -51,10 +52,12 @@ struct ShownField
     QStringView text() const { return QStringView(chars, size); }
 };
 
-using ShownKey = std::array<ShownField, 5>;
+using ShownKey = std::array<ShownField, session::listColumnCount>;
+// A row's texts, one for each of the list's columns.
+using ShownTexts = std::array<QStringView, session::listColumnCount>;
 
 // FNV-1a over the five texts: cheaper than Qt's string hash, and a table slot is always checked against the texts.
-std::size_t hashOf(const std::array<QStringView, 5>& texts)
+std::size_t hashOf(const ShownTexts& texts)
 {
     std::uint64_t hash = 0xcbf29ce484222325ULL;
     for (const QStringView text : texts) {
@@ -65,14 +68,20 @@ std::size_t hashOf(const std::array<QStringView, 5>& texts)
     return static_cast<std::size_t>(hash ^ (hash >> 32));
 }
 
-std::array<QStringView, 5> viewsOf(const platform::ReportRow& row)
+ShownTexts viewsOf(const platform::ReportRow& row)
 {
-    return {row[0], row[1], row[2], row[3], row[4]};
+    ShownTexts views;
+    for (std::size_t column = 0; column < views.size(); ++column)
+        views[column] = row[column];
+    return views;
 }
 
-std::array<QStringView, 5> viewsOf(const ShownKey& key)
+ShownTexts viewsOf(const ShownKey& key)
 {
-    return {key[0].text(), key[1].text(), key[2].text(), key[3].text(), key[4].text()};
+    ShownTexts views;
+    for (std::size_t column = 0; column < views.size(); ++column)
+        views[column] = key[column].text();
+    return views;
 }
 
 // Rows whose application's position is not known, waiting for it in an open-addressing table by the hash of
@@ -101,7 +110,7 @@ public:
     bool none() const { return m_texts.empty(); }
 
     // The first waiting row showing these texts, taken off the table; -1 when none waits.
-    int take(std::size_t hash, const std::array<QStringView, 5>& texts)
+    int take(std::size_t hash, const ShownTexts& texts)
     {
         for (std::size_t at = hash & m_mask; m_slots[at].row != free; at = (at + 1) & m_mask) {
             Slot& slot = m_slots[at];
@@ -218,7 +227,7 @@ std::string rowOnly(const platform::ReportRow& row)
     std::string out;
     std::array<QString, fieldCount> texts;
     for (std::size_t i = 0; i < row.size(); ++i)
-        texts[listedFields[i]] = row[i];
+        texts[session::shownIndex(listedFields[i])] = row[i];
     for (std::size_t i = 0; i < texts.size(); ++i) {
         if (i > 0)
             out.push_back(';');
@@ -250,13 +259,10 @@ ListCsv listCsv(const baza::StoreContext& store, const ListedRows& list)
             if (row < 0 && waiting.none())
                 return;
             if (row < 0) {
-                std::array<std::string_view, fieldCount> stored;
-                std::size_t f = 0;
-                forEachStoredField(record, [&](std::string_view field) { stored[f++] = field; });
                 // Scrambling twice gives the plain text back.
                 for (std::size_t k = 0; k < listedFields.size(); ++k)
-                    shown[k].show(baza::scrambleText(stored[listedFields[k]]));
-                const std::array<QStringView, 5> texts = viewsOf(shown);
+                    shown[k].show(baza::scrambleText(baza::storedOf(record, listedFields[k])));
+                const ShownTexts texts = viewsOf(shown);
                 row = waiting.take(hashOf(texts), texts);
                 if (row < 0)
                     return;
@@ -293,13 +299,20 @@ ListCsv listCsv(const baza::StoreContext& store, const ListedRows& list)
 
 PiecedText listedRowsCsv(const ListedRows& list)
 {
+    // The columns of the fields a guest may see, in the list's order.
+    std::vector<std::size_t> columns;
+    for (std::size_t column = 0; column < listedFields.size(); ++column)
+        if (session::presentationOf(listedFields[column]).guestSees)
+            columns.push_back(column);
+    const QStringList captions = session::listCaptions();
     CsvBuilder csv;
-    for (const char* caption : {"Imię", "Nazwisko", "Data urodzenia", "Szkoła", "Numer"})
-        csv.addText(QString::fromUtf8(caption));
+    for (const std::size_t column : columns)
+        csv.addText(captions[static_cast<qsizetype>(column)]);
     csv.endRow();
     for (int r = 0; r < list.rowCount(); ++r) {
-        for (const QString& text : list.texts(r))
-            csv.addText(text);
+        const platform::ReportRow texts = list.texts(r);
+        for (const std::size_t column : columns)
+            csv.addText(texts[column]);
         csv.endRow();
     }
     return PiecedText(csv.bytes());

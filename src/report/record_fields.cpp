@@ -4,24 +4,31 @@ namespace report {
 
 const std::array<QString, fieldCount>& fieldCaptions()
 {
-    static const std::array<QString, fieldCount> captions = {
-        QStringLiteral("Imię"),           QStringLiteral("Nazwisko"), QStringLiteral("Wnioskodawca"),
-        QStringLiteral("Data urodzenia"), QStringLiteral("Szkoła"),   QStringLiteral("Klasa"),
-        QStringLiteral("Data wpływu"),    QStringLiteral("Decyzja"),  QStringLiteral("Powód badania"),
-        QStringLiteral("Nr wniosku"),     QStringLiteral("Stan"),     QStringLiteral("Rejonizacja"),
-        QStringLiteral("Załączniki"),     QStringLiteral("Uwagi")};
+    static const std::array<QString, fieldCount> captions = [] {
+        std::array<QString, fieldCount> result;
+        for (std::size_t i = 0; i < fieldCount; ++i)
+            result[i] = QString::fromUtf8(session::presentedFields[i].csvHeader);
+        return result;
+    }();
     return captions;
 }
 
 std::array<std::string, fieldCount> fieldTexts(const baza::RequestRecord& record)
 {
-    return fieldTexts(baza::recordValues(record), baza::fieldText(record.number));
+    std::array<std::string, fieldCount> texts;
+    for (std::size_t i = 0; i < fieldCount; ++i)
+        texts[i] = baza::textOf(record, session::presentedFields[i].field);
+    return texts;
 }
 
-std::array<std::string, fieldCount> fieldTexts(const baza::RecordValues& v, const std::string& number)
+std::array<std::string, fieldCount> fieldTexts(const baza::RecordValues& values, const std::string& number)
 {
-    return {v.firstName, v.lastName,   v.applicant, v.birthDate, v.school,   v.schoolClass, v.receivedDate,
-            v.decision,  v.examReason, number,      v.status,    v.district, v.attachments, v.remarks};
+    std::array<std::string, fieldCount> texts;
+    for (std::size_t i = 0; i < fieldCount; ++i) {
+        const std::string* value = baza::valueOf(values, session::presentedFields[i].field);
+        texts[i] = value ? *value : number;
+    }
+    return texts;
 }
 
 } // namespace report

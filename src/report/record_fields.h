@@ -1,44 +1,35 @@
-// The fourteen fields of an application, named as the show/change page labels them, in the page's order.
+// The fourteen fields of an application, named as the show/change page labels them, in the page's order
+// (session/field_presentation.h).
 #pragma once
 
 #include <QString>
 #include <array>
 #include <string>
+#include <utility>
 
+#include "session/field_presentation.h"
+#include "storage/field_table.h"
 #include "storage/records.h"
 
 namespace report {
 
-inline constexpr std::size_t fieldCount = 14;
+inline constexpr std::size_t fieldCount = baza::fieldCount;
 
-// The captions without the page's trailing colons.
+// The captions without the page's trailing colons: the full export's headers.
 const std::array<QString, fieldCount>& fieldCaptions();
 
 // The plain (unscrambled) Windows-1250 texts of the fields, in the order of fieldCaptions().
 std::array<std::string, fieldCount> fieldTexts(const baza::RequestRecord& record);
 std::array<std::string, fieldCount> fieldTexts(const baza::RecordValues& values, const std::string& number);
 
-} // namespace report
-
-namespace report {
-
 // Hands each stored (scrambled) field of the record to visit, in the order of fieldCaptions().
-template <typename Visit> void forEachStoredField(const baza::RequestRecord& r, Visit&& visit)
+template <typename Visit> void forEachStoredField(const baza::RequestRecord& record, Visit&& visit)
 {
-    visit(r.firstName.stored());
-    visit(r.lastName.stored());
-    visit(r.applicant.stored());
-    visit(r.birthDate.stored());
-    visit(r.school.stored());
-    visit(r.schoolClass.stored());
-    visit(r.receivedDate.stored());
-    visit(r.decision.stored());
-    visit(r.examReason.stored());
-    visit(r.number.stored());
-    visit(r.status.stored());
-    visit(r.district.stored());
-    visit(r.attachments.stored());
-    visit(r.remarks.stored());
+    [&]<std::size_t... I>(std::index_sequence<I...>)
+    {
+        (visit(baza::fieldOf<session::presentedFields[I].field>(record).stored()), ...);
+    }
+    (std::make_index_sequence<fieldCount>{});
 }
 
 } // namespace report
