@@ -19,14 +19,6 @@ template <std::size_t N> bool sameStored(const baza::ShortText<N>& a, const baza
     return a.stored() == b.stored();
 }
 
-std::size_t hashOf(const baza::ShortText<20>& name)
-{
-    std::size_t hash = 14695981039346656037ull;
-    for (const char c : name.stored())
-        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    return hash;
-}
-
 } // namespace
 
 ListModel::ListModel(QObject* parent)
@@ -98,31 +90,13 @@ void ListModel::addRow(std::uint64_t position, const baza::RequestRecord& record
 
 std::uint32_t ListModel::nameId(const baza::ShortText<20>& firstName)
 {
-    if (m_slots.size() < 2 * (m_names.size() + 1))
-        growSlots();
-    const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t slot = hashOf(firstName) & mask;; slot = (slot + 1) & mask) {
-        const std::uint32_t held = m_slots[slot];
-        if (held == 0) {
-            m_names.push_back(firstName);
-            m_slots[slot] = static_cast<std::uint32_t>(m_names.size());
-            return static_cast<std::uint32_t>(m_names.size() - 1);
-        }
-        if (sameStored(m_names[held - 1], firstName))
-            return held - 1;
-    }
-}
-
-void ListModel::growSlots()
-{
-    m_slots.assign(std::max<std::size_t>(64, m_slots.size() * 2), 0);
-    const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t id = 0; id < m_names.size(); ++id) {
-        std::size_t slot = hashOf(m_names[id]) & mask;
-        while (m_slots[slot] != 0)
-            slot = (slot + 1) & mask;
-        m_slots[slot] = static_cast<std::uint32_t>(id + 1);
-    }
+    const std::string_view stored = firstName.stored();
+    if (const auto known = m_nameIds.find(stored); known != m_nameIds.end())
+        return known->second;
+    const auto id = static_cast<std::uint32_t>(m_names.size());
+    m_names.push_back(firstName);
+    m_nameIds.emplace(stored, id);
+    return id;
 }
 
 void ListModel::rankNames()
@@ -146,14 +120,13 @@ void ListModel::rankNames()
 
 void ListModel::orderRows()
 {
-    // A counting sort by rank: stable, and linear in the rows.
-    std::vector<std::uint32_t> starts(m_names.size() + 1, 0);
-    for (const Row& row : m_rows)
-        ++starts[m_ranks[row.name] + 1];
-    std::partial_sum(starts.begin(), starts.end(), starts.begin());
-    m_order.resize(m_rows.size());
+    std::vector<std::uint32_t> nameRanks(m_rows.size());
     for (std::size_t i = 0; i < m_rows.size(); ++i)
-        m_order[starts[m_ranks[m_rows[i].name]]++] = static_cast<std::uint32_t>(i);
+        nameRanks[i] = m_ranks[m_rows[i].name];
+    m_order.resize(m_rows.size());
+    std::iota(m_order.begin(), m_order.end(), 0u);
+    std::stable_sort(m_order.begin(), m_order.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return nameRanks[a] < nameRanks[b]; });
     if (byFirstNames())
         return;
     const std::vector<std::uint32_t> ranks = columnRanks();
