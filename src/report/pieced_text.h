@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <deque>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,8 +17,12 @@ public:
     // The whole text as one piece.
     PiecedText(std::string whole) { addOwned(std::move(whole)); }
 
-    // Takes over a buffer that pieces added later point into.
-    void keep(std::unique_ptr<char[]> buffer) { m_buffers.push_back(std::move(buffer)); }
+    // Takes over a text without adding it: pieces added later may point into what this returns.
+    std::string_view keep(std::string text)
+    {
+        m_owned.push_back(std::move(text));
+        return m_owned.back();
+    }
     // A piece of a kept buffer.
     void add(std::string_view piece)
     {
@@ -66,7 +69,6 @@ public:
     }
 
 private:
-    std::vector<std::unique_ptr<char[]>> m_buffers;
     std::deque<std::string> m_owned;
     std::vector<std::string_view> m_pieces;
     std::size_t m_size = 0;
