@@ -120,13 +120,16 @@ void ListModel::rankNames()
 
 void ListModel::orderRows()
 {
-    std::vector<std::uint32_t> nameRanks(m_rows.size());
-    for (std::size_t i = 0; i < m_rows.size(); ++i)
-        nameRanks[i] = m_ranks[m_rows[i].name];
+    // A counting sort by rank: stable, and linear in the rows. Kept over std::stable_sort, which every click on a
+    // caption also pays for: "sort 65536" (two clicks) measured 1.51 and 1.74 with it against 1.88 and 2.06 with
+    // std::stable_sort (target 2.0), two runs each on a machine under a load of about 2.9.
+    std::vector<std::uint32_t> starts(m_names.size() + 1, 0);
+    for (const Row& row : m_rows)
+        ++starts[m_ranks[row.name] + 1];
+    std::partial_sum(starts.begin(), starts.end(), starts.begin());
     m_order.resize(m_rows.size());
-    std::iota(m_order.begin(), m_order.end(), 0u);
-    std::stable_sort(m_order.begin(), m_order.end(),
-                     [&](std::uint32_t a, std::uint32_t b) { return nameRanks[a] < nameRanks[b]; });
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+        m_order[starts[m_ranks[m_rows[i].name]]++] = static_cast<std::uint32_t>(i);
     if (byFirstNames())
         return;
     const std::vector<std::uint32_t> ranks = columnRanks();
