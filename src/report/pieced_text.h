@@ -1,5 +1,7 @@
 // A text kept as pieces in order, over buffers that it owns: a large export is written out piece by piece instead
-// of first being joined into one more buffer of its whole size.
+// of first being joined into one more buffer of its whole size. Kept over one std::string of the whole text: with
+// the lines joined into one string, "csv-export 65536" of korvel_report_bench took 165 and 164 ms of processor
+// time against 42 and 40 ms with the pieces (two runs each, on a machine under a load of about 3.5).
 #pragma once
 
 #include <algorithm>
