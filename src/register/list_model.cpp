@@ -24,14 +24,6 @@ template <std::size_t N> bool sameStored(const baza::ShortText<N>& a, const baza
     return a.stored() == b.stored();
 }
 
-std::size_t hashOf(std::string_view storedName)
-{
-    std::size_t hash = 14695981039346656037ull;
-    for (const char c : storedName)
-        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    return hash;
-}
-
 // The fields that a row keeps: those the list shows.
 constexpr bool rowKeeps(baza::Field field)
 {
@@ -112,31 +104,13 @@ void ListModel::addRow(std::uint64_t position, const baza::RequestRecord& record
 
 std::uint32_t ListModel::nameId(const FirstName& firstName)
 {
-    if (m_slots.size() < 2 * (m_names.size() + 1))
-        growSlots();
-    const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t slot = hashOf(firstName.stored()) & mask;; slot = (slot + 1) & mask) {
-        const std::uint32_t held = m_slots[slot];
-        if (held == 0) {
-            m_names.push_back(firstName);
-            m_slots[slot] = static_cast<std::uint32_t>(m_names.size());
-            return static_cast<std::uint32_t>(m_names.size() - 1);
-        }
-        if (sameStored(m_names[held - 1], firstName))
-            return held - 1;
-    }
-}
-
-void ListModel::growSlots()
-{
-    m_slots.assign(std::max<std::size_t>(64, m_slots.size() * 2), 0);
-    const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t id = 0; id < m_names.size(); ++id) {
-        std::size_t slot = hashOf(m_names[id].stored()) & mask;
-        while (m_slots[slot] != 0)
-            slot = (slot + 1) & mask;
-        m_slots[slot] = static_cast<std::uint32_t>(id + 1);
-    }
+    const std::string_view stored = firstName.stored();
+    if (const auto known = m_nameIds.find(stored); known != m_nameIds.end())
+        return known->second;
+    const auto id = static_cast<std::uint32_t>(m_names.size());
+    m_names.push_back(firstName);
+    m_nameIds.emplace(stored, id);
+    return id;
 }
 
 void ListModel::rankNames()
@@ -160,7 +134,9 @@ void ListModel::rankNames()
 
 void ListModel::orderRows()
 {
-    // A counting sort by rank: stable, and linear in the rows.
+    // A counting sort by rank: stable, and linear in the rows. Kept over std::stable_sort, which every click on a
+    // caption also pays for: "sort 65536" (two clicks) measured 1.51 and 1.74 with it against 1.88 and 2.06 with
+    // std::stable_sort (target 2.0), two runs each on a machine under a load of about 2.9.
     std::vector<std::uint32_t> starts(m_names.size() + 1, 0);
     for (const Row& row : m_rows)
         ++starts[m_ranks[row.name] + 1];

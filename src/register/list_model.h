@@ -7,8 +7,11 @@
 #include <QCollatorSortKey>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/report_model.h"
@@ -89,7 +92,6 @@ private:
     std::string_view storedAt(const Row& row, int column) const;
     bool holds(const Row& row, const baza::RequestRecord& record) const;
     std::uint32_t nameId(const FirstName& firstName);
-    void growSlots();
     // Gives every first name its rank in the collator's order; equal names by the collator share one.
     void rankNames();
     // m_order becomes every row ordered by the rank of its first name, rows of one rank in the order added, then
@@ -112,5 +114,11 @@ private:
     std::vector<FirstName> m_names;
     std::vector<QCollatorSortKey> m_keys;
     std::vector<std::uint32_t> m_ranks;
-    std::vector<std::uint32_t> m_slots;
+    // The id of each stored first name, looked up by its bytes without a copy.
+    struct StoredHash
+    {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view stored) const { return std::hash<std::string_view>{}(stored); }
+    };
+    std::unordered_map<std::string, std::uint32_t, StoredHash, std::equal_to<>> m_nameIds;
 };

@@ -4,9 +4,6 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "platform/text_codec.h"
 #include "report/record_fields.h"
@@ -58,9 +55,9 @@ const Utf8Table& utf8Table()
     return table;
 }
 
-// The longest stored text, and the masks of its positions once, with room for a block of 16 read past the last.
+// The longest stored text, and the masks of its positions once.
 constexpr std::size_t longestText = 255;
-using Masks = std::array<std::uint8_t, longestText + 16>;
+using Masks = std::array<std::uint8_t, longestText>;
 
 const Masks& masks()
 {
@@ -137,41 +134,6 @@ std::size_t writeUnquoted(const Utf8Table& table, char* out, std::size_t size, P
     return static_cast<std::size_t>(p - out);
 }
 
-// Copies the stored text's leading plain bytes that are printable ASCII needing no quotes (their own UTF-8), 16 at a
-// time, as far as such blocks go; returns how many. A block is read whole, so it is taken only when its 16 bytes
-// lie before readEnd (the end of the record), and may write up to 16 bytes past what it copies.
-std::size_t copyPlainAscii(char* out, const char* stored, std::size_t size, const std::uint8_t* mask,
-                           const char* readEnd)
-{
-    std::size_t done = 0;
-#if defined(__SSE2__)
-    const __m128i beforeSpace = _mm_set1_epi8(0x1F);
-    const __m128i semicolon = _mm_set1_epi8(';');
-    const __m128i quote = _mm_set1_epi8('"');
-    while (done < size && readEnd - (stored + done) >= 16) {
-        const __m128i plain = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(stored + done)),
-                                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + done)));
-        // Bytes from 0x80 up compare as negative, so "greater than 0x1F" is 0x20 to 0x7F.
-        const __m128i taken =
-            _mm_andnot_si128(_mm_or_si128(_mm_cmpeq_epi8(plain, semicolon), _mm_cmpeq_epi8(plain, quote)),
-                             _mm_cmpgt_epi8(plain, beforeSpace));
-        const std::size_t count = std::min<std::size_t>(16, size - done);
-        const unsigned wanted = count == 16 ? 0xFFFFu : (1u << count) - 1;
-        if ((static_cast<unsigned>(_mm_movemask_epi8(taken)) & wanted) != wanted)
-            break;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + done), plain);
-        done += count;
-    }
-#else
-    static_cast<void>(out);
-    static_cast<void>(stored);
-    static_cast<void>(size);
-    static_cast<void>(mask);
-    static_cast<void>(readEnd);
-#endif
-    return done;
-}
-
 // Rewrites in place the field that writeUnquoted wrote, quoted when it must be; returns its new size. What the
 // spreadsheet sees decides, so a byte that the conversion leaves out cannot hide a formula behind it.
 template <typename PlainAt>
@@ -213,18 +175,14 @@ std::size_t writeRecordCsvLine(char* out, const baza::RequestRecord& record)
 {
     const Utf8Table& table = utf8Table();
     const Masks& mask = masks();
-    const char* const recordEnd = reinterpret_cast<const char*>(&record) + sizeof record;
     char* p = out;
     forEachStoredField(record, [&](std::string_view stored) {
         const std::size_t size = std::min(stored.size(), longestText);
         const auto plainAt = [&](std::size_t i) {
             return static_cast<unsigned char>(static_cast<unsigned char>(stored[i]) ^ mask[i]);
         };
-        const std::size_t copied = copyPlainAscii(p, stored.data(), size, mask.data(), recordEnd);
         bool special = false;
-        const std::size_t written =
-            copied + writeUnquoted(
-                         table, p + copied, size - copied, [&](std::size_t i) { return plainAt(copied + i); }, special);
+        const std::size_t written = writeUnquoted(table, p, size, plainAt, special);
         p += quoteWhenNeeded(table, p, written, special, size, plainAt);
         *p++ = ';';
     });

@@ -1,9 +1,12 @@
 #include "report/list_export.h"
 
+#include <QHashFunctions>
 #include <algorithm>
 #include <array>
-#include <cstring>
-#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/text_codec.h"
 #include "report/csv_builder.h"
@@ -56,17 +59,6 @@ using ShownKey = std::array<ShownField, session::listColumnCount>;
 // A row's texts, one for each of the list's columns.
 using ShownTexts = std::array<QStringView, session::listColumnCount>;
 
-// FNV-1a over the five texts: cheaper than Qt's string hash, and a table slot is always checked against the texts.
-std::size_t hashOf(const ShownTexts& texts)
-{
-    std::uint64_t hash = 0xcbf29ce484222325ULL;
-    for (const QStringView text : texts) {
-        for (const QChar c : text)
-            hash = (hash ^ c.unicode()) * 0x100000001b3ULL;
-        hash = (hash ^ 0xFFFF) * 0x100000001b3ULL;
-    }
-    return static_cast<std::size_t>(hash ^ (hash >> 32));
-}
 
 ShownTexts viewsOf(const platform::ReportRow& row)
 {
@@ -84,60 +76,58 @@ ShownTexts viewsOf(const ShownKey& key)
     return views;
 }
 
-// Rows whose application's position is not known, waiting for it in an open-addressing table by the hash of
-// their five texts. Rows with equal texts sit in the order of the list, so they are taken in that order.
+const ShownTexts& viewsOf(const ShownTexts& texts)
+{
+    return texts;
+}
+
+// Rows kept by their five texts and looked up by the texts a record shows, without copying them.
+struct TextsHash
+{
+    using is_transparent = void;
+    std::size_t operator()(const auto& texts) const
+    {
+        const ShownTexts& v = viewsOf(texts);
+        return qHashRange(v.begin(), v.end());
+    }
+};
+
+struct SameTexts
+{
+    using is_transparent = void;
+    bool operator()(const auto& a, const auto& b) const { return viewsOf(a) == viewsOf(b); }
+};
+
+// Rows whose application's position is not known, waiting for it by their five texts. Rows with equal texts sit in
+// the order of the list, so they are taken in that order.
 class WaitingRows
 {
 public:
     // The rows come in the order of the list.
     WaitingRows(const ListedRows& list, const std::vector<int>& rows)
     {
-        std::size_t size = 16;
-        while (size < 2 * rows.size())
-            size *= 2;
-        m_slots.assign(size, Slot{});
-        m_mask = size - 1;
-        for (const int r : rows) {
-            m_texts.push_back(list.texts(r));
-            const std::size_t hash = hashOf(viewsOf(m_texts.back()));
-            std::size_t at = hash & m_mask;
-            while (m_slots[at].row != free)
-                at = (at + 1) & m_mask;
-            m_slots[at] = {hash, r, m_texts.size() - 1};
-        }
+        for (const int r : rows)
+            m_rows[list.texts(r)].push_back(r);
     }
 
-    bool none() const { return m_texts.empty(); }
+    bool none() const { return m_rows.empty(); }
 
-    // The first waiting row showing these texts, taken off the table; -1 when none waits.
-    int take(std::size_t hash, const ShownTexts& texts)
+    // The first waiting row showing these texts, taken off; -1 when none waits.
+    int take(const ShownTexts& texts)
     {
-        for (std::size_t at = hash & m_mask; m_slots[at].row != free; at = (at + 1) & m_mask) {
-            Slot& slot = m_slots[at];
-            if (slot.row == taken || slot.hash != hash || viewsOf(m_texts[slot.text]) != texts)
-                continue;
-            const int row = slot.row;
-            slot.row = taken;
-            return row;
-        }
-        return -1;
+        const auto found = m_rows.find(texts);
+        if (found == m_rows.end())
+            return -1;
+        std::vector<int>& rows = found->second;
+        const int row = rows.front();
+        rows.erase(rows.begin());
+        if (rows.empty())
+            m_rows.erase(found);
+        return row;
     }
 
 private:
-    static constexpr int free = -1;
-    // Kept in the table, so the probing for later rows goes on past it.
-    static constexpr int taken = -2;
-
-    struct Slot
-    {
-        std::size_t hash = 0;
-        int row = free;
-        std::size_t text = 0;
-    };
-
-    std::vector<platform::ReportRow> m_texts;
-    std::vector<Slot> m_slots;
-    std::size_t m_mask = 0;
+    std::unordered_map<platform::ReportRow, std::vector<int>, TextsHash, SameTexts> m_rows;
 };
 
 // The list's entries by the position of their application in the file; entries of one position in the order of
@@ -188,39 +178,6 @@ private:
     std::vector<int> m_next;
 };
 
-// The records' lines, in file order, in one growing buffer written through a pointer.
-class Lines
-{
-public:
-    explicit Lines(std::size_t expected) { grow(expected); }
-
-    char* room(std::size_t bytes)
-    {
-        if (m_size + bytes > m_capacity)
-            grow(m_size + bytes);
-        return m_data.get() + m_size;
-    }
-    void commit(std::size_t bytes) { m_size += bytes; }
-    std::size_t size() const { return m_size; }
-    std::string_view part(std::size_t start, std::size_t size) const { return {m_data.get() + start, size}; }
-    std::unique_ptr<char[]> release() { return std::move(m_data); }
-
-private:
-    void grow(std::size_t need)
-    {
-        const std::size_t capacity = std::max({need, 2 * m_capacity, std::size_t(1) << 20});
-        auto data = std::make_unique_for_overwrite<char[]>(capacity);
-        if (m_size > 0)
-            std::memcpy(data.get(), m_data.get(), m_size);
-        m_data = std::move(data);
-        m_capacity = capacity;
-    }
-
-    std::unique_ptr<char[]> m_data;
-    std::size_t m_size = 0;
-    std::size_t m_capacity = 0;
-};
-
 // A row without its application: the five texts it shows, in their columns, the rest empty.
 std::string rowOnly(const platform::ReportRow& row)
 {
@@ -246,8 +203,11 @@ ListCsv listCsv(const baza::StoreContext& store, const ListedRows& list)
     std::vector<int> unplaced;
     PlacedEntries placed(list, entryRows, unplaced);
     WaitingRows waiting(list, unplaced);
-    // Room for lines of a little more than what most registers' applications take, so that the buffer rarely grows.
-    Lines lines(rows * 192);
+    // The records' lines, in file order, with room for a little more than what most registers' applications take,
+    // so that it rarely grows.
+    std::string lines;
+    lines.reserve(rows * 192);
+    std::array<char, recordCsvLineRoom> line;
     // Where each row's line stands in lines; size 0 while the row has none.
     std::vector<std::pair<std::size_t, std::size_t>> lineOfRow(rows, {0, 0});
     ShownKey shown;
@@ -262,14 +222,13 @@ ListCsv listCsv(const baza::StoreContext& store, const ListedRows& list)
                 // Scrambling twice gives the plain text back.
                 for (std::size_t k = 0; k < listedFields.size(); ++k)
                     shown[k].show(baza::scrambleText(baza::storedOf(record, listedFields[k])));
-                const ShownTexts texts = viewsOf(shown);
-                row = waiting.take(hashOf(texts), texts);
+                row = waiting.take(viewsOf(shown));
                 if (row < 0)
                     return;
             }
-            const std::size_t start = lines.size();
-            lines.commit(writeRecordCsvLine(lines.room(recordCsvLineRoom), record));
-            lineOfRow[static_cast<std::size_t>(row)] = {start, lines.size() - start};
+            const std::size_t size = writeRecordCsvLine(line.data(), record);
+            lineOfRow[static_cast<std::size_t>(row)] = {lines.size(), size};
+            lines.append(line.data(), size);
         });
 
     ListCsv result;
@@ -285,15 +244,15 @@ ListCsv listCsv(const baza::StoreContext& store, const ListedRows& list)
         header.addText(caption);
     header.endRow();
     result.text.addOwned(header.bytes());
+    const std::string_view kept = result.text.keep(std::move(lines));
     for (std::size_t r = 0; r < rows; ++r) {
         if (lineOfRow[r].second > 0) {
-            result.text.add(lines.part(lineOfRow[r].first, lineOfRow[r].second));
+            result.text.add(kept.substr(lineOfRow[r].first, lineOfRow[r].second));
         } else {
             result.text.addOwned(rowOnly(list.texts(static_cast<int>(r))));
             ++result.missing;
         }
     }
-    result.text.keep(lines.release());
     return result;
 }
 

@@ -1,10 +1,11 @@
 // A text kept as pieces in order, over buffers that it owns: a large export is written out piece by piece instead
-// of first being joined into one more buffer of its whole size.
+// of first being joined into one more buffer of its whole size. Kept over one std::string of the whole text: with
+// the lines joined into one string, "csv-export 65536" of korvel_report_bench took 165 and 164 ms of processor
+// time against 42 and 40 ms with the pieces (two runs each, on a machine under a load of about 3.5).
 #pragma once
 
 #include <algorithm>
 #include <deque>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,8 +19,12 @@ public:
     // The whole text as one piece.
     PiecedText(std::string whole) { addOwned(std::move(whole)); }
 
-    // Takes over a buffer that pieces added later point into.
-    void keep(std::unique_ptr<char[]> buffer) { m_buffers.push_back(std::move(buffer)); }
+    // Takes over a text without adding it: pieces added later may point into what this returns.
+    std::string_view keep(std::string text)
+    {
+        m_owned.push_back(std::move(text));
+        return m_owned.back();
+    }
     // A piece of a kept buffer.
     void add(std::string_view piece)
     {
@@ -66,7 +71,6 @@ public:
     }
 
 private:
-    std::vector<std::unique_ptr<char[]>> m_buffers;
     std::deque<std::string> m_owned;
     std::vector<std::string_view> m_pieces;
     std::size_t m_size = 0;

@@ -17,9 +17,12 @@ constexpr char journalMagicWithoutIdentity[8] = {'K', 'O', 'R', 'V', 'J', 'R', '
 constexpr std::size_t entrySize = sizeof(std::uint64_t) + 2 * recordSize;
 constexpr std::size_t identitySize = headerSize + sizeof(std::uint64_t);
 
+// FNV-1a over the journal's bytes. The sum is written at the journal's end and compared when a journal is read back,
+// so it is part of the file's format: a journal left by an earlier copy of the program must still check, and no
+// library hash (std::hash, qHash) promises the same value across versions or runs, so this one stays as it is.
 std::uint64_t checksum(const char* bytes, std::size_t size)
 {
-    std::uint64_t hash = 14695981039346656037ull; // FNV-1a
+    std::uint64_t hash = 14695981039346656037ull;
     for (std::size_t i = 0; i < size; ++i) {
         hash ^= static_cast<unsigned char>(bytes[i]);
         hash *= 1099511628211ull;

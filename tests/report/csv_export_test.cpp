@@ -65,7 +65,7 @@ TEST(ListCsv, AwkwardTextsReadBackByPythonsCsvModule)
         {"apostrophes", QStringLiteral("O'CONNOR i MAR'IANA"), QStringLiteral("O'CONNOR i MAR'IANA")},
         {"leading apostrophe", QStringLiteral("'cytat' ; \"znak\""), QStringLiteral("'cytat' ; \"znak\"")},
         {"empty", QString(), QString()},
-        // Plain ASCII goes 16 bytes at a time; what needs quotes or conversion after such blocks still counts.
+        // Long texts whose only character that needs quotes or conversion stands far from their start.
         {"semicolon after 16", QStringLiteral("Poradnia rejonowa nr 2; filia"),
          QStringLiteral("Poradnia rejonowa nr 2; filia")},
         {"quote after 32", QStringLiteral("Skierowanie od pedagoga szkolnego \"pilne\""),
