@@ -59,7 +59,6 @@ using ShownKey = std::array<ShownField, session::listColumnCount>;
 // A row's texts, one for each of the list's columns.
 using ShownTexts = std::array<QStringView, session::listColumnCount>;
 
-
 ShownTexts viewsOf(const platform::ReportRow& row)
 {
     ShownTexts views;
