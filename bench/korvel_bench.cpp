@@ -283,12 +283,15 @@ void measureHandlers(const std::string& folder, std::size_t records, int repetit
 
     // Each run adds one application to a file that holds one record less than the size measured.
     form.setActivePage(RegisterWindow::AddTab);
-    child<QLineEdit>(form, "Edit1")->setText(QStringLiteral("ŻANETA"));
-    child<QLineEdit>(form, "Edit2")->setText(QStringLiteral("NOWOWIEJSKA"));
-    child<QPlainTextEdit>(form, "Memo1")->setPlainText(QStringLiteral("Matka"));
-    child<QDateEdit>(form, "DateTimePicker1")->setDate(QDate(2001, 2, 3));
-    child<QLineEdit>(form, "Edit3")->setText(QStringLiteral("II"));
-    child<QLineEdit>(form, "Edit5")->setText(QStringLiteral("99999"));
+    // A saved application empties the page: each run types it again, untimed.
+    const auto typeApplication = [&] {
+        child<QLineEdit>(form, "Edit1")->setText(QStringLiteral("ŻANETA"));
+        child<QLineEdit>(form, "Edit2")->setText(QStringLiteral("NOWOWIEJSKA"));
+        child<QPlainTextEdit>(form, "Memo1")->setPlainText(QStringLiteral("Matka"));
+        child<QDateEdit>(form, "DateTimePicker1")->setDate(QDate(2001, 2, 3));
+        child<QLineEdit>(form, "Edit3")->setText(QStringLiteral("II"));
+        child<QLineEdit>(form, "Edit5")->setText(QStringLiteral("99999"));
+    };
     auto* school = child<QComboBox>(form, "ComboBox1");
     auto* status = child<QComboBox>(form, "ComboBox2");
     auto* save = child<QPushButton>(form, "Button4");
@@ -301,6 +304,7 @@ void measureHandlers(const std::string& folder, std::size_t records, int repetit
     measure({"add",
              [&] {
                  truncateTo(path, records - 1, header);
+                 typeApplication();
                  if (school->count() == 0)
                      static_cast<platform::ChoiceBox*>(school)->replaceItems(form.schools().names());
                  school->setCurrentIndex(7);

@@ -28,10 +28,10 @@
 #include "register/listed_model_rows.h"
 #include "register/page_context.h"
 #include "register/register_window.h"
-#include "report/list_export.h"
+#include "session/list_export.h"
 #include "report/documents.h"
 #include "report/output.h"
-#include "report/statistics.h"
+#include "session/statistics.h"
 #include "report/statistics_chart.h"
 #include "session/app_state.h"
 #include "startup/program.h"
@@ -105,7 +105,7 @@ void writeOnce(const std::string& path, const std::string& bytes, bool sync)
 }
 
 // The export's text written in the program's blocks, without the sync.
-void writeUnsynced(const std::string& path, const report::PiecedText& text)
+void writeUnsynced(const std::string& path, const session::PiecedText& text)
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     bool written = fd >= 0;
@@ -146,11 +146,11 @@ struct Session
     std::unique_ptr<Program> program;
 };
 
-void drawCharts(const report::Statistics& statistics)
+void drawCharts(const session::Statistics& statistics)
 {
-    for (int kind = report::ByMonth; kind <= report::ByStatus; ++kind)
-        report::chartImage(statistics.categories[static_cast<std::size_t>(kind)], static_cast<report::ByCategory>(kind),
-                           QSize(900, 420));
+    for (int kind = session::ByMonth; kind <= session::ByStatus; ++kind)
+        report::chartImage(statistics.categories[static_cast<std::size_t>(kind)],
+                           static_cast<session::ByCategory>(kind), QSize(900, 420));
 }
 
 void measureSize(const std::string& folder, std::size_t records, int repetitions)
@@ -162,20 +162,20 @@ void measureSize(const std::string& folder, std::size_t records, int repetitions
     RegisterWindow& form = session.program->registerWindow();
     const ListedModelRows list(*form.listPage().model());
     const std::string csvPath = folder + "lista.csv";
-    const std::string bytes = report::listCsv(form.context().store(), list).text.joined();
+    const std::string bytes = session::listCsv(form.context().store(), list).text.joined();
 
     measure(
         "csv-export", records, repetitions,
         [&] {
             QString error;
             if (!report::writeWholeFile(QString::fromStdString(csvPath),
-                                        report::listCsv(form.context().store(), list).text, error))
+                                        session::listCsv(form.context().store(), list).text, error))
                 throw std::runtime_error(error.toStdString());
         },
         [&] { writeOnce(csvPath, bytes, true); });
     measure(
         "csv-unsynced", records, repetitions,
-        [&] { writeUnsynced(csvPath, report::listCsv(form.context().store(), list).text); },
+        [&] { writeUnsynced(csvPath, session::listCsv(form.context().store(), list).text); },
         [&] { writeOnce(csvPath, bytes, false); });
 
     // What no export can go below: one walk of the file, as the store does it.
@@ -185,11 +185,11 @@ void measureSize(const std::string& folder, std::size_t records, int repetitions
         [&] { writeOnce(csvPath, bytes, false); });
 
     const QString year = report::databaseYear(name);
-    const report::Statistics counted = report::computeStatistics(form.context().store(), year);
+    const session::Statistics counted = session::computeStatistics(form.context().store(), year);
     bench::Floors floors;
     measure(
         "statistics", records, repetitions,
-        [&] { drawCharts(report::computeStatistics(form.context().store(), year)); },
+        [&] { drawCharts(session::computeStatistics(form.context().store(), year)); },
         [&] {
             floors.read(path);
             drawCharts(counted);

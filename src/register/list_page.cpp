@@ -16,9 +16,9 @@
 #include "register/listed_model_rows.h"
 #include "register/page_context.h"
 #include "report/documents.h"
-#include "report/list_export.h"
+#include "session/list_export.h"
 #include "report/output.h"
-#include "report/statistics.h"
+#include "session/statistics.h"
 #include "report/statistics_window.h"
 #include "session/app_state.h"
 #include "session/field_presentation.h"
@@ -116,7 +116,7 @@ void ListPage::refillList()
         return;
     }
     const baza::StoreContext shown = m_context.store();
-    report::WalkWarnings warnings(shown.notices, report::WalkWarnings::Mode::Show);
+    session::WalkWarnings warnings(shown.notices, session::WalkWarnings::Mode::Show);
     // Rows handed over before a failure are kept and counted.
     m_model->beginAdding(expectedRecords(shown.path));
     const bool walked =
@@ -148,14 +148,14 @@ QWidget* ListPage::searchResultsLine()
     return m_results;
 }
 
-void ListPage::showSearchResults(const report::WalkOutcome& search)
+void ListPage::showSearchResults(const session::WalkOutcome& search)
 {
     m_filled = search;
     const int rows = rowCount();
     QString line = QStringLiteral("Wyniki wyszukiwania: %1").arg(rows);
     // Rows missing from a search that did not read the whole file may still be there: it found nothing only when
     // it read everything.
-    if (search.read == report::WalkOutcome::Read::Nothing)
+    if (search.read == session::WalkOutcome::Read::Nothing)
         line = QStringLiteral("Wyszukiwanie nie zostało wykonane: baza jest używana na innym stanowisku.");
     else if (!search.whole())
         line += QStringLiteral(" – niepełne, nie udało się odczytać całej bazy");
@@ -291,14 +291,14 @@ void ListPage::csvClick()
             // A guest takes home what the list shows him, as the printed list does, never the fields of the
             // applications, which he may not open.
             report::saveCsv(window(), m_context.dialogs(), suggestedName("csv"),
-                            [this] { return report::listedRowsCsv(ListedModelRows(*m_model)); });
+                            [this] { return session::listedRowsCsv(ListedModelRows(*m_model)); });
             return;
         }
         int missing = 0;
         const QString written =
             report::saveCsv(window(), m_context.dialogs(), suggestedName("csv"), [&]() -> report::ExportText {
                 BusyGuard busy(m_context);
-                report::ListCsv csv = report::listCsv(m_context.store(), ListedModelRows(*m_model));
+                session::ListCsv csv = session::listCsv(m_context.store(), ListedModelRows(*m_model));
                 if (csv.cancelled)
                     return report::ExportText::cancelled();
                 if (!csv.complete)
@@ -322,11 +322,11 @@ void ListPage::statisticsClick()
             m_context.dialogs().warning(QStringLiteral("Statystyki są dostępne tylko po zalogowaniu się hasłem bazy."));
             return;
         }
-        report::Statistics statistics;
+        session::Statistics statistics;
         {
             BusyGuard busy(m_context);
             statistics =
-                report::computeStatistics(m_context.store(), report::databaseYear(m_context.databaseFileName()));
+                session::computeStatistics(m_context.store(), report::databaseYear(m_context.databaseFileName()));
         }
         // Counts of part of the file would print as the year's report.
         if (statistics.cancelled)

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "register/list_model.h"
-#include "report/walk_warnings.h"
+#include "session/walk_warnings.h"
 #include "storage/record_store.h"
 
 class PageContext;
@@ -36,7 +36,7 @@ public:
     void clearRows();
     // The list holds what a search found, as far as the search read the file: the line above it says so, with the
     // way back to the whole register.
-    void showSearchResults(const report::WalkOutcome& search);
+    void showSearchResults(const session::WalkOutcome& search);
     // A guest is not offered the statistics: they count what is in every application.
     void enterGuestMode();
     void setCount(int rows);
@@ -83,6 +83,6 @@ private:
     QPushButton* m_showAll = nullptr;
     QPushButton* m_statistics = nullptr;
     // How far the walk that filled the list read the file.
-    report::WalkOutcome m_filled;
+    session::WalkOutcome m_filled;
     int m_rowBeforeRefill = -1;
 };

@@ -2,9 +2,9 @@
 #pragma once
 
 #include "register/list_model.h"
-#include "report/listed_rows.h"
+#include "session/listed_rows.h"
 
-class ListedModelRows : public report::ListedRows
+class ListedModelRows : public session::ListedRows
 {
 public:
     explicit ListedModelRows(const ListModel& model)

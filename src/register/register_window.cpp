@@ -227,7 +227,7 @@ void RegisterWindow::refillList()
     m_listPage->refillList();
 }
 
-void RegisterWindow::showSearchResults(const report::WalkOutcome& search)
+void RegisterWindow::showSearchResults(const session::WalkOutcome& search)
 {
     // Also when nothing was found: the list page says so instead of an unchanged search page.
     setActivePage(ListTab);

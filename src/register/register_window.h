@@ -25,13 +25,10 @@ class ListPage;
 class SearchPage;
 class ShowPage;
 
-namespace report {
-struct WalkOutcome;
-}
-
 namespace session {
 class RegisterSession;
-}
+struct WalkOutcome;
+} // namespace session
 
 namespace platform {
 class Dialogs;
@@ -115,7 +112,7 @@ private:
     void createPages();
     void wirePages();
     // After a search: the list page shows what was found, if anything, and whether the search read the whole file.
-    void showSearchResults(const report::WalkOutcome& search);
+    void showSearchResults(const session::WalkOutcome& search);
     // After a change was saved: the list page shows the database again, at the row that was current.
     void showSavedChange();
 

@@ -146,7 +146,7 @@ void SearchPage::search()
         // Rows go in by batches: one sort per batch, not one insertion per row, for a search that finds
         // the whole file. A failure only ends the gathering: the rows found so far are the result.
         const baza::StoreContext store = m_context.store();
-        report::WalkWarnings warnings(store.notices, report::WalkWarnings::Mode::Show);
+        session::WalkWarnings warnings(store.notices, session::WalkWarnings::Mode::Show);
         bool walked = false;
         try {
             emit searchStarted();

@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <cstdint>
 
-#include "report/walk_warnings.h"
+#include "session/walk_warnings.h"
 #include "storage/record_store.h"
 
 class PageContext;
@@ -37,7 +37,7 @@ signals:
     void batchFound();
     // The search ended, however it ended; the busy window is hidden. search tells how far it read the file: a
     // search refused or cut short found nothing, or part of what there is.
-    void searchFinished(const report::WalkOutcome& search);
+    void searchFinished(const session::WalkOutcome& search);
 
 private:
     void search();

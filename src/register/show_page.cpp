@@ -284,7 +284,7 @@ void ShowPage::printClick()
 {
     const AppState& state = m_context.state();
     report::previewDocument(window(),
-                            report::applicationDocument(report::fieldTexts(m_fields->values(), m_fields->number()),
+                            report::applicationDocument(session::fieldTexts(m_fields->values(), m_fields->number()),
                                                         m_context.databaseFileName(), state.now().date()));
 }
 
@@ -292,7 +292,7 @@ void ShowPage::pdfClick()
 {
     const AppState& state = m_context.state();
     report::savePdf(window(), m_context.dialogs(),
-                    report::applicationDocument(report::fieldTexts(m_fields->values(), m_fields->number()),
+                    report::applicationDocument(session::fieldTexts(m_fields->values(), m_fields->number()),
                                                 m_context.databaseFileName(), state.now().date()),
                     QStringLiteral("wniosek-%1.pdf").arg(platform::fromStored(m_fields->number())));
 }

@@ -25,7 +25,7 @@ QString databaseYear(const std::string& databaseFileName)
     return name;
 }
 
-PrintDocument listDocument(const ListedRows& list, const std::string& databaseFileName, const QDate& printed)
+PrintDocument listDocument(const session::ListedRows& list, const std::string& databaseFileName, const QDate& printed)
 {
     PrintDocument document;
     document.title = QStringLiteral("Lista wniosków — baza %1").arg(databaseYear(databaseFileName));
@@ -48,19 +48,19 @@ PrintDocument listDocument(const ListedRows& list, const std::string& databaseFi
     return document;
 }
 
-PrintDocument applicationDocument(const std::array<std::string, fieldCount>& texts, const std::string& databaseFileName,
-                                  const QDate& printed)
+PrintDocument applicationDocument(const std::array<std::string, session::fieldCount>& texts,
+                                  const std::string& databaseFileName, const QDate& printed)
 {
     constexpr std::size_t numberField = session::shownIndex(baza::Field::Number);
     PrintDocument document;
     document.title = QStringLiteral("Wniosek nr %1").arg(platform::fromStored(texts[numberField]));
     document.subtitle = QStringLiteral("Baza %1, %2").arg(databaseYear(databaseFileName), printedOn(printed));
     auto cells = std::make_shared<std::vector<QStringList>>();
-    for (std::size_t i = 0; i < fieldCount; ++i) {
+    for (std::size_t i = 0; i < session::fieldCount; ++i) {
         // Memo fields keep their line breaks on paper; CR LF would print as two.
         QString value = platform::fromStored(texts[i]);
         value.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        cells->push_back({fieldCaptions()[i] + QStringLiteral(" :"), value});
+        cells->push_back({session::fieldCaptions()[i] + QStringLiteral(" :"), value});
     }
     PrintTable table;
     table.columns = {{QString(), 1}, {QString(), 3}};
@@ -69,6 +69,35 @@ PrintDocument applicationDocument(const std::array<std::string, fieldCount>& tex
     table.rows = static_cast<int>(cells->size());
     table.row = [cells](int r) { return (*cells)[static_cast<std::size_t>(r)]; };
     document.tables.push_back(std::move(table));
+    return document;
+}
+
+PrintDocument statisticsDocument(const session::Statistics& statistics, const QString& databaseYear,
+                                 const QDate& printed, const std::array<QImage, 5>& charts)
+{
+    PrintDocument document;
+    document.title = QStringLiteral("Statystyki — baza %1").arg(databaseYear);
+    document.subtitle = QStringLiteral("Wniosków: %1, wydrukowano %2")
+                            .arg(statistics.total)
+                            .arg(printed.toString(QStringLiteral("yyyy-MM-dd")));
+    for (std::size_t i = 0; i < statistics.categories.size(); ++i) {
+        const session::Category& category = statistics.categories[i];
+        PrintTable table;
+        table.heading = category.title;
+        table.columns = {
+            {category.title, 4}, {QStringLiteral("Liczba wniosków"), 1.3}, {QStringLiteral("Udział %"), 1}};
+        table.rows = static_cast<int>(category.rows.size()) + 1;
+        table.lastRowIsTotal = true;
+        const int total = statistics.total;
+        table.row = [rows = category.rows, total](int r) {
+            if (r == static_cast<int>(rows.size()))
+                return QStringList{QStringLiteral("Razem"), QString::number(total), session::shareText(total, total)};
+            const session::CountRow& row = rows[static_cast<std::size_t>(r)];
+            return QStringList{row.label, QString::number(row.count), session::shareText(row.count, total)};
+        };
+        table.image = charts[i];
+        document.tables.push_back(std::move(table));
+    }
     return document;
 }
 

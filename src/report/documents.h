@@ -3,12 +3,14 @@
 
 #include <QDate>
 #include <QString>
+#include <QImage>
 #include <array>
 #include <string>
 
-#include "report/listed_rows.h"
+#include "session/listed_rows.h"
 #include "report/print_document.h"
-#include "report/record_fields.h"
+#include "session/record_fields.h"
+#include "session/statistics.h"
 
 namespace report {
 
@@ -16,10 +18,14 @@ namespace report {
 QString databaseYear(const std::string& databaseFileName);
 
 // What the list shows, in its order; list must outlive the document.
-PrintDocument listDocument(const ListedRows& list, const std::string& databaseFileName, const QDate& printed);
+PrintDocument listDocument(const session::ListedRows& list, const std::string& databaseFileName, const QDate& printed);
 
 // One application with its fields labelled as on the show/change page; texts are stored (Windows-1250) texts.
-PrintDocument applicationDocument(const std::array<std::string, fieldCount>& texts, const std::string& databaseFileName,
-                                  const QDate& printed);
+PrintDocument applicationDocument(const std::array<std::string, session::fieldCount>& texts,
+                                  const std::string& databaseFileName, const QDate& printed);
+
+// charts: one picture per category, or none.
+PrintDocument statisticsDocument(const session::Statistics& statistics, const QString& databaseYear,
+                                 const QDate& printed, const std::array<QImage, 5>& charts = {});
 
 } // namespace report

@@ -95,7 +95,7 @@ PaintResult writePdf(const QString& path, const PrintDocument& document, const P
     return PaintResult::Done;
 }
 
-bool writeWholeFile(const QString& path, const PiecedText& text, QString& error)
+bool writeWholeFile(const QString& path, const session::PiecedText& text, QString& error)
 {
     QSaveFile file(path);
     bool written = openForOwner(file);

@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "report/pieced_text.h"
+#include "session/pieced_text.h"
 #include "report/print_document.h"
 
 class QPagedPaintDevice;
@@ -34,7 +34,7 @@ QString savePdf(QWidget* parent, platform::Dialogs& dialogs, const PrintDocument
 // What an export built: its text, or why there is none.
 struct ExportText
 {
-    ExportText(PiecedText text)
+    ExportText(session::PiecedText text)
         : text(std::move(text))
     {
     }
@@ -44,19 +44,19 @@ struct ExportText
     }
     static ExportText failed(QString why)
     {
-        ExportText result{PiecedText()};
+        ExportText result{session::PiecedText()};
         result.failure = std::move(why);
         return result;
     }
     // The clerk stopped the build (the wait for another PC): nothing is written and nothing more is said.
     static ExportText cancelled()
     {
-        ExportText result{PiecedText()};
+        ExportText result{session::PiecedText()};
         result.wasCancelled = true;
         return result;
     }
 
-    PiecedText text;
+    session::PiecedText text;
     // Set when the text could not be built: nothing is written, and the user is told this.
     QString failure;
     bool wasCancelled = false;
@@ -70,6 +70,6 @@ QString saveCsv(QWidget* parent, platform::Dialogs& dialogs, const QString& sugg
 
 // The steps under the two above, without dialogs. error gets the reason of a failure.
 PaintResult writePdf(const QString& path, const PrintDocument& document, const PageProgress& progress, QString& error);
-bool writeWholeFile(const QString& path, const PiecedText& text, QString& error);
+bool writeWholeFile(const QString& path, const session::PiecedText& text, QString& error);
 
 } // namespace report

@@ -16,10 +16,10 @@ namespace report {
 namespace {
 
 // The rows as bars: the largest first, the rest summed into one.
-std::vector<CountRow> barsOf(const Category& category, ByCategory kind)
+std::vector<session::CountRow> barsOf(const session::Category& category, session::ByCategory kind)
 {
-    std::vector<CountRow> bars = category.rows;
-    if (kind == ByMonth || static_cast<int>(bars.size()) <= chartBars)
+    std::vector<session::CountRow> bars = category.rows;
+    if (kind == session::ByMonth || static_cast<int>(bars.size()) <= chartBars)
         return bars;
     int rest = 0;
     for (std::size_t i = chartBars - 1; i < bars.size(); ++i)
@@ -32,10 +32,10 @@ std::vector<CountRow> barsOf(const Category& category, ByCategory kind)
 
 } // namespace
 
-QChart* categoryChart(const Category& category, ByCategory kind)
+QChart* categoryChart(const session::Category& category, session::ByCategory kind)
 {
-    std::vector<CountRow> bars = barsOf(category, kind);
-    const bool across = kind != ByMonth;
+    std::vector<session::CountRow> bars = barsOf(category, kind);
+    const bool across = kind != session::ByMonth;
     // A horizontal chart draws its first category at the bottom.
     if (across)
         std::reverse(bars.begin(), bars.end());
@@ -44,7 +44,7 @@ QChart* categoryChart(const Category& category, ByCategory kind)
     set->setLabelColor(Qt::black);
     QStringList labels;
     int largest = 0;
-    for (const CountRow& bar : bars) {
+    for (const session::CountRow& bar : bars) {
         set->append(bar.count);
         labels.append(bar.label);
         largest = std::max(largest, bar.count);
@@ -92,7 +92,7 @@ QChart* categoryChart(const Category& category, ByCategory kind)
     return chart;
 }
 
-QImage chartImage(const Category& category, ByCategory kind, const QSize& size)
+QImage chartImage(const session::Category& category, session::ByCategory kind, const QSize& size)
 {
     // Drawn from a scene of its own: a chart view that is never shown gives its chart no size before it is drawn.
     QGraphicsScene scene;

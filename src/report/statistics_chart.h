@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QSize>
 
-#include "report/statistics.h"
+#include "session/statistics.h"
 
 class QChart;
 
@@ -14,9 +14,9 @@ namespace report {
 inline constexpr int chartBars = 12;
 
 // Months stand in calendar order as columns; the other categories as rows, the largest on top.
-QChart* categoryChart(const Category& category, ByCategory kind);
+QChart* categoryChart(const session::Category& category, session::ByCategory kind);
 
 // The chart drawn as a picture, for paper.
-QImage chartImage(const Category& category, ByCategory kind, const QSize& size);
+QImage chartImage(const session::Category& category, session::ByCategory kind, const QSize& size);
 
 } // namespace report

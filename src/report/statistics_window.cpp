@@ -42,8 +42,8 @@ QTableWidgetItem* cell(const QString& text, bool number, bool bold)
 
 } // namespace
 
-StatisticsWindow::StatisticsWindow(Statistics statistics, const std::string& databaseFileName, const QDate& today,
-                                   platform::Dialogs& dialogs, QWidget* parent)
+StatisticsWindow::StatisticsWindow(session::Statistics statistics, const std::string& databaseFileName,
+                                   const QDate& today, platform::Dialogs& dialogs, QWidget* parent)
     : QDialog(parent)
     , m_statistics(std::move(statistics))
     , m_year(databaseYear(databaseFileName))
@@ -58,8 +58,8 @@ StatisticsWindow::StatisticsWindow(Statistics statistics, const std::string& dat
     summary->setObjectName(QStringLiteral("StatisticsSummary"));
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("StatisticsTabs"));
-    for (int kind = ByMonth; kind <= ByStatus; ++kind)
-        m_tabs->addTab(categoryPage(static_cast<ByCategory>(kind)),
+    for (int kind = session::ByMonth; kind <= session::ByStatus; ++kind)
+        m_tabs->addTab(categoryPage(static_cast<session::ByCategory>(kind)),
                        m_statistics.categories[static_cast<std::size_t>(kind)].tabName);
 
     auto* print = button(QStringLiteral("StatisticsPrint"), QStringLiteral("Drukuj…"), this);
@@ -84,9 +84,9 @@ StatisticsWindow::StatisticsWindow(Statistics statistics, const std::string& dat
     resize(940, 560);
 }
 
-QWidget* StatisticsWindow::categoryPage(ByCategory kind)
+QWidget* StatisticsWindow::categoryPage(session::ByCategory kind)
 {
-    const Category& category = m_statistics.categories[static_cast<std::size_t>(kind)];
+    const session::Category& category = m_statistics.categories[static_cast<std::size_t>(kind)];
     auto* page = new QWidget(m_tabs);
     auto* table = new QTableWidget(static_cast<int>(category.rows.size()) + 1, 3, page);
     table->setObjectName(QStringLiteral("StatisticsTable%1").arg(kind + 1));
@@ -95,15 +95,15 @@ QWidget* StatisticsWindow::categoryPage(ByCategory kind)
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     int r = 0;
-    for (const CountRow& row : category.rows) {
+    for (const session::CountRow& row : category.rows) {
         table->setItem(r, 0, cell(row.label, false, false));
         table->setItem(r, 1, cell(QString::number(row.count), true, false));
-        table->setItem(r, 2, cell(shareText(row.count, m_statistics.total), true, false));
+        table->setItem(r, 2, cell(session::shareText(row.count, m_statistics.total), true, false));
         ++r;
     }
     table->setItem(r, 0, cell(QStringLiteral("Razem"), false, true));
     table->setItem(r, 1, cell(QString::number(m_statistics.total), true, true));
-    table->setItem(r, 2, cell(shareText(m_statistics.total, m_statistics.total), true, true));
+    table->setItem(r, 2, cell(session::shareText(m_statistics.total, m_statistics.total), true, true));
     table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     table->resizeColumnToContents(1);
     table->resizeColumnToContents(2);
@@ -119,12 +119,12 @@ QWidget* StatisticsWindow::categoryPage(ByCategory kind)
     return page;
 }
 
-QTableWidget* StatisticsWindow::table(ByCategory kind) const
+QTableWidget* StatisticsWindow::table(session::ByCategory kind) const
 {
     return findChild<QTableWidget*>(QStringLiteral("StatisticsTable%1").arg(kind + 1));
 }
 
-QChartView* StatisticsWindow::chartView(ByCategory kind) const
+QChartView* StatisticsWindow::chartView(session::ByCategory kind) const
 {
     return findChild<QChartView*>(QStringLiteral("StatisticsChart%1").arg(kind + 1));
 }
@@ -132,9 +132,9 @@ QChartView* StatisticsWindow::chartView(ByCategory kind) const
 PrintDocument StatisticsWindow::document() const
 {
     std::array<QImage, 5> charts;
-    for (int kind = ByMonth; kind <= ByStatus; ++kind)
+    for (int kind = session::ByMonth; kind <= session::ByStatus; ++kind)
         charts[static_cast<std::size_t>(kind)] = chartImage(m_statistics.categories[static_cast<std::size_t>(kind)],
-                                                            static_cast<ByCategory>(kind), QSize(900, 420));
+                                                            static_cast<session::ByCategory>(kind), QSize(900, 420));
     return statisticsDocument(m_statistics, m_year, m_today, charts);
 }
 
@@ -151,7 +151,7 @@ void StatisticsWindow::pdfClicked()
 void StatisticsWindow::csvClicked()
 {
     saveCsv(this, m_dialogs, QStringLiteral("statystyki-%1.csv").arg(m_year),
-            [this] { return statisticsCsv(m_statistics, m_year); });
+            [this] { return session::statisticsCsv(m_statistics, m_year); });
 }
 
 } // namespace report

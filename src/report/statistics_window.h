@@ -5,7 +5,8 @@
 #include <QDialog>
 #include <string>
 
-#include "report/statistics.h"
+#include "report/print_document.h"
+#include "session/statistics.h"
 
 class QChartView;
 class QTabWidget;
@@ -21,21 +22,21 @@ class StatisticsWindow : public QDialog
 {
     Q_OBJECT
 public:
-    StatisticsWindow(Statistics statistics, const std::string& databaseFileName, const QDate& today,
+    StatisticsWindow(session::Statistics statistics, const std::string& databaseFileName, const QDate& today,
                      platform::Dialogs& dialogs, QWidget* parent);
 
-    const Statistics& statistics() const { return m_statistics; }
-    QTableWidget* table(ByCategory kind) const;
-    QChartView* chartView(ByCategory kind) const;
+    const session::Statistics& statistics() const { return m_statistics; }
+    QTableWidget* table(session::ByCategory kind) const;
+    QChartView* chartView(session::ByCategory kind) const;
 
 private:
-    QWidget* categoryPage(ByCategory kind);
+    QWidget* categoryPage(session::ByCategory kind);
     void printClicked();
     void pdfClicked();
     void csvClicked();
     PrintDocument document() const;
 
-    Statistics m_statistics;
+    session::Statistics m_statistics;
     QString m_year;
     QDate m_today;
     platform::Dialogs& m_dialogs;

@@ -158,7 +158,7 @@ TEST_F(OutputButtonsTest, StatisticsWindowForTheClerk)
     report::StatisticsWindow* window = statisticsWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->findChild<QLabel*>("StatisticsSummary")->text(), "Baza 2007, wniosków: 3");
-    QTableWidget* statuses = window->table(report::ByStatus);
+    QTableWidget* statuses = window->table(session::ByStatus);
     ASSERT_EQ(statuses->rowCount(), 3);
     EXPECT_EQ(statuses->item(0, 0)->text() + statuses->item(0, 1)->text(), "Poradnia1");
     EXPECT_EQ(statuses->item(1, 0)->text() + statuses->item(1, 1)->text(), "Archiwum2");

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "report/listed_rows.h"
+#include "session/listed_rows.h"
 #include "platform/text_codec.h"
-#include "report/list_export.h"
-#include "report/record_fields.h"
-#include "report/statistics.h"
+#include "session/list_export.h"
+#include "session/record_fields.h"
+#include "session/statistics.h"
 #include "support/db_fixture.h"
 #include "support/external_readers.h"
 #include "support/recording_notices.h"
@@ -90,7 +90,7 @@ TEST(ListCsv, AwkwardTextsReadBackByPythonsCsvModule)
 
     // The walk reads the records into a buffer that ends with the last one, so a block read past it would be caught
     // by the address checks of the test build.
-    const report::ListCsv csv = report::listCsv({dir.file("2007.dbx"), notices}, list);
+    const session::ListCsv csv = session::listCsv({dir.file("2007.dbx"), notices}, list);
     const std::string bytes = csv.text.joined();
     writeBytes(dir.file("lista.csv"), bytes);
     EXPECT_EQ(csv.rows, static_cast<int>(cases.size()));
@@ -102,7 +102,7 @@ TEST(ListCsv, AwkwardTextsReadBackByPythonsCsvModule)
     const std::vector<QStringList> rows = readCsvWithPython(dir.file("lista.csv"));
     ASSERT_EQ(rows.size(), cases.size() + 1);
     QStringList header;
-    for (const QString& caption : report::fieldCaptions())
+    for (const QString& caption : session::fieldCaptions())
         header.append(caption);
     EXPECT_EQ(rows[0], header);
     // Free-text fields: applicant 2, decision 7, reason 8, district 11, attachments 12, remarks 13.
@@ -135,7 +135,7 @@ TEST(ListCsv, RowsInTheListsOrderAndOnlyThoseListedByPositionOrByTexts)
         ListedRecords list;
         for (const std::size_t i : {1, 3, 4, 0})
             list.add(records[i], placed ? std::optional<std::uint64_t>(i) : std::nullopt);
-        const report::ListCsv csv = report::listCsv({dir.file("2007.dbx"), notices}, list);
+        const session::ListCsv csv = session::listCsv({dir.file("2007.dbx"), notices}, list);
         EXPECT_EQ(csv.missing, 0);
         writeBytes(dir.file("lista.csv"), csv.text.joined());
         const std::vector<QStringList> rows = readCsvWithPython(dir.file("lista.csv"));
@@ -162,7 +162,7 @@ TEST(ListCsv, RowWhoseApplicationWasChangedElsewhereKeepsItsFiveTexts)
     list.add(ewa, 1);
     list.addTexts({QStringLiteral("OLA"), QStringLiteral("M"), QStringLiteral("2003-03-03"), QStringLiteral("SP1"),
                    QStringLiteral("8")});
-    const report::ListCsv csv = report::listCsv({dir.file("2007.dbx"), notices}, list);
+    const session::ListCsv csv = session::listCsv({dir.file("2007.dbx"), notices}, list);
     EXPECT_EQ(csv.missing, 2);
     writeBytes(dir.file("lista.csv"), csv.text.joined());
     const std::vector<QStringList> rows = readCsvWithPython(dir.file("lista.csv"));
@@ -188,11 +188,11 @@ TEST(ListCsv, NeitherTheExportNorTheStatisticsOfAFileReadInPart)
     RecordingNotices notices;
     const QString why = QStringLiteral("nie udało się odczytać całej bazy (Blad zapisu/odczytu !)");
 
-    const report::ListCsv csv = report::listCsv({path, notices}, list);
+    const session::ListCsv csv = session::listCsv({path, notices}, list);
     EXPECT_FALSE(csv.complete);
     EXPECT_EQ(csv.failure, why);
     EXPECT_EQ(csv.text.size(), 0u);
-    const report::Statistics statistics = report::computeStatistics({path, notices}, QStringLiteral("2007"));
+    const session::Statistics statistics = session::computeStatistics({path, notices}, QStringLiteral("2007"));
     EXPECT_FALSE(statistics.complete);
     EXPECT_EQ(statistics.failure, why);
     EXPECT_TRUE(notices.warnings().empty());

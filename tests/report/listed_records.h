@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "platform/text_codec.h"
-#include "report/listed_rows.h"
+#include "session/listed_rows.h"
 
-class ListedRecords : public report::ListedRows
+class ListedRecords : public session::ListedRows
 {
 public:
     void add(const baza::RequestRecord& record, std::optional<std::uint64_t> position)

@@ -116,7 +116,7 @@ TEST_F(OutputTest, CsvGoesWhereTheFileDialogSaysAndAFailedWriteIsReported)
 TEST_F(OutputTest, PiecesAreWrittenInTheirOrderWhateverTheirSizes)
 {
     // Small pieces filling more than one block, a piece larger than a block, small ones again.
-    report::PiecedText text;
+    session::PiecedText text;
     std::string expected;
     for (int i = 0; i < 200000; ++i) {
         const std::string piece = std::to_string(i) + ";";

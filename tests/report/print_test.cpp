@@ -91,7 +91,7 @@ TEST(ListPdf, StoppedOrFailedWriteLeavesTheOldFileAsItWas)
 TEST(ApplicationPdf, EveryFieldLabelledAsOnThePage)
 {
     TempDir dir;
-    std::array<std::string, report::fieldCount> texts;
+    std::array<std::string, session::fieldCount> texts;
     const QString values[] = {QStringLiteral("ŻANETA"),
                               QStringLiteral("ŚLĄZAK"),
                               QStringLiteral("Matka Zofia\r\nul. Długa 5"),
@@ -117,7 +117,7 @@ TEST(ApplicationPdf, EveryFieldLabelledAsOnThePage)
     const QString text = pdfText(path);
     EXPECT_TRUE(text.contains(QStringLiteral("Wniosek nr 123")));
     EXPECT_TRUE(text.contains(QStringLiteral("strona 1 z 1")));
-    for (const QString& caption : report::fieldCaptions())
+    for (const QString& caption : session::fieldCaptions())
         EXPECT_TRUE(text.contains(caption + QStringLiteral(" :"))) << caption.toStdString();
     for (const QString& value : values)
         for (const QString& line : value.split(QStringLiteral("\r\n")))

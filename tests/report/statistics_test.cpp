@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "platform/text_codec.h"
-#include "report/statistics.h"
+#include "session/statistics.h"
 #include "report/statistics_chart.h"
 #include "report/statistics_window.h"
 #include "support/db_fixture.h"
@@ -19,7 +19,7 @@
 #include "support/temp_dir.h"
 
 using namespace testing_support;
-using report::CountRow;
+using session::CountRow;
 
 namespace {
 
@@ -57,16 +57,16 @@ struct StatisticsTest : ::testing::Test
     StatisticsTest()
     {
         writeDatabase(dir.file("2007.dbx"), "", yearOfRecords());
-        statistics = report::computeStatistics({dir.file("2007.dbx"), notices}, QStringLiteral("2007"));
+        statistics = session::computeStatistics({dir.file("2007.dbx"), notices}, QStringLiteral("2007"));
     }
-    const std::vector<CountRow>& rows(report::ByCategory kind) const
+    const std::vector<CountRow>& rows(session::ByCategory kind) const
     {
         return statistics.categories[static_cast<std::size_t>(kind)].rows;
     }
 
     TempDir dir;
     RecordingNotices notices;
-    report::Statistics statistics;
+    session::Statistics statistics;
 };
 
 std::vector<CountRow> monthsOf2007(std::initializer_list<std::pair<int, int>> counts)
@@ -106,33 +106,34 @@ TEST_F(StatisticsTest, CountsOfEachKindWithTheTotal)
     std::vector<CountRow> months = monthsOf2007({{1, 2}, {3, 2}, {12, 1}});
     months.push_back({QStringLiteral("styczeń 2008"), 1});
     months.push_back({QStringLiteral("(nieprawidłowa data)"), 1});
-    EXPECT_EQ(rows(report::ByMonth), months);
-    EXPECT_EQ(rows(report::BySchool), (std::vector<CountRow>{{"SP1", 4}, {"SP2", 2}, {QStringLiteral("SP ŁÓDŹ"), 1}}));
-    EXPECT_EQ(rows(report::ByReason), (std::vector<CountRow>{{"Dysleksja", 4}, {"Mutyzm", 2}, {"(brak)", 1}}));
-    EXPECT_EQ(rows(report::ByDecision), (std::vector<CountRow>{{"Opinia", 4}, {"(brak)", 2}, {"Orzeczenie", 1}}));
-    EXPECT_EQ(rows(report::ByStatus), (std::vector<CountRow>{{"Poradnia", 4}, {"Archiwum", 2}, {"(brak)", 1}}));
+    EXPECT_EQ(rows(session::ByMonth), months);
+    EXPECT_EQ(rows(session::BySchool), (std::vector<CountRow>{{"SP1", 4}, {"SP2", 2}, {QStringLiteral("SP ŁÓDŹ"), 1}}));
+    EXPECT_EQ(rows(session::ByReason), (std::vector<CountRow>{{"Dysleksja", 4}, {"Mutyzm", 2}, {"(brak)", 1}}));
+    EXPECT_EQ(rows(session::ByDecision), (std::vector<CountRow>{{"Opinia", 4}, {"(brak)", 2}, {"Orzeczenie", 1}}));
+    EXPECT_EQ(rows(session::ByStatus), (std::vector<CountRow>{{"Poradnia", 4}, {"Archiwum", 2}, {"(brak)", 1}}));
     EXPECT_TRUE(notices.events.empty());
 }
 
 TEST_F(StatisticsTest, EmptyDatabaseShowsTheYearsMonthsAndBothStatusesAtZero)
 {
     writeDatabase(dir.file("2009.dbx"), "", {});
-    const report::Statistics empty = report::computeStatistics({dir.file("2009.dbx"), notices}, QStringLiteral("2009"));
+    const session::Statistics empty =
+        session::computeStatistics({dir.file("2009.dbx"), notices}, QStringLiteral("2009"));
     EXPECT_EQ(empty.total, 0);
-    ASSERT_EQ(empty.categories[report::ByMonth].rows.size(), 12u);
-    EXPECT_EQ(empty.categories[report::ByMonth].rows[11], (CountRow{QStringLiteral("grudzień 2009"), 0}));
+    ASSERT_EQ(empty.categories[session::ByMonth].rows.size(), 12u);
+    EXPECT_EQ(empty.categories[session::ByMonth].rows[11], (CountRow{QStringLiteral("grudzień 2009"), 0}));
     // One year's months are named on a chart by their short names alone.
-    EXPECT_EQ(empty.categories[report::ByMonth].shortLabels.first(), "sty");
-    EXPECT_EQ(empty.categories[report::ByMonth].shortLabels.last(), "gru");
-    EXPECT_EQ(empty.categories[report::ByStatus].rows, (std::vector<CountRow>{{"Poradnia", 0}, {"Archiwum", 0}}));
-    EXPECT_TRUE(empty.categories[report::BySchool].rows.empty());
+    EXPECT_EQ(empty.categories[session::ByMonth].shortLabels.first(), "sty");
+    EXPECT_EQ(empty.categories[session::ByMonth].shortLabels.last(), "gru");
+    EXPECT_EQ(empty.categories[session::ByStatus].rows, (std::vector<CountRow>{{"Poradnia", 0}, {"Archiwum", 0}}));
+    EXPECT_TRUE(empty.categories[session::BySchool].rows.empty());
 }
 
 TEST_F(StatisticsTest, ChartsHaveOneBarPerRowLargestOnTop)
 {
     struct ChartCase
     {
-        report::ByCategory kind;
+        session::ByCategory kind;
         QStringList labels;
         QList<qreal> values;
     };
@@ -143,12 +144,12 @@ TEST_F(StatisticsTest, ChartsHaveOneBarPerRowLargestOnTop)
     monthLabels.append(QStringLiteral("sty 08"));
     monthLabels.append(QStringLiteral("?"));
     QList<qreal> monthValues;
-    for (const CountRow& row : rows(report::ByMonth))
+    for (const CountRow& row : rows(session::ByMonth))
         monthValues.append(row.count);
     const std::vector<ChartCase> cases = {
-        {report::ByMonth, monthLabels, monthValues},
-        {report::BySchool, {QStringLiteral("SP ŁÓDŹ"), "SP2", "SP1"}, {1, 2, 4}},
-        {report::ByStatus, {"(brak)", "Archiwum", "Poradnia"}, {1, 2, 4}},
+        {session::ByMonth, monthLabels, monthValues},
+        {session::BySchool, {QStringLiteral("SP ŁÓDŹ"), "SP2", "SP1"}, {1, 2, 4}},
+        {session::ByStatus, {"(brak)", "Archiwum", "Poradnia"}, {1, 2, 4}},
     };
     for (const ChartCase& c : cases) {
         std::unique_ptr<QChart> chart(report::categoryChart(statistics.categories[c.kind], c.kind));
@@ -160,10 +161,10 @@ TEST_F(StatisticsTest, ChartsHaveOneBarPerRowLargestOnTop)
 
 TEST(StatisticsChart, ManySchoolsShareTheLastBar)
 {
-    report::Category schools{QStringLiteral("Szkoła"), QStringLiteral("Szkoły"), {}, {}};
+    session::Category schools{QStringLiteral("Szkoła"), QStringLiteral("Szkoły"), {}, {}};
     for (int i = 0; i < 15; ++i)
         schools.rows.push_back({QStringLiteral("SP%1").arg(i), 20 - i});
-    std::unique_ptr<QChart> chart(report::categoryChart(schools, report::BySchool));
+    std::unique_ptr<QChart> chart(report::categoryChart(schools, session::BySchool));
     const auto [labels, values] = barsOf(chart.get());
     ASSERT_EQ(values.size(), report::chartBars);
     EXPECT_EQ(labels.first(), QStringLiteral("pozostałe (4)"));
@@ -175,12 +176,12 @@ TEST(StatisticsChart, ManySchoolsShareTheLastBar)
 TEST_F(StatisticsTest, PrintedChartsHoldTheirBarsAndMonthsOfTwoYearsStandUpright)
 {
     // The picture that goes on paper: one run of the bars' colour across it for every row with a count.
-    for (const report::ByCategory kind : {report::ByMonth, report::BySchool}) {
-        const report::Category& category = statistics.categories[kind];
+    for (const session::ByCategory kind : {session::ByMonth, session::BySchool}) {
+        const session::Category& category = statistics.categories[kind];
         const QImage image = report::chartImage(category, kind, QSize(900, 420));
         ASSERT_EQ(image.size(), QSize(900, 420));
         const QRgb bar = QColor(70, 110, 170).rgb();
-        const bool across = kind != report::ByMonth;
+        const bool across = kind != session::ByMonth;
         const int lines = across ? image.height() : image.width();
         const int length = across ? image.width() : image.height();
         int runs = 0;
@@ -197,25 +198,25 @@ TEST_F(StatisticsTest, PrintedChartsHoldTheirBarsAndMonthsOfTwoYearsStandUpright
         EXPECT_EQ(runs, counted) << kind;
     }
     // Months of 2007 and 2008 carry their year; side by side they would overlap.
-    const auto angleOf = [](const report::Category& category, report::ByCategory kind) {
+    const auto angleOf = [](const session::Category& category, session::ByCategory kind) {
         std::unique_ptr<QChart> chart(report::categoryChart(category, kind));
         for (QAbstractAxis* axis : chart->axes(Qt::Horizontal | Qt::Vertical))
             if (qobject_cast<QBarCategoryAxis*>(axis))
                 return axis->labelsAngle();
         return -1;
     };
-    EXPECT_EQ(angleOf(statistics.categories[report::ByMonth], report::ByMonth), -90);
-    EXPECT_EQ(angleOf(statistics.categories[report::BySchool], report::BySchool), 0);
-    const report::Category oneYear{QStringLiteral("Miesiąc wpływu"),
-                                   QStringLiteral("Miesiące"),
-                                   {{QStringLiteral("styczeń 2007"), 2}, {QStringLiteral("luty 2007"), 1}},
-                                   {QStringLiteral("sty"), QStringLiteral("lut")}};
-    EXPECT_EQ(angleOf(oneYear, report::ByMonth), 0);
+    EXPECT_EQ(angleOf(statistics.categories[session::ByMonth], session::ByMonth), -90);
+    EXPECT_EQ(angleOf(statistics.categories[session::BySchool], session::BySchool), 0);
+    const session::Category oneYear{QStringLiteral("Miesiąc wpływu"),
+                                    QStringLiteral("Miesiące"),
+                                    {{QStringLiteral("styczeń 2007"), 2}, {QStringLiteral("luty 2007"), 1}},
+                                    {QStringLiteral("sty"), QStringLiteral("lut")}};
+    EXPECT_EQ(angleOf(oneYear, session::ByMonth), 0);
 }
 
 TEST_F(StatisticsTest, CsvHoldsEachTableWithItsTotal)
 {
-    writeBytes(dir.file("statystyki.csv"), report::statisticsCsv(statistics, QStringLiteral("2007")));
+    writeBytes(dir.file("statystyki.csv"), session::statisticsCsv(statistics, QStringLiteral("2007")));
     const std::vector<QStringList> csv = readCsvWithPython(dir.file("statystyki.csv"));
     const auto at =
         std::find(csv.begin(), csv.end(),
@@ -232,8 +233,8 @@ TEST_F(StatisticsTest, WindowShowsTablesAndChartsOfEveryKind)
     RecordingDialogs dialogs;
     auto* window = new report::StatisticsWindow(statistics, "2007.dbx", QDate(2026, 12, 15), dialogs, nullptr);
     window->show();
-    for (int kind = report::ByMonth; kind <= report::ByStatus; ++kind) {
-        const auto k = static_cast<report::ByCategory>(kind);
+    for (int kind = session::ByMonth; kind <= session::ByStatus; ++kind) {
+        const auto k = static_cast<session::ByCategory>(kind);
         QTableWidget* table = window->table(k);
         ASSERT_NE(table, nullptr);
         const std::vector<CountRow>& expected = rows(k);
@@ -248,7 +249,7 @@ TEST_F(StatisticsTest, WindowShowsTablesAndChartsOfEveryKind)
         // Months are never merged; the other kinds keep at most chartBars bars.
         const int bars = static_cast<int>(expected.size());
         EXPECT_EQ(barsOf(window->chartView(k)->chart()).second.size(),
-                  k == report::ByMonth ? bars : std::min(bars, report::chartBars));
+                  k == session::ByMonth ? bars : std::min(bars, report::chartBars));
     }
     window->close();
     EXPECT_TRUE(dialogs.boxes.empty());

@@ -8,7 +8,7 @@
 
 #include "storage/record_store.h"
 
-namespace report {
+namespace session {
 
 // How far a walk of the database got.
 struct WalkOutcome
@@ -57,4 +57,4 @@ private:
     bool m_cancelled = false;
 };
 
-} // namespace report
+} // namespace session

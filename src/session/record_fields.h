@@ -11,7 +11,7 @@
 #include "storage/field_table.h"
 #include "storage/records.h"
 
-namespace report {
+namespace session {
 
 inline constexpr std::size_t fieldCount = baza::fieldCount;
 
@@ -32,4 +32,4 @@ template <typename Visit> void forEachStoredField(const baza::RequestRecord& rec
     (std::make_index_sequence<fieldCount>{});
 }
 
-} // namespace report
+} // namespace session

@@ -7,10 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "report/print_document.h"
 #include "storage/record_store.h"
 
-namespace report {
+namespace session {
 
 struct CountRow
 {
@@ -51,8 +50,4 @@ QString shareText(int count, int total);
 
 std::string statisticsCsv(const Statistics& statistics, const QString& databaseYear);
 
-// charts: one picture per category, or none.
-PrintDocument statisticsDocument(const Statistics& statistics, const QString& databaseYear, const QDate& printed,
-                                 const std::array<QImage, 5>& charts = {});
-
-} // namespace report
+} // namespace session

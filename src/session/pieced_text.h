@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace report {
+namespace session {
 
 class PiecedText
 {
@@ -76,4 +76,4 @@ private:
     std::size_t m_size = 0;
 };
 
-} // namespace report
+} // namespace session

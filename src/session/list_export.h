@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "report/listed_rows.h"
-#include "report/pieced_text.h"
+#include "session/listed_rows.h"
+#include "session/pieced_text.h"
 #include "storage/record_store.h"
 
-namespace report {
+namespace session {
 
 struct ListCsv
 {
@@ -34,4 +34,4 @@ ListCsv listCsv(const baza::StoreContext& store, const ListedRows& list);
 // The list's five columns under the list's captions, as the list shows them; no walk of the file.
 PiecedText listedRowsCsv(const ListedRows& list);
 
-} // namespace report
+} // namespace session

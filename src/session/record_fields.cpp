@@ -1,6 +1,6 @@
-#include "report/record_fields.h"
+#include "session/record_fields.h"
 
-namespace report {
+namespace session {
 
 const std::array<QString, fieldCount>& fieldCaptions()
 {
@@ -31,4 +31,4 @@ std::array<std::string, fieldCount> fieldTexts(const baza::RecordValues& values,
     return texts;
 }
 
-} // namespace report
+} // namespace session

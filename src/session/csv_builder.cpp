@@ -1,4 +1,4 @@
-#include "report/csv_builder.h"
+#include "session/csv_builder.h"
 
 #include <algorithm>
 #include <array>
@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "platform/text_codec.h"
-#include "report/record_fields.h"
+#include "session/record_fields.h"
 #include "storage/short_text.h"
 
-namespace report {
+namespace session {
 
 namespace {
 
@@ -234,4 +234,4 @@ void CsvBuilder::endRow()
     m_rowStarted = false;
 }
 
-} // namespace report
+} // namespace session

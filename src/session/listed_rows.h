@@ -8,7 +8,7 @@
 #include "platform/report_model.h"
 #include "storage/records.h"
 
-namespace report {
+namespace session {
 
 class ListedRows
 {
@@ -28,4 +28,4 @@ public:
     virtual bool entryShows(int entry, const baza::RequestRecord& record) const = 0;
 };
 
-} // namespace report
+} // namespace session

@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "report/record_fields.h"
+#include "session/record_fields.h"
 #include "storage/records.h"
 
-namespace report {
+namespace session {
 
 inline constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
@@ -56,4 +56,4 @@ private:
     bool m_rowStarted = false;
 };
 
-} // namespace report
+} // namespace session

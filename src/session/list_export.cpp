@@ -1,4 +1,4 @@
-#include "report/list_export.h"
+#include "session/list_export.h"
 
 #include <QHashFunctions>
 #include <algorithm>
@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "platform/text_codec.h"
-#include "report/csv_builder.h"
-#include "report/record_fields.h"
-#include "report/walk_warnings.h"
+#include "session/csv_builder.h"
+#include "session/record_fields.h"
+#include "session/walk_warnings.h"
 #include "session/field_presentation.h"
 #include "storage/field_table.h"
 
-namespace report {
+namespace session {
 
 namespace {
 
@@ -276,4 +276,4 @@ PiecedText listedRowsCsv(const ListedRows& list)
     return PiecedText(csv.bytes());
 }
 
-} // namespace report
+} // namespace session

@@ -1,4 +1,4 @@
-#include "report/statistics.h"
+#include "session/statistics.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -7,10 +7,10 @@
 #include <unordered_map>
 
 #include "platform/text_codec.h"
-#include "report/csv_builder.h"
-#include "report/walk_warnings.h"
+#include "session/csv_builder.h"
+#include "session/walk_warnings.h"
 
-namespace report {
+namespace session {
 
 namespace {
 
@@ -163,33 +163,4 @@ std::string statisticsCsv(const Statistics& statistics, const QString& databaseY
     return csv.bytes();
 }
 
-PrintDocument statisticsDocument(const Statistics& statistics, const QString& databaseYear, const QDate& printed,
-                                 const std::array<QImage, 5>& charts)
-{
-    PrintDocument document;
-    document.title = QStringLiteral("Statystyki — baza %1").arg(databaseYear);
-    document.subtitle = QStringLiteral("Wniosków: %1, wydrukowano %2")
-                            .arg(statistics.total)
-                            .arg(printed.toString(QStringLiteral("yyyy-MM-dd")));
-    for (std::size_t i = 0; i < statistics.categories.size(); ++i) {
-        const Category& category = statistics.categories[i];
-        PrintTable table;
-        table.heading = category.title;
-        table.columns = {
-            {category.title, 4}, {QStringLiteral("Liczba wniosków"), 1.3}, {QStringLiteral("Udział %"), 1}};
-        table.rows = static_cast<int>(category.rows.size()) + 1;
-        table.lastRowIsTotal = true;
-        const int total = statistics.total;
-        table.row = [rows = category.rows, total](int r) {
-            if (r == static_cast<int>(rows.size()))
-                return QStringList{QStringLiteral("Razem"), QString::number(total), shareText(total, total)};
-            const CountRow& row = rows[static_cast<std::size_t>(r)];
-            return QStringList{row.label, QString::number(row.count), shareText(row.count, total)};
-        };
-        table.image = charts[i];
-        document.tables.push_back(std::move(table));
-    }
-    return document;
-}
-
-} // namespace report
+} // namespace session

@@ -1,9 +1,9 @@
-#include "report/walk_warnings.h"
+#include "session/walk_warnings.h"
 
 #include <QStringList>
 #include <algorithm>
 
-namespace report {
+namespace session {
 
 QString WalkOutcome::why() const
 {
@@ -79,4 +79,4 @@ WalkOutcome WalkWarnings::outcome(bool walked) const
     return result;
 }
 
-} // namespace report
+} // namespace session
