@@ -19,6 +19,7 @@
 #include "register/record_form.h"
 #include "session/app_state.h"
 #include "session/school_names.h"
+#include "session/storage_texts.h"
 
 namespace {
 
@@ -146,8 +147,8 @@ baza::AddOutcome AddPage::storeRecord(const baza::RequestRecord& record)
         m_context.state().savedSinceDayCopy = true;
         m_fields->markSaved();
         m_context.dialogs().information(QStringLiteral("Wniosek został dodany do bazy !!!"));
-        if (!added.notice.empty())
-            m_context.dialogs().warning(QString::fromStdString(added.notice));
+        if (added.notice)
+            m_context.dialogs().warning(storage_texts::wording(*added.notice));
         clearForNextApplication();
         break;
     case baza::AddOutcome::SamePerson:

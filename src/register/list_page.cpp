@@ -112,7 +112,7 @@ void ListPage::refillList()
     report::WalkWarnings warnings(shown.notices, report::WalkWarnings::Mode::Show);
     // Rows handed over before a failure are kept and counted.
     m_model->beginAdding(expectedRecords(shown.path));
-    const bool walked =
+    const baza::Walked walked =
         baza::readAllIndexed(warnings.watching(shown), [&](std::uint64_t position, const baza::RequestRecord& record) {
             m_model->append(position, record);
         });

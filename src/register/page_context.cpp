@@ -7,11 +7,13 @@
 #include "register/record_form.h"
 #include "register/register_window.h"
 #include "register/form_error_window.h"
+#include "register/busy_guard.h"
 #include "register/busy_window.h"
 #include "register/window_notices.h"
 #include "platform/text_codec.h"
 #include "session/app_state.h"
 #include "session/school_names.h"
+#include "session/storage_texts.h"
 
 PageContext::PageContext(AppState& state, platform::Dialogs& dialogs, SchoolNames& schools, QWidget& window)
     : m_state(state)
@@ -29,7 +31,6 @@ void PageContext::setAuxiliaryWindows(FormErrorWindow& formErrors, BusyWindow& b
 {
     m_formErrors = &formErrors;
     m_busy = &busy;
-    m_notices->setBusyWindow(&busy);
 }
 
 baza::StorageNotices& PageContext::notices()
@@ -51,7 +52,11 @@ baza::SchoolLoad PageContext::readSchoolList()
         m_schools.setNames({});
         return {};
     }
-    const baza::SchoolLoad load = baza::loadSchools(path, *m_notices, m_faults);
+    // The busy window is gone before a note of the read is shown.
+    const baza::SchoolLoad load = baza::warningsAfterClose(*m_notices, [&](baza::StorageNotices& kept) {
+        BusyGuard busy(*this);
+        return baza::loadSchools(path, kept, m_faults);
+    });
     QStringList names;
     for (const std::string& name : load.names)
         names.append(platform::fromStored(name));
@@ -115,7 +120,7 @@ bool PageContext::refusedAsReadOnly()
 {
     if (!m_state.readOnly)
         return false;
-    m_dialogs.warning(QString::fromUtf8(baza::warningReadOnly));
+    m_dialogs.warning(storage_texts::readOnly());
     return true;
 }
 

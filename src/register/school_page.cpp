@@ -14,6 +14,7 @@
 #include "platform/dialogs.h"
 #include "platform/error_report.h"
 #include "platform/text_codec.h"
+#include "register/busy_guard.h"
 #include "register/filter_hint.h"
 #include "register/page_context.h"
 #include "session/app_state.h"
@@ -162,8 +163,11 @@ baza::SchoolChangeOutcome SchoolPage::applyChange(const std::function<bool(Schoo
             names.push_back(platform::toStored(name));
         return true;
     };
-    const baza::SchoolChange result =
-        baza::changeSchools(m_context.state().schoolListPath(), edit, m_context.notices(), m_context.faultPlan());
+    // The busy window is gone before a note of the save is shown.
+    const baza::SchoolChange result = baza::warningsAfterClose(m_context.notices(), [&](baza::StorageNotices& kept) {
+        BusyGuard busy(m_context);
+        return baza::changeSchools(m_context.state().schoolListPath(), edit, kept, m_context.faultPlan());
+    });
     m_context.state().savedSinceDayCopy |= result.outcome == baza::SchoolChangeOutcome::Saved;
     if (result.outcome == baza::SchoolChangeOutcome::Saved || result.outcome == baza::SchoolChangeOutcome::NotApplied)
         m_schools.setNames(shownNames(result.names));
