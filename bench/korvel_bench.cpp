@@ -57,9 +57,11 @@ public:
 class NoNotices : public baza::StorageNotices
 {
 public:
-    void warning(const std::string& text) override { throw std::runtime_error("warning: " + text); }
-    void showBusy() override {}
-    void hideBusy() override {}
+    void note(const baza::Note& note) override
+    {
+        throw std::runtime_error("storage noted problem " + std::to_string(static_cast<int>(note.problem)) + " " +
+                                 note.path + " " + note.cause.systemText);
+    }
 };
 
 double milliseconds(const std::function<void()>& work)

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <filesystem>
 #include <stdexcept>
 #include <unistd.h>
@@ -26,19 +27,15 @@ using baza::RequestRecord;
 class CountingNotices : public baza::StorageNotices
 {
 public:
-    void warning(const std::string& text) override
+    void note(const baza::Note& note) override
     {
-        ++m_warnings;
-        m_lastWarning = text;
+        ++m_notes;
+        m_lastProblem = note.problem;
     }
-    void showBusy() override { ++m_busyShown; }
-    void hideBusy() override { ++m_busyHidden; }
     void reset() { *this = CountingNotices(); }
 
-    int m_warnings = 0;
-    std::string m_lastWarning;
-    int m_busyShown = 0;
-    int m_busyHidden = 0;
+    int m_notes = 0;
+    baza::Problem m_lastProblem = baza::Problem::ReadWrite;
 };
 
 // Removes the folder and what is left in it when the process ends normally.
@@ -171,14 +168,36 @@ bool criteriaMatch(std::string_view record, const baza::SearchCriteria& c)
 // A key no stored record can hold: its first name is longer than the field.
 const baza::RecordKey impossibleKey{std::string(21, 'X'), "", "", ""};
 
-std::string warned(const char* operation, const CountingNotices& notices, const char* expected)
+// expected: the one note the operation gives, or none.
+std::string warned(const char* operation, const CountingNotices& notices, std::optional<baza::Problem> expected)
 {
-    if (!expected && notices.m_warnings == 0)
+    if (!expected && notices.m_notes == 0)
         return {};
-    if (expected && notices.m_warnings == 1 && notices.m_lastWarning == expected)
+    if (expected && notices.m_notes == 1 && notices.m_lastProblem == *expected)
         return {};
-    return std::string(operation) + ": " + std::to_string(notices.m_warnings) + " warnings, last \"" +
-           notices.m_lastWarning + "\", expected " + (expected ? "\"" + std::string(expected) + "\"" : "none");
+    return std::string(operation) + ": " + std::to_string(notices.m_notes) + " notes, the last of problem " +
+           std::to_string(static_cast<int>(notices.m_lastProblem)) + ", expected " +
+           (expected ? "one of problem " + std::to_string(static_cast<int>(*expected)) : "none");
+}
+
+// The one note of a walk over a file whose last record is partial.
+std::optional<baza::Problem> partialNote(const Layout& layout, baza::Problem problem)
+{
+    return layout.partial ? std::optional<baza::Problem>(problem) : std::nullopt;
+}
+
+// How far a walk of a file that opens gets: every whole record, and the partial last one lost.
+baza::Walked expectedWalk(const Layout& layout)
+{
+    return layout.partial ? baza::Walked::Part : baza::Walked::Whole;
+}
+
+std::string walkedWrong(const char* operation, baza::Walked walked, const Layout& layout)
+{
+    if (walked == expectedWalk(layout))
+        return {};
+    return std::string(operation) + ": walked " + std::to_string(static_cast<int>(walked)) + ", expected " +
+           std::to_string(static_cast<int>(expectedWalk(layout)));
 }
 
 // The keys the walks look for: those of the file's first and last records, so that matches happen, the empty
@@ -221,14 +240,15 @@ std::string checkReadAll(const baza::StoreContext& ctx, const Layout& layout, Co
 {
     std::vector<RequestRecord> handed;
     notices.reset();
-    if (!baza::readAll(ctx, [&](const RequestRecord& record) { handed.push_back(record); }))
-        return "readAll: ok is false for a file that opens";
+    const baza::Walked walked = baza::readAll(ctx, [&](const RequestRecord& record) { handed.push_back(record); });
+    if (std::string problem = walkedWrong("readAll", walked, layout); !problem.empty())
+        return problem;
     std::vector<std::size_t> indexes(layout.whole);
     for (std::size_t i = 0; i < layout.whole; ++i)
         indexes[i] = i;
     std::string problem = compareHanded("readAll", layout.file, indexes, handed);
     if (problem.empty())
-        problem = warned("readAll", notices, layout.partial ? baza::warningReadWrite : nullptr);
+        problem = warned("readAll", notices, partialNote(layout, baza::Problem::ReadWrite));
     return problem;
 }
 
@@ -236,16 +256,24 @@ std::string checkSearch(const baza::StoreContext& ctx, const Layout& layout, Cou
 {
     for (const baza::SearchCriteria& criteria : criteriaFor(layout)) {
         std::vector<RequestRecord> handed;
+        std::vector<std::size_t> positions;
         notices.reset();
-        if (!baza::searchRecords(ctx, criteria, [&](const RequestRecord& record) { handed.push_back(record); }))
-            return "searchRecords: ok is false for a file that opens";
+        const baza::Walked walked =
+            baza::searchRecordsIndexed(ctx, criteria, [&](std::uint64_t index, const RequestRecord& record) {
+                positions.push_back(static_cast<std::size_t>(index));
+                handed.push_back(record);
+            });
         std::vector<std::size_t> indexes;
         for (std::size_t i = 0; i < layout.whole; ++i)
             if (criteriaMatch(layout.record(i), criteria))
                 indexes.push_back(i);
-        std::string problem = compareHanded("searchRecords", layout.file, indexes, handed);
+        std::string problem = walkedWrong("searchRecordsIndexed", walked, layout);
         if (problem.empty())
-            problem = warned("searchRecords", notices, layout.partial ? baza::warningReadWrite : nullptr);
+            problem = compareHanded("searchRecordsIndexed", layout.file, indexes, handed);
+        if (problem.empty() && positions != indexes)
+            problem = "searchRecordsIndexed: the positions handed over are not the records' own";
+        if (problem.empty())
+            problem = warned("searchRecordsIndexed", notices, partialNote(layout, baza::Problem::ReadWrite));
         if (!problem.empty())
             return problem + " (criteria: last name \"" + criteria.lastName + "\", number \"" + criteria.number + "\")";
     }
@@ -271,7 +299,9 @@ std::string checkFindDuplicate(const baza::StoreContext& ctx, const Layout& layo
                 return "findDuplicate: got (" + std::to_string(got.personIndex) + ", " +
                        std::to_string(got.numberTaken) + "), the file holds (" + std::to_string(personIndex) + ", " +
                        std::to_string(numberTaken) + ")";
-            if (std::string problem = warned("findDuplicate", notices, layout.partial ? baza::warningWrite : nullptr);
+            if (!got.complete)
+                return "findDuplicate: not complete over a file that opens";
+            if (std::string problem = warned("findDuplicate", notices, partialNote(layout, baza::Problem::Write));
                 !problem.empty())
                 return problem;
         }
@@ -279,23 +309,36 @@ std::string checkFindDuplicate(const baza::StoreContext& ctx, const Layout& layo
     return {};
 }
 
-std::string checkReadByKey(const baza::StoreContext& ctx, const Layout& layout, CountingNotices& notices)
+// The record a list row shows: the last with the key, found by a walk or, when the hint still holds the key, at
+// the hint without a walk.
+std::string checkOpenRecord(const baza::StoreContext& ctx, const Layout& layout, CountingNotices& notices)
 {
     for (const baza::RecordKey& key : keysFor(layout)) {
         std::vector<std::size_t> indexes;
         for (std::size_t i = 0; i < layout.whole; ++i)
             if (keyMatches(layout.record(i), key))
                 indexes.assign(1, i);
-        notices.reset();
-        const std::optional<RequestRecord> found = baza::readByKey(ctx, key);
-        std::vector<RequestRecord> handed;
-        if (found)
-            handed.push_back(*found);
-        if (std::string problem = compareHanded("readByKey", layout.file, indexes, handed); !problem.empty())
-            return problem;
-        if (std::string problem = warned("readByKey", notices, layout.partial ? baza::warningWrite : nullptr);
-            !problem.empty())
-            return problem;
+        const std::optional<std::uint64_t> hints[] = {std::nullopt, indexes.empty() ? 0 : indexes[0]};
+        for (const std::optional<std::uint64_t>& hint : hints) {
+            notices.reset();
+            const baza::OpenedRecord opened = baza::openRecord(ctx, key, hint);
+            std::vector<RequestRecord> handed;
+            if (opened.status == baza::OpenStatus::Busy)
+                return "openRecord: busy over a file that nobody else holds";
+            if (opened.status == baza::OpenStatus::Found) {
+                handed.push_back(opened.record);
+                if (indexes.empty() || opened.index != indexes[0])
+                    return "openRecord: found the record at " + std::to_string(opened.index);
+            }
+            if (std::string problem = compareHanded("openRecord", layout.file, indexes, handed); !problem.empty())
+                return problem;
+            // Found at the hint, the file is not walked, so its partial last record is not met.
+            const bool walked = !(hint && opened.status == baza::OpenStatus::Found);
+            if (std::string problem =
+                    warned("openRecord", notices, walked ? partialNote(layout, baza::Problem::Write) : std::nullopt);
+                !problem.empty())
+                return problem;
+        }
     }
     return {};
 }
@@ -315,7 +358,7 @@ baza::RecordValues sampleValues(std::string_view bytes)
     return values;
 }
 
-std::string checkUpdate(const std::string& path, std::string_view bytes)
+std::string checkChange(const std::string& path, std::string_view bytes)
 {
     const Layout layout(bytes);
     // The record to change is picked by the input's last byte; one pick in every (whole + 1) matches nothing.
@@ -324,45 +367,60 @@ std::string checkUpdate(const std::string& path, std::string_view bytes)
     const baza::RecordValues values = sampleValues(bytes);
     const std::string number = "4711";
     const RequestRecord replacement = baza::buildRecord(values, number);
+    const baza::RecordKey newKey = keyOf(asBytes(&replacement, recordSize));
+
+    // What the page opened: the last record with the key (none: a record without a number, which nothing holds).
+    RequestRecord opened{};
+    bool anyMatch = false;
+    bool keyTaken = false;
+    for (std::size_t i = 0; i < layout.whole; ++i) {
+        if (keyMatches(layout.record(i), key)) {
+            anyMatch = true;
+            std::memcpy(&opened, layout.record(i).data(), recordSize);
+        } else {
+            keyTaken = keyTaken || keyMatches(layout.record(i), newKey);
+        }
+    }
+    const baza::ChangeOutcome expected = !anyMatch  ? baza::ChangeOutcome::Vanished
+                                         : keyTaken ? baza::ChangeOutcome::KeyTaken
+                                                    : baza::ChangeOutcome::Changed;
 
     if (!writeFile(path, bytes))
         return "cannot write " + path;
     CountingNotices notices;
     int failures = 0;
-    bool result = false;
+    baza::ChangeOutcome outcome = baza::ChangeOutcome::Failed;
     try {
-        result = baza::updateByKey({path, notices}, key, number, values, [&] { ++failures; });
+        outcome = baza::changeRecord({path, notices}, key, opened, number, values, [&] { ++failures; });
     } catch (const baza::IoError& error) {
-        return std::string("updateByKey raised: ") + error.what();
+        return std::string("changeRecord raised: ") + error.what();
     }
+    if (outcome != expected)
+        return "changeRecord said " + std::to_string(static_cast<int>(outcome)) + ", expected " +
+               std::to_string(static_cast<int>(expected)) + (layout.partial ? " with a partial last record" : "");
     const std::string after = readFile(path);
     if (after.size() != bytes.size())
-        return "updateByKey changed the file size from " + std::to_string(bytes.size()) + " to " +
+        return "changeRecord changed the file size from " + std::to_string(bytes.size()) + " to " +
                std::to_string(after.size());
     const Layout changed(after);
-    bool anyMatch = false;
     for (std::size_t i = 0; i < layout.whole; ++i) {
-        const bool matches = keyMatches(layout.record(i), key);
-        anyMatch = anyMatch || matches;
-        const std::string_view expected = matches ? asBytes(&replacement, recordSize) : layout.record(i);
-        if (changed.record(i) != expected)
-            return "updateByKey: record " + std::to_string(i) + (matches ? " was not replaced" : " was changed");
+        const bool replaced = outcome == baza::ChangeOutcome::Changed && keyMatches(layout.record(i), key);
+        const std::string_view wanted = replaced ? asBytes(&replacement, recordSize) : layout.record(i);
+        if (changed.record(i) != wanted)
+            return "changeRecord: record " + std::to_string(i) + (replaced ? " was not replaced" : " was changed");
     }
     const std::size_t recordsEnd = baza::recordOffset(layout.whole);
     if (after.substr(0, std::min(headerSize, after.size())) != bytes.substr(0, std::min(headerSize, bytes.size())))
-        return "updateByKey changed the header";
+        return "changeRecord changed the header";
     if (after.size() > recordsEnd && after.substr(recordsEnd) != bytes.substr(recordsEnd))
-        return "updateByKey changed the partial last record";
-    // A partial last record is only warned about: every whole record was read and rewritten where it matched.
-    if (result != anyMatch)
-        return "updateByKey returned " + std::to_string(result) + " with " + (anyMatch ? "a" : "no") +
-               " matching record" + (layout.partial ? " and a partial last record" : "");
+        return "changeRecord changed the partial last record";
     if (failures != 0)
-        return "updateByKey ran its failure step " + std::to_string(failures) + " times";
-    return warned("updateByKey", notices, layout.partial ? baza::warningReadWrite : nullptr);
+        return "changeRecord ran its failure step " + std::to_string(failures) + " times";
+    // A partial last record is only noted: every whole record was read and rewritten where it matched.
+    return warned("changeRecord", notices, partialNote(layout, baza::Problem::ReadWrite));
 }
 
-std::string checkAppend(const std::string& path, std::string_view bytes)
+std::string checkAdd(const std::string& path, std::string_view bytes)
 {
     const Layout layout(bytes);
     // The header the login would have read; a file cut short inside it gives zeros for what it lacks.
@@ -373,29 +431,52 @@ std::string checkAppend(const std::string& path, std::string_view bytes)
     const std::string number = bytes.size() % 2 ? "1234567" : "57";
     const RequestRecord record = baza::buildRecord(sampleValues(bytes), "99");
 
+    // The duplicate check before the append: the same child, then the same number, stores nothing.
+    const baza::RecordKey key = keyOf(asBytes(&record, recordSize));
+    bool samePerson = false;
+    bool numberTaken = false;
+    for (std::size_t i = 0; i < layout.whole; ++i) {
+        samePerson = samePerson || keyMatches(layout.record(i), key);
+        numberTaken = numberTaken || plainAt(layout.record(i), numberField) == number;
+    }
+    const baza::AddOutcome expected = samePerson    ? baza::AddOutcome::SamePerson
+                                      : numberTaken ? baza::AddOutcome::NumberTaken
+                                                    : baza::AddOutcome::Added;
+
     if (!writeFile(path, bytes))
         return "cannot write " + path;
     CountingNotices notices;
-    bool ok = false;
+    baza::AddResult added;
     try {
-        ok = baza::appendRecord({path, notices}, header, record, number);
+        added = baza::addRecord({path, notices}, header, record, number);
     } catch (const baza::IoError& error) {
-        return std::string("appendRecord raised: ") + error.what();
+        return std::string("addRecord raised: ") + error.what();
     }
-    if (!ok)
-        return "appendRecord returned false";
-    if (std::string problem = warned("appendRecord", notices, nullptr); !problem.empty())
+    if (added.outcome != expected)
+        return "addRecord said " + std::to_string(static_cast<int>(added.outcome)) + ", expected " +
+               std::to_string(static_cast<int>(expected));
+    if (added.notice)
+        return "addRecord gave a notice of problem " + std::to_string(static_cast<int>(added.notice->problem));
+    // A partial last record is noted by the duplicate check; the append writes over it.
+    if (std::string problem = warned("addRecord", notices, partialNote(layout, baza::Problem::Write)); !problem.empty())
         return problem;
     const std::string after = readFile(path);
+    if (expected != baza::AddOutcome::Added) {
+        if (after != bytes)
+            return "addRecord changed the file without adding";
+        if (std::memcmp(&header, &before, headerSize) != 0)
+            return "addRecord changed the header in memory without adding";
+        return {};
+    }
     const Layout grown(after);
     if (after.size() != baza::recordOffset(layout.whole + 1))
-        return "appendRecord left " + std::to_string(after.size()) + " bytes, expected " +
+        return "addRecord left " + std::to_string(after.size()) + " bytes, expected " +
                std::to_string(baza::recordOffset(layout.whole + 1));
     for (std::size_t i = 0; i < layout.whole; ++i)
         if (grown.record(i) != layout.record(i))
-            return "appendRecord changed record " + std::to_string(i);
+            return "addRecord changed record " + std::to_string(i);
     if (grown.record(layout.whole) != asBytes(&record, recordSize))
-        return "appendRecord did not put the record at " + std::to_string(baza::recordOffset(layout.whole));
+        return "addRecord did not put the record at " + std::to_string(baza::recordOffset(layout.whole));
 
     // The header on disk is the one in memory, which differs from the one read only by its last number.
     const std::size_t numberAt = offsetof(baza::DatabaseHeader, lastNumber);
@@ -404,11 +485,11 @@ std::string checkAppend(const std::string& path, std::string_view bytes)
     lastNumber[0] = static_cast<char>(kept);
     lastNumber.replace(1, kept, number.substr(0, kept));
     if (after.substr(0, headerSize) != asBytes(&header, headerSize))
-        return "appendRecord: the header on disk is not the header in memory";
+        return "addRecord: the header on disk is not the header in memory";
     if (std::memcmp(&header, &before, numberAt) != 0)
-        return "appendRecord changed more of the header than its last number";
+        return "addRecord changed more of the header than its last number";
     if (after.substr(numberAt, headerSize - numberAt) != lastNumber)
-        return "appendRecord wrote a wrong last number";
+        return "addRecord wrote a wrong last number";
     return {};
 }
 
@@ -504,7 +585,7 @@ std::string checkRecordWalks(const std::string& path, std::string_view bytes)
         if (problem.empty())
             problem = checkFindDuplicate(ctx, layout, notices);
         if (problem.empty())
-            problem = checkReadByKey(ctx, layout, notices);
+            problem = checkOpenRecord(ctx, layout, notices);
     } catch (const baza::IoError& error) {
         return std::string("raised: ") + error.what();
     }
@@ -515,9 +596,9 @@ std::string checkRecordWalks(const std::string& path, std::string_view bytes)
 
 std::string checkWrites(const std::string& path, std::string_view bytes)
 {
-    std::string problem = checkUpdate(path, bytes);
+    std::string problem = checkChange(path, bytes);
     if (problem.empty())
-        problem = checkAppend(path, bytes);
+        problem = checkAdd(path, bytes);
     return problem;
 }
 
@@ -532,11 +613,8 @@ std::string checkSchools(const std::string& path, std::string_view bytes)
     } catch (const baza::IoError& error) {
         return std::string("loadSchools raised: ") + error.what();
     }
-    if (!load.ok || notices.m_warnings != 0)
+    if (!load.ok || notices.m_notes != 0)
         return "loadSchools failed on a file that opens";
-    if (notices.m_busyShown != 1 || notices.m_busyHidden != 1)
-        return "loadSchools showed the busy window " + std::to_string(notices.m_busyShown) + " times and hid it " +
-               std::to_string(notices.m_busyHidden) + " times";
     const std::vector<std::string> expected = referenceSchoolNames(bytes);
     if (load.names != expected)
         return "loadSchools read " + std::to_string(load.names.size()) + " names, the file holds " +

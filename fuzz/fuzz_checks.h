@@ -17,9 +17,9 @@ using Check = std::string (*)(const std::string& path, std::string_view bytes);
 
 // readHeader, headerIsValid and passwordMatches over a file of these bytes.
 std::string checkHeader(const std::string& path, std::string_view bytes);
-// readAll, searchRecords, findDuplicate and readByKey over a database file of these bytes.
+// readAll, searchRecordsIndexed, findDuplicate and openRecord over a database file of these bytes.
 std::string checkRecordWalks(const std::string& path, std::string_view bytes);
-// updateByKey and appendRecord over a database file of these bytes, each on a fresh copy.
+// changeRecord and addRecord over a database file of these bytes, each on a fresh copy.
 std::string checkWrites(const std::string& path, std::string_view bytes);
 // loadSchools and parseSchoolList over a school list file of these bytes.
 std::string checkSchools(const std::string& path, std::string_view bytes);

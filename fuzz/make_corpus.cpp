@@ -18,9 +18,11 @@ namespace {
 class SilentNotices : public baza::StorageNotices
 {
 public:
-    void warning(const std::string& text) override { throw std::runtime_error("storage warned: " + text); }
-    void showBusy() override {}
-    void hideBusy() override {}
+    void note(const baza::Note& note) override
+    {
+        throw std::runtime_error("storage noted problem " + std::to_string(static_cast<int>(note.problem)) + " " +
+                                 note.path + " " + note.cause.systemText);
+    }
 };
 
 std::string readBytes(const std::string& path)
@@ -69,7 +71,8 @@ std::string recordBytes(const baza::RequestRecord& record)
     return std::string(reinterpret_cast<const char*>(&record), sizeof record);
 }
 
-// A database made the way the program makes one: created, then every entry added in turn.
+// A database made the way the program makes one: created, then every entry added in turn. The same child twice
+// (which the add refuses, but files of earlier versions hold) is put where the add would have put it.
 std::string database(const std::string& path, const std::string& password, const std::vector<Entry>& entries)
 {
     std::remove(path.c_str());
@@ -77,9 +80,19 @@ std::string database(const std::string& path, const std::string& password, const
     if (!baza::createDatabaseFile(path, password, header))
         throw std::runtime_error("cannot create " + path);
     SilentNotices notices;
-    for (const Entry& entry : entries)
-        if (!baza::appendRecord({path, notices}, header, makeRecord(entry), entry.number))
+    for (const Entry& entry : entries) {
+        const baza::RequestRecord record = makeRecord(entry);
+        const baza::AddOutcome added = baza::addRecord({path, notices}, header, record, entry.number).outcome;
+        if (added == baza::AddOutcome::SamePerson) {
+            std::string bytes = readBytes(path);
+            baza::storePlain(header.lastNumber, entry.number);
+            bytes.replace(0, baza::headerSize, reinterpret_cast<const char*>(&header), baza::headerSize);
+            bytes.append(reinterpret_cast<const char*>(&record), baza::recordSize);
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        } else if (added != baza::AddOutcome::Added) {
             throw std::runtime_error("cannot add to " + path);
+        }
+    }
     return readBytes(path);
 }
 

@@ -1,4 +1,4 @@
-// libFuzzer entry: updateByKey and appendRecord over a fuzzed database file.
+// libFuzzer entry: changeRecord and addRecord over a fuzzed database file.
 #include "fuzz_checks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

@@ -4,12 +4,22 @@
 
 namespace platform {
 
+namespace {
+ExceptionWording exceptionWording = nullptr;
+} // namespace
+
+void setExceptionWording(ExceptionWording wording)
+{
+    exceptionWording = wording;
+}
+
 void reportException(Dialogs& dialogs, std::exception_ptr failure)
 {
     try {
         std::rethrow_exception(failure);
     } catch (const std::exception& error) {
-        dialogs.error(QString::fromUtf8(error.what()));
+        std::optional<QString> worded = exceptionWording ? exceptionWording(error) : std::nullopt;
+        dialogs.error(worded ? *worded : QString::fromUtf8(error.what()));
     } catch (...) {
         dialogs.error(QStringLiteral("Wystąpił nieznany błąd."));
     }

@@ -20,6 +20,7 @@
 #include "register/record_form.h"
 #include "session/app_state.h"
 #include "session/school_names.h"
+#include "session/storage_texts.h"
 
 namespace {
 
@@ -126,8 +127,8 @@ void AddPage::save()
         case baza::AddOutcome::Added:
             m_fields->markSaved();
             m_context.dialogs().information(QStringLiteral("Wniosek został dodany do bazy !!!"));
-            if (!added.result.notice.empty())
-                m_context.dialogs().warning(QString::fromStdString(added.result.notice));
+            if (added.result.notice)
+                m_context.dialogs().warning(storage_texts::wording(*added.result.notice));
             clearForNextApplication();
             break;
         case baza::AddOutcome::SamePerson:

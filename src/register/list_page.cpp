@@ -119,7 +119,7 @@ void ListPage::refillList()
     session::WalkWarnings warnings(shown.notices, session::WalkWarnings::Mode::Show);
     // Rows handed over before a failure are kept and counted.
     m_model->beginAdding(expectedRecords(shown.path));
-    const bool walked =
+    const baza::Walked walked =
         session->listRows(warnings.watching(shown), [&](std::uint64_t position, const baza::RequestRecord& record) {
             m_model->append(position, record);
         });

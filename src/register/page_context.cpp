@@ -7,11 +7,13 @@
 #include "register/record_form.h"
 #include "register/register_window.h"
 #include "register/form_error_window.h"
+#include "register/busy_guard.h"
 #include "register/busy_window.h"
 #include "register/window_notices.h"
 #include "platform/text_codec.h"
 #include "session/app_state.h"
 #include "session/school_names.h"
+#include "session/storage_texts.h"
 
 PageContext::PageContext(AppState& state, platform::Dialogs& dialogs, QWidget& window)
     : m_state(state)
@@ -29,7 +31,6 @@ void PageContext::setAuxiliaryWindows(FormErrorWindow& formErrors, BusyWindow& b
 {
     m_formErrors = &formErrors;
     m_busy = &busy;
-    m_notices->setBusyWindow(&busy);
 }
 
 baza::StorageNotices& PageContext::notices()
@@ -63,8 +64,8 @@ SchoolNames& PageContext::schools()
 
 void PageContext::showNotes(const session::StorageNotes& notes)
 {
-    for (const std::string& note : notes)
-        m_notices->warning(note);
+    for (const baza::Note& note : notes)
+        m_notices->note(note);
 }
 
 baza::StoreContext PageContext::store()
@@ -78,7 +79,12 @@ baza::SchoolLoad PageContext::readSchoolList()
 {
     if (!m_session)
         return {};
-    const session::SchoolsRead read = m_session->readSchools();
+    session::SchoolsRead read;
+    {
+        // The busy window is gone before a note of the read is shown.
+        BusyGuard busy(*this);
+        read = m_session->readSchools();
+    }
     showOutcome(read);
     return read.load;
 }
@@ -142,7 +148,7 @@ bool PageContext::refused(session::Refusal refusal)
         // A guest never reaches a save: the pages that save are closed to them.
         return refusal != session::Refusal::None;
     case session::Refusal::ReadOnly:
-        m_dialogs.warning(QString::fromUtf8(baza::warningReadOnly));
+        m_dialogs.warning(storage_texts::readOnly());
         return true;
     case session::Refusal::FolderReadOnly:
         m_dialogs.warning(

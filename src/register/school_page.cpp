@@ -14,6 +14,7 @@
 #include "platform/dialogs.h"
 #include "platform/error_report.h"
 #include "platform/text_codec.h"
+#include "register/busy_guard.h"
 #include "register/filter_hint.h"
 #include "register/page_context.h"
 #include "session/app_state.h"
@@ -142,7 +143,12 @@ QString sameWhenCut(const QString& meant, const QString& listed, bool adding)
 baza::SchoolChangeOutcome SchoolPage::applyChange(const std::function<bool(SchoolNames&)>& change)
 {
     // The change is made to the list as the file holds it now, so what other PCs changed meanwhile stays.
-    const session::SchoolsChanged result = m_context.session()->changeSchools(change);
+    session::SchoolsChanged result;
+    {
+        // The busy window is gone before a note of the save is shown.
+        BusyGuard busy(m_context);
+        result = m_context.session()->changeSchools(change);
+    }
     m_context.showOutcome(result);
     if (result.outcome == baza::SchoolChangeOutcome::Failed) {
         m_context.dialogs().information(QStringLiteral("Wystapił bład przy zapisywaniu listy szkół!"));

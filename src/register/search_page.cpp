@@ -147,7 +147,7 @@ void SearchPage::search()
         // the whole file. A failure only ends the gathering: the rows found so far are the result.
         const baza::StoreContext store = m_context.store();
         session::WalkWarnings warnings(store.notices, session::WalkWarnings::Mode::Show);
-        bool walked = false;
+        baza::Walked walked = baza::Walked::Nothing;
         try {
             emit searchStarted();
             std::size_t found = 0;

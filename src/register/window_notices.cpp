@@ -1,21 +1,9 @@
 #include "register/window_notices.h"
 
 #include "platform/dialogs.h"
-#include "register/busy_window.h"
+#include "session/storage_texts.h"
 
-void WindowNotices::warning(const std::string& text)
+void WindowNotices::note(const baza::Note& note)
 {
-    m_dialogs.warning(QString::fromStdString(text));
-}
-
-void WindowNotices::showBusy()
-{
-    if (m_busy)
-        m_busy->showBusy();
-}
-
-void WindowNotices::hideBusy()
-{
-    if (m_busy)
-        m_busy->hideBusy();
+    m_dialogs.warning(storage_texts::wording(note));
 }

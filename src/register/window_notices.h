@@ -1,4 +1,4 @@
-// Storage's warnings and busy window, shown through the windows.
+// Storage's notes, worded and shown through the windows.
 #pragma once
 
 #include "storage/notices.h"
@@ -6,7 +6,6 @@
 namespace platform {
 class Dialogs;
 }
-class BusyWindow;
 
 class WindowNotices : public baza::StorageNotices
 {
@@ -15,13 +14,9 @@ public:
         : m_dialogs(dialogs)
     {
     }
-    void setBusyWindow(BusyWindow* busy) { m_busy = busy; }
 
-    void warning(const std::string& text) override;
-    void showBusy() override;
-    void hideBusy() override;
+    void note(const baza::Note& note) override;
 
 private:
     platform::Dialogs& m_dialogs;
-    BusyWindow* m_busy = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "session/storage_texts.h"
 #include "storage/file.h"
 #include "storage/school_list.h"
 
@@ -53,7 +54,7 @@ QStringList pruneDays(const std::string& backups, const QDate& today)
         std::error_code ignored;
         if (removal && fs::exists(fs::symlink_status(backups + earlier[i], ignored)))
             failures.append(shown(earlier[i]) + QStringLiteral(": ") +
-                            shown(baza::plainCause(removal.value(), removal.message())));
+                            storage_texts::causeText(removal.value(), removal.message()));
     }
     return failures;
 }
@@ -89,7 +90,7 @@ QString describe(const baza::Snapshot& snapshot)
     case baza::CopyResult::Locked:
         return name + QStringLiteral("plik jest zajęty na innym stanowisku.");
     default:
-        return name + shown(snapshot.cause());
+        return name + storage_texts::causeText(snapshot.cause());
     }
 }
 
@@ -106,7 +107,7 @@ QString backUp(Occasion occasion, const std::string& dataDir, const std::string&
     const unsigned folderPermissions = baza::folderPermissionsFor(filePermissions);
     for (const std::string& path : {backups, folder})
         if (const int error = baza::makeFolder(path, folderPermissions))
-            return failedCopy(occasion, folder, shown(path) + QStringLiteral(": ") + shown(baza::plainCause(error, {})),
+            return failedCopy(occasion, folder, shown(path) + QStringLiteral(": ") + storage_texts::causeText(error),
                               false, {});
     baza::removeAbandonedCopies(folder);
 

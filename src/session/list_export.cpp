@@ -211,7 +211,7 @@ ListCsv listCsv(const baza::StoreContext& store, const ListedRows& list)
     std::vector<std::pair<std::size_t, std::size_t>> lineOfRow(rows, {0, 0});
     ShownKey shown;
     WalkWarnings warnings(store.notices, WalkWarnings::Mode::Keep);
-    const bool walked =
+    const baza::Walked walked =
         baza::readAllIndexed(warnings.watching(store), [&](std::uint64_t position, const baza::RequestRecord& record) {
             const int entry = placed.take(list, position, record);
             int row = entry >= 0 ? entryRows[static_cast<std::size_t>(entry)] : -1;

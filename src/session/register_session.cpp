@@ -238,13 +238,13 @@ Changed RegisterSession::change(const baza::RecordKey& key, const baza::RequestR
     return result;
 }
 
-bool RegisterSession::listRows(baza::StoreContext store, const baza::IndexedRecordHandler& handle)
+baza::Walked RegisterSession::listRows(baza::StoreContext store, const baza::IndexedRecordHandler& handle)
 {
     return baza::readAllIndexed(store, handle);
 }
 
-bool RegisterSession::search(baza::StoreContext store, const baza::SearchCriteria& criteria,
-                             const baza::IndexedRecordHandler& handle)
+baza::Walked RegisterSession::search(baza::StoreContext store, const baza::SearchCriteria& criteria,
+                                     const baza::IndexedRecordHandler& handle)
 {
     return baza::searchRecordsIndexed(store, criteria, handle);
 }

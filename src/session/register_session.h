@@ -19,16 +19,14 @@
 
 namespace session {
 
-// What storage said during one operation, in the order it said it, for the windows to show.
-using StorageNotes = std::vector<std::string>;
+// What storage said during one operation, in the order it said it, for the windows to word and show.
+using StorageNotes = std::vector<baza::Note>;
 
 // Keeps what storage says during one operation instead of showing it.
 class NoteCollector final : public baza::StorageNotices
 {
 public:
-    void warning(const std::string& text) override { notes.push_back(text); }
-    void showBusy() override {}
-    void hideBusy() override {}
+    void note(const baza::Note& note) override { notes.push_back(note); }
 
     StorageNotes notes;
 };
@@ -213,9 +211,9 @@ public:
     Changed change(const baza::RecordKey& key, const baza::RequestRecord& opened, std::string_view number,
                    const baza::RecordValues& newValues);
     // Every application, or those matching criteria, in file order, through the store's notices.
-    bool listRows(baza::StoreContext store, const baza::IndexedRecordHandler& handle);
-    bool search(baza::StoreContext store, const baza::SearchCriteria& criteria,
-                const baza::IndexedRecordHandler& handle);
+    baza::Walked listRows(baza::StoreContext store, const baza::IndexedRecordHandler& handle);
+    baza::Walked search(baza::StoreContext store, const baza::SearchCriteria& criteria,
+                        const baza::IndexedRecordHandler& handle);
     // The header's last number read again, quietly (a hint: nothing is said when it cannot be read).
     void refreshLastNumber();
 

@@ -106,7 +106,7 @@ Statistics computeStatistics(const baza::StoreContext& store, const QString& dat
     std::array<Tally, 5> tallies;
     Statistics result;
     WalkWarnings warnings(store.notices, WalkWarnings::Mode::Keep);
-    const bool walked = baza::readAll(warnings.watching(store), [&](const baza::RequestRecord& r) {
+    const baza::Walked walked = baza::readAll(warnings.watching(store), [&](const baza::RequestRecord& r) {
         ++result.total;
         ++tallies[ByMonth][std::string(r.receivedDate.stored().substr(0, 7))];
         ++tallies[BySchool][std::string(r.school.stored())];

@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "session/storage_texts.h"
+
 namespace session {
 
 QString WalkOutcome::why() const
@@ -19,62 +21,40 @@ WalkWarnings::WalkWarnings(baza::StorageNotices& shown, Mode mode)
 {
 }
 
-void WalkWarnings::warning(const std::string& text)
+void WalkWarnings::note(const baza::Note& note)
 {
-    m_texts.push_back(text);
+    m_notes.push_back(note);
     if (m_mode == Mode::Show)
-        m_shown.warning(text);
-}
-
-void WalkWarnings::showBusy()
-{
-    m_shown.showBusy();
-}
-
-void WalkWarnings::hideBusy()
-{
-    m_shown.hideBusy();
+        m_shown.note(note);
 }
 
 baza::StoreContext WalkWarnings::watching(const baza::StoreContext& store)
 {
-    m_wait = store.wait;
-    return {store.path, *this, store.faults, store.locking, store.lockTimeoutMs, m_wait ? this : nullptr};
+    return {store.path, *this, store.faults, store.locking, store.lockTimeoutMs, store.wait};
 }
 
-bool WalkWarnings::keepWaiting(const std::string& path, std::chrono::milliseconds waited)
-{
-    const bool keep = m_wait->keepWaiting(path, waited);
-    m_cancelled = m_cancelled || !keep;
-    return keep;
-}
-
-void WalkWarnings::waitEnded()
-{
-    m_wait->waitEnded();
-}
-
-WalkOutcome WalkWarnings::outcome(bool walked) const
+WalkOutcome WalkWarnings::outcome(baza::Walked walked) const
 {
     WalkOutcome result;
-    // A warning means a record was missed, also when the walk went on to the end; a walk that returns false missed
-    // some too, also when storage raised an error instead of warning.
-    if (walked && m_texts.empty())
+    // A note means the clerk was told of something off, also when the walk read every record (a journal that did
+    // not fit was set aside): such a walk is not taken for the whole file either.
+    if (walked == baza::Walked::Whole && m_notes.empty())
         return result;
-    if (m_cancelled) {
+    if (walked == baza::Walked::Cancelled) {
         result.read = WalkOutcome::Read::Nothing;
         result.cancelled = true;
         return result;
     }
-    // Refusals of the whole walk: another PC held the file, or a change cut short could not be completed first.
-    const bool busy = std::any_of(m_texts.begin(), m_texts.end(), [](const std::string& text) {
-        return text == baza::warningBusy || text == baza::warningBeingChanged ||
-               text.rfind(baza::warningUnfinishedChange, 0) == 0;
+    // Nothing read because another PC held the file, or a change cut short could not be completed first; a walk
+    // that read nothing for another reason (the file gone or not to be opened) is told as one that read part.
+    const bool busy = std::any_of(m_notes.begin(), m_notes.end(), [](const baza::Note& note) {
+        return note.problem == baza::Problem::Busy || note.problem == baza::Problem::BeingChanged ||
+               note.problem == baza::Problem::UnfinishedChange;
     });
-    result.read = busy ? WalkOutcome::Read::Nothing : WalkOutcome::Read::Part;
+    result.read = walked == baza::Walked::Nothing && busy ? WalkOutcome::Read::Nothing : WalkOutcome::Read::Part;
     QStringList texts;
-    for (const std::string& text : m_texts)
-        texts.append(QString::fromStdString(text).trimmed());
+    for (const baza::Note& note : m_notes)
+        texts.append(storage_texts::wording(note).trimmed());
     result.storageText = texts.join(QLatin1Char(' '));
     return result;
 }

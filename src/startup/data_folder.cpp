@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <system_error>
 
+#include "session/storage_texts.h"
 #include "storage/file.h"
 
 namespace {
@@ -122,7 +123,7 @@ std::string makeDataFolder(const std::string& path)
         const int error = errno;
         if (error == EEXIST)
             return "Pod tą nazwą jest plik, nie folder.";
-        return baza::plainCause(error, std::strerror(error));
+        return storage_texts::causeText(error, std::strerror(error)).toStdString();
     }
     return {};
 }

@@ -1,6 +1,7 @@
 #include "database_file.h"
 
 #include <cstdio>
+#include <optional>
 
 namespace baza {
 
@@ -48,18 +49,15 @@ void readHeader(const std::string& path, DatabaseHeader& header, FaultPlan* faul
     // Read-only, so a database on a read-only file, share or medium can still be logged in to.
     const bool opened = file.open(File::Mode::ReadOnly);
     if (opened) {
-        std::string reason;
         const LockResult locked = file.lock(LockKind::Shared, lockTimeoutMs);
+        std::optional<Note> refused;
         if (locked == LockResult::Busy)
-            reason = "Baza jest używana na innym stanowisku. Spróbuj ponownie za chwilę.";
+            refused = Note{Problem::HeaderBusy, {}, path, 0};
         else if (locked == LockResult::Failed || !file.readAt(0, &read, headerSize))
-            reason = file.lastError();
-        if (!reason.empty()) {
-            try {
-                file.close();
-            } catch (const IoError&) {
-            }
-            throw IoError("Błąd odczytu pliku " + path + ": " + reason);
+            refused = Note{Problem::HeaderUnreadable, file.lastCause(), path, 0};
+        if (refused && (refused->problem == Problem::HeaderBusy || refused->cause.known())) {
+            closeQuietly(file);
+            throw IoError(*refused);
         }
     }
     file.close();

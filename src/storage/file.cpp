@@ -1,9 +1,7 @@
 #include "file.h"
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
-#include <thread>
 #include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,28 +14,27 @@ std::string describeError(int error)
     return std::strerror(error);
 }
 
-std::string plainCause(int error, const std::string& systemText)
+Cause Cause::of(int error)
 {
-    switch (error) {
-    case ENOSPC:
-        return "Brak miejsca na dysku.";
-    case EDQUOT:
-        return "Przekroczono przydział miejsca na dysku.";
-    case EACCES:
-    case EPERM:
-        return "Brak uprawnień do zapisu.";
-    case EROFS:
-        return "Dysk jest tylko do odczytu.";
-    case ELOOP:
-        return "W folderze danych, w miejscu pliku roboczego programu, jest dowiązanie symboliczne; program go nie "
-               "użyje. Usuń je (albo poproś o to administratora).";
-    case EIO:
-        return "Błąd odczytu lub zapisu dysku.";
-    case ENOENT:
-        return "Nie ma takiego pliku lub folderu.";
-    default:
-        return systemText.empty() ? describeError(error) : systemText;
-    }
+    return Cause{Cause::Kind::System, error, describeError(error), {}};
+}
+
+namespace {
+
+std::string describeNote(const Note& note)
+{
+    const std::string cause = note.problem == Problem::HeaderBusy ? "in use elsewhere" : note.cause.systemText;
+    if (note.problem == Problem::HeaderUnreadable || note.problem == Problem::HeaderBusy)
+        return "cannot read the header of " + note.path + ": " + cause;
+    return "file error " + note.path + ": " + cause;
+}
+
+} // namespace
+
+IoError::IoError(Note note)
+    : std::runtime_error(describeNote(note))
+    , m_note(std::move(note))
+{
 }
 
 unsigned permissionsBeside(const std::string& path)
@@ -126,13 +123,7 @@ bool File::step()
 
 void File::fail(int error)
 {
-    failWith(error, describeError(error));
-}
-
-void File::failWith(int error, std::string description)
-{
-    m_lastErrno = error;
-    m_lastError = std::move(description);
+    m_lastCause = Cause::of(error);
 }
 
 void closeQuietly(File& file)
@@ -211,7 +202,7 @@ bool File::open(Mode mode)
         if (S_ISDIR(info.st_mode))
             fail(EISDIR);
         else
-            failWith(EINVAL, "to nie jest zwykły plik");
+            m_lastCause = Cause{Cause::Kind::NotRegularFile, EINVAL, "not a regular file", {}};
         return false;
     }
     // Exactly these permissions, whatever the umask: a file beside a database is no wider than the database and
@@ -262,7 +253,10 @@ bool File::readAt(std::uint64_t offset, void* buffer, std::size_t count)
             return false;
         }
         if (got == 0) {
-            m_lastError = "Próba odczytu poza końcem pliku.";
+            // A short read keeps the errno the file had: only the kind says what happened.
+            m_lastCause.kind = Cause::Kind::PastEnd;
+            m_lastCause.systemText = "read past the end of the file";
+            m_lastCause.closedFile.clear();
             return false;
         }
         done += static_cast<std::size_t>(got);
@@ -329,114 +323,25 @@ bool File::truncate(std::uint64_t size)
     return true;
 }
 
-namespace {
-
-// The lock of a file covers its bytes up to here, far past any file the program makes (an earlier version's lock
-// covers everything, so the two still exclude each other); the byte here is where waiting readers say so.
-constexpr off_t lockedLength = off_t(1) << 62;
-constexpr off_t waitingReaders = lockedLength;
-
-bool setLock(int fd, short type, off_t start, off_t length)
+void File::raise()
 {
-    struct flock request
-    {
-    };
-    request.l_type = type;
-    request.l_whence = SEEK_SET;
-    request.l_start = start;
-    request.l_len = length;
-    return ::fcntl(fd, F_OFD_SETLK, &request) == 0;
-}
-
-// Whether some reader (of any process, this one too) waits for the file's lock.
-bool readerWaits(int fd)
-{
-    struct flock probe
-    {
-    };
-    probe.l_type = F_WRLCK;
-    probe.l_whence = SEEK_SET;
-    probe.l_start = waitingReaders;
-    probe.l_len = 1;
-    return ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
-}
-
-} // namespace
-
-LockResult File::lock(LockKind kind, int timeoutMs, LockWait* wait)
-{
-    if (!step())
-        return LockResult::Failed;
-    if (m_fd < 0) {
-        fail(EBADF);
-        return LockResult::Failed;
-    }
-    const bool shared = kind == LockKind::Shared;
-    const auto start = std::chrono::steady_clock::now();
-    const auto deadline = start + std::chrono::milliseconds(timeoutMs);
-    bool announced = false;
-    bool asked = false;
-    // Polling instead of F_OFD_SETLKW, which cannot give up after a time nor let a reader in first.
-    auto pause = std::chrono::milliseconds(1);
-    const auto limit = std::chrono::milliseconds(shared ? 5 : 20);
-    auto finish = [&](LockResult result) {
-        if (announced)
-            setLock(m_fd, F_UNLCK, waitingReaders, 1);
-        if (asked)
-            wait->waitEnded();
-        return result;
-    };
-    for (;;) {
-        // A saver waits while a reader does, so that a reader is never kept out by saves that follow each other.
-        const bool yield = !shared && readerWaits(m_fd);
-        if (!yield && setLock(m_fd, shared ? F_RDLCK : F_WRLCK, 0, lockedLength))
-            return finish(LockResult::Held);
-        if (!yield && errno == EINTR)
-            continue;
-        if (!yield && errno != EAGAIN && errno != EACCES) {
-            const int error = errno;
-            fail(error);
-            return finish(LockResult::Failed);
-        }
-        if (shared && !announced)
-            announced = setLock(m_fd, F_RDLCK, waitingReaders, 1);
-        const auto now = std::chrono::steady_clock::now();
-        if (wait) {
-            asked = true;
-            if (!wait->keepWaiting(m_path, std::chrono::duration_cast<std::chrono::milliseconds>(now - start)))
-                return finish(LockResult::Cancelled);
-        } else if (now >= deadline) {
-            return finish(LockResult::Busy);
-        }
-        std::this_thread::sleep_for(pause);
-        pause = std::min(pause * 2, limit);
-    }
-}
-
-void File::unlock()
-{
-    if (m_fd < 0)
-        return;
-    struct flock request
-    {
-    };
-    request.l_type = F_UNLCK;
-    request.l_whence = SEEK_SET;
-    ::fcntl(m_fd, F_OFD_SETLK, &request);
+    Cause cause = m_lastCause.known() ? m_lastCause : Cause::of(EBADF);
+    cause.closedFile = m_path;
+    throw IoError(Note{Problem::FileFailed, std::move(cause), m_path, 0});
 }
 
 void File::close()
 {
     const bool injected = !step();
     if (m_fd < 0)
-        throw IoError("Błąd pliku " + m_path + ": " + (m_lastError.empty() ? describeError(EBADF) : m_lastError));
+        raise();
     const int fd = m_fd;
     m_fd = -1;
     if (::close(fd) != 0 && !injected)
         fail(errno);
     else if (!injected)
         return;
-    throw IoError("Błąd pliku " + m_path + ": " + m_lastError);
+    raise();
 }
 
 } // namespace baza

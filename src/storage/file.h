@@ -8,13 +8,20 @@
 #include <stdexcept>
 #include <string>
 
+#include "notices.h"
+
 namespace baza {
 
-// Raised by a checked file step: closing a file that is not open, a failed close, a short header.
+// Raised by a checked file step: closing a file that is not open, a failed close, a short header. It carries what
+// went wrong as a note; what() is a plain English line for logs, the windows word the note for the clerk.
 class IoError : public std::runtime_error
 {
 public:
-    using std::runtime_error::runtime_error;
+    explicit IoError(Note note);
+    const Note& note() const { return m_note; }
+
+private:
+    Note m_note;
 };
 
 // Test seam: counts the file steps and fails the one numbered failAt (1-based); 0 never fails.
@@ -110,20 +117,21 @@ public:
     // Raises IoError when the file is not open or the close fails.
     void close();
     // The errno of the last failed open, so callers can tell a read-only file from a missing one.
-    int lastErrno() const { return m_lastErrno; }
+    int lastErrno() const { return m_lastCause.error; }
     // The operating system's description of the last failed step.
-    const std::string& lastError() const { return m_lastError; }
+    const std::string& lastError() const { return m_lastCause.systemText; }
+    // Why the last failed step failed.
+    const Cause& lastCause() const { return m_lastCause; }
 
 private:
     bool step();
     void fail(int error);
-    void failWith(int error, std::string description);
+    [[noreturn]] void raise();
 
     std::string m_path;
     FaultPlan* m_faults;
     int m_fd = -1;
-    std::string m_lastError;
-    int m_lastErrno = 0;
+    Cause m_lastCause;
     unsigned m_createPermissions = 0600;
 };
 
@@ -139,10 +147,6 @@ bool removeFile(const std::string& path);
 bool pathExists(const std::string& path);
 
 std::string describeError(int error);
-
-// Why a step failed, in words for the clerk ("Brak miejsca na dysku."); the system's own text where there are
-// no plainer ones.
-std::string plainCause(int error, const std::string& systemText);
 
 // The permissions that a file beside the database at path gets: the database's own read and write bits (its
 // owner's only when it cannot be read).

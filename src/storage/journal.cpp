@@ -190,7 +190,7 @@ bool readIdentity(File& database, JournalIdentity& identity)
 }
 
 bool writeJournal(const std::string& databasePath, const JournalIdentity& identity,
-                  const std::vector<JournalEntry>& entries, FaultPlan* faults, std::string* cause)
+                  const std::vector<JournalEntry>& entries, FaultPlan* faults, Cause* cause)
 {
     const std::string path = journalPath(databasePath);
     const std::string bytes = encode(identity, entries);
@@ -199,13 +199,13 @@ bool writeJournal(const std::string& databasePath, const JournalIdentity& identi
     const bool created = journal.open(File::Mode::CreateNew);
     bool ok = created && journal.writeAt(0, bytes.data(), bytes.size()) && journal.sync();
     if (!ok && cause)
-        *cause = plainCause(journal.lastErrno(), journal.lastError());
+        *cause = journal.lastCause();
     if (created) {
         try {
             journal.close();
         } catch (const IoError& error) {
             if (ok && cause)
-                *cause = error.what();
+                *cause = error.note().cause;
             ok = false;
         }
     }
@@ -230,20 +230,20 @@ PlaybackResult playBackJournal(const std::string& databasePath, File& database, 
         // Not the program's own: it is neither read nor removed, and no change can be saved until it is gone.
         result.outcome = Playback::Failed;
         result.notAJournal = true;
-        result.cause = notAJournalWarning(path);
+        result.journal = path;
         return result;
     }
     File journal(path, faults);
     if (!journal.open(File::Mode::ReadOnly)) {
         result.outcome = pathExists(path) ? Playback::Failed : Playback::NothingPending;
-        result.cause = plainCause(journal.lastErrno(), journal.lastError());
+        result.cause = journal.lastCause();
         return result;
     }
     const std::int64_t size = journal.size();
     std::string bytes(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
     const bool read = size >= 0 && journal.readAt(0, bytes.data(), bytes.size());
     if (!read)
-        result.cause = plainCause(journal.lastErrno(), journal.lastError());
+        result.cause = journal.lastCause();
     closeQuietly(journal);
     result.outcome = Playback::Failed;
     if (!read)
@@ -257,24 +257,24 @@ PlaybackResult playBackJournal(const std::string& databasePath, File& database, 
     }
     switch (fitsDatabase(decoded, database)) {
     case Fit::Unreadable:
-        result.cause = plainCause(database.lastErrno(), database.lastError());
+        result.cause = database.lastCause();
         return result;
     case Fit::DoesNotFit:
         if (setAside(path, databasePath, result.setAsidePath))
             result.outcome = Playback::SetAside;
         else
-            result.cause = plainCause(errno, describeError(errno));
+            result.cause = Cause::of(errno);
         return result;
     case Fit::Fits:
         break;
     }
     for (const JournalEntry& entry : decoded.entries)
         if (!database.writeAt(recordOffset(entry.index), &entry.after, recordSize)) {
-            result.cause = plainCause(database.lastErrno(), database.lastError());
+            result.cause = database.lastCause();
             return result;
         }
     if (!decoded.entries.empty() && !database.sync()) {
-        result.cause = plainCause(database.lastErrno(), database.lastError());
+        result.cause = database.lastCause();
         return result;
     }
     if (removeFile(path)) {
@@ -282,20 +282,6 @@ PlaybackResult playBackJournal(const std::string& databasePath, File& database, 
         result.outcome = Playback::Completed;
     }
     return result;
-}
-
-std::string setAsideWarning(const std::string& setAsidePath)
-{
-    return "Przy bazie leżał dziennik niedokończonej zmiany, który nie pasuje do niej (na przykład baza została "
-           "odtworzona z kopii albo dziennik pochodzi z innej bazy). Nie został użyty: odłożono go jako " +
-           setAsidePath + ". Baza jest używana taka, jaka jest.";
-}
-
-std::string notAJournalWarning(const std::string& journalPath)
-{
-    return "W folderze danych, w miejscu pliku dziennika zmian " + journalPath +
-           ", jest folder, dowiązanie symboliczne albo plik specjalny. Program go nie użyje i do czasu jego usunięcia "
-           "nie może bezpiecznie zapisywać zmian w tej bazie. Usuń go (albo poproś o to administratora).";
 }
 
 } // namespace baza

@@ -42,9 +42,9 @@ std::string rejectedJournalBase(const std::string& databasePath);
 bool readIdentity(File& database, JournalIdentity& identity);
 
 // Writes and syncs the journal, created anew (never through a link, never over a file that is there) with the
-// database's permissions; false (and no journal left) when a step failed, with its cause in words.
+// database's permissions; false (and no journal left) when a step failed, with its cause.
 bool writeJournal(const std::string& databasePath, const JournalIdentity& identity,
-                  const std::vector<JournalEntry>& entries, FaultPlan* faults, std::string* cause = nullptr);
+                  const std::vector<JournalEntry>& entries, FaultPlan* faults, Cause* cause = nullptr);
 
 enum class Playback {
     NothingPending, // no journal
@@ -59,19 +59,15 @@ struct PlaybackResult
     Playback outcome = Playback::NothingPending;
     // Where a journal that did not fit went.
     std::string setAsidePath;
-    std::string cause;
-    // Failed because the journal's name holds no file of the program's (a link, a folder, a FIFO): nothing was
-    // pending, but nothing can be changed until it is removed.
+    Cause cause;
+    // Failed because the journal's name (journal) holds no file of the program's (a link, a folder, a FIFO):
+    // nothing was pending, but nothing can be changed until it is removed.
     bool notAJournal = false;
+    std::string journal;
 };
 
 // Plays back a journal left behind: checks that it fits, writes its records as they were to be, syncs, and
 // removes it. The caller holds the database's exclusive lock on database.
 PlaybackResult playBackJournal(const std::string& databasePath, File& database, FaultPlan* faults);
-
-// What the clerk is told when a journal was put aside.
-std::string setAsideWarning(const std::string& setAsidePath);
-// What the clerk is told when something else stands where the journal belongs.
-std::string notAJournalWarning(const std::string& journalPath);
 
 } // namespace baza

@@ -14,23 +14,6 @@ namespace {
 
 constexpr char endOfFile = 26;
 
-// Hides the busy window on every way out, also when an IoError passes.
-class BusyScope
-{
-public:
-    explicit BusyScope(StorageNotices& notices)
-        : m_notices(notices)
-    {
-        m_notices.showBusy();
-    }
-    ~BusyScope() { m_notices.hideBusy(); }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-private:
-    StorageNotices& m_notices;
-};
-
 enum class ListLockResult { Held, OpenFailed, Busy, Failed };
 
 // The list's own files (its lock, a new list) are no wider than the list, or than what its folder lets its group.
@@ -78,8 +61,7 @@ public:
         return ListLockResult::Failed;
     }
 
-    const std::string& lastError() const { return m_file.lastError(); }
-    std::string cause() const { return plainCause(m_file.lastErrno(), m_file.lastError()); }
+    const Cause& cause() const { return m_file.lastCause(); }
 
 private:
     File m_file;
@@ -125,7 +107,7 @@ bool writeList(const std::string& path, const std::vector<std::string>& names, S
     failed = failed || !file.writeAt(0, bytes.data(), bytes.size());
     failed = failed || !file.sync();
     if (failed)
-        notices.warning("Blad zapisu/odczytu ! \n" + plainCause(file.lastErrno(), file.lastError()));
+        notices.note({Problem::ReadWrite, file.lastCause()});
     try {
         file.close();
     } catch (const IoError&) {
@@ -141,29 +123,32 @@ bool writeList(const std::string& path, const std::vector<std::string>& names, S
     if (injected || std::rename(temporary.c_str(), path.c_str()) != 0) {
         const int error = injected ? EIO : errno;
         std::remove(temporary.c_str());
-        notices.warning("Blad zapisu/odczytu ! \n" + plainCause(error, describeError(error)));
+        notices.note({Problem::ReadWrite, Cause::of(error)});
         return false;
     }
     syncFolderOf(path);
     return true;
 }
 
-// Takes the exclusive lock for a save; false after its warning when it cannot be had. A lock file that
-// cannot be created is a list that cannot be created: the warning, then IoError, as for the list itself.
+// Takes the exclusive lock for a save; false after its note when it cannot be had. A lock file that
+// cannot be created is a list that cannot be created: the note, then IoError, as for the list itself.
 ListLockResult lockForSaving(ListLock& lock, const std::string& path, StorageNotices& notices, int timeoutMs)
 {
     const ListLockResult locked = lock.acquire(LockKind::Exclusive, timeoutMs);
     switch (locked) {
     case ListLockResult::Held:
         break;
-    case ListLockResult::OpenFailed:
-        notices.warning("Blad zapisu/odczytu ! \n" + lock.cause());
-        throw IoError("Błąd pliku " + schoolLockPath(path) + ": " + lock.lastError());
+    case ListLockResult::OpenFailed: {
+        notices.note({Problem::ReadWrite, lock.cause()});
+        Cause cause = lock.cause();
+        cause.closedFile = schoolLockPath(path);
+        throw IoError(Note{Problem::FileFailed, cause, schoolLockPath(path), 0});
+    }
     case ListLockResult::Busy:
-        notices.warning(warningSchoolsBusy);
+        notices.note({Problem::SchoolsBusy});
         break;
     case ListLockResult::Failed:
-        notices.warning("Blad zapisu/odczytu ! ");
+        notices.note({Problem::ReadWrite});
         break;
     }
     return locked;
@@ -174,13 +159,6 @@ enum class ReadResult { Read, Missing, Failed };
 // Far more than any office's list (65,536 names of 20 characters take 1.4 MB): a larger file is no school list,
 // and reading it whole would only run out of memory.
 constexpr std::int64_t maxSchoolListBytes = std::int64_t(16) << 20;
-
-std::string tooLargeCause(const std::string& path, std::int64_t size)
-{
-    return "Plik " + path + " ma " + std::to_string(size >> 20) +
-           " MB: to za dużo jak na listę szkół, więc nie "
-           "został wczytany.";
-}
 
 ReadResult readList(const std::string& path, FaultPlan* faults, std::vector<std::string>& names)
 {
@@ -232,30 +210,29 @@ namespace {
 
 SchoolLoad loadLocked(const std::string& path, StorageNotices& notices, FaultPlan* faults, int lockTimeoutMs)
 {
-    BusyScope busy(notices);
     SchoolLoad result;
     ListLock lock(path, faults);
     const ListLockResult locked = lock.acquire(LockKind::Shared, lockTimeoutMs);
     if (locked == ListLockResult::Busy) {
-        notices.warning(warningSchoolsBusy);
+        notices.note({Problem::SchoolsBusy});
         result.ok = false;
         result.busy = true;
         return result;
     }
     if (locked == ListLockResult::Failed) {
-        notices.warning("Blad zapisu/odczytu ! ");
+        notices.note({Problem::ReadWrite});
         result.ok = false;
         return result;
     }
-    // A lock file that cannot be opened fails as the list itself would: the warning, then IoError at the close.
+    // A lock file that cannot be opened fails as the list itself would: the note, then IoError at the close.
     File file(path, faults);
     bool failed = locked == ListLockResult::OpenFailed || !file.open(File::Mode::ReadOnly);
-    std::string warning = "Blad zapisu/odczytu ! ";
+    Note warning{Problem::ReadWrite};
     if (!failed) {
         const std::int64_t size = file.size();
         if (size > maxSchoolListBytes) {
             failed = true;
-            warning += "\n" + tooLargeCause(path, size);
+            warning = {Problem::SchoolListTooLarge, {}, path, static_cast<std::uint64_t>(size)};
         } else {
             std::string bytes(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
             if (size < 0 || !file.readAt(0, bytes.data(), bytes.size()))
@@ -265,7 +242,7 @@ SchoolLoad loadLocked(const std::string& path, StorageNotices& notices, FaultPla
         }
     }
     if (failed) {
-        notices.warning(warning);
+        notices.note(warning);
         result.ok = false;
     }
     file.close();
@@ -275,7 +252,6 @@ SchoolLoad loadLocked(const std::string& path, StorageNotices& notices, FaultPla
 bool saveLocked(const std::string& path, const std::vector<std::string>& names, StorageNotices& notices,
                 FaultPlan* faults, int lockTimeoutMs)
 {
-    BusyScope busy(notices);
     ListLock lock(path, faults);
     return lockForSaving(lock, path, notices, lockTimeoutMs) == ListLockResult::Held &&
            writeList(path, names, notices, faults);
@@ -284,7 +260,6 @@ bool saveLocked(const std::string& path, const std::vector<std::string>& names, 
 SchoolChange changeLocked(const std::string& path, const SchoolEdit& edit, StorageNotices& notices, FaultPlan* faults,
                           int lockTimeoutMs)
 {
-    BusyScope busy(notices);
     SchoolChange result;
     ListLock lock(path, faults);
     const ListLockResult locked = lockForSaving(lock, path, notices, lockTimeoutMs);
@@ -293,7 +268,7 @@ SchoolChange changeLocked(const std::string& path, const SchoolEdit& edit, Stora
         return result;
     }
     if (readList(path, faults, result.names) == ReadResult::Failed) {
-        notices.warning("Blad zapisu/odczytu ! ");
+        notices.note({Problem::ReadWrite});
         return result;
     }
     std::vector<std::string> changed = result.names;
@@ -310,7 +285,7 @@ SchoolChange changeLocked(const std::string& path, const SchoolEdit& edit, Stora
 
 } // namespace
 
-// Each shows its warnings only when the list's files are closed and its lock let go.
+// Each passes its notes on only when the list's files are closed and its lock let go.
 SchoolLoad loadSchools(const std::string& path, StorageNotices& notices, FaultPlan* faults, int lockTimeoutMs)
 {
     return warningsAfterClose(

@@ -10,18 +10,15 @@
 
 namespace baza {
 
-inline constexpr const char* warningSchoolsBusy =
-    "Lista szkół jest używana na innym stanowisku. Spróbuj ponownie za chwilę.";
-
 struct SchoolLoad
 {
     std::vector<std::string> names;
     bool ok = true;
-    // Another PC held the list for longer than the wait; its warning has been shown.
+    // Another PC held the list for longer than the wait; its note has been given.
     bool busy = false;
 };
 
-// Reads the names under the list's shared lock; on a failed open it warns and then raises IoError.
+// Reads the names under the list's shared lock; on a failed open it gives its note and then raises IoError.
 SchoolLoad loadSchools(const std::string& path, StorageNotices& notices, FaultPlan* faults = nullptr,
                        int lockTimeoutMs = 3000);
 
@@ -43,7 +40,7 @@ struct SchoolChange
 using SchoolEdit = std::function<bool(std::vector<std::string>& names)>;
 
 // Applies one change to the list as the file holds it now, under the exclusive lock, and saves the result:
-// two PCs changing the list at once both keep their change. Warnings as for saveSchools; a missing file is an
+// two PCs changing the list at once both keep their change. Notes as for saveSchools; a missing file is an
 // empty list.
 SchoolChange changeSchools(const std::string& path, const SchoolEdit& edit, StorageNotices& notices,
                            FaultPlan* faults = nullptr, int lockTimeoutMs = 3000);

@@ -107,7 +107,7 @@ Snapshot::~Snapshot()
     }
 }
 
-void Snapshot::fail(CopyResult result, const std::string& file, const std::string& cause)
+void Snapshot::fail(CopyResult result, const std::string& file, const Cause& cause)
 {
     m_result = result;
     m_failedFile = file;
@@ -119,23 +119,23 @@ void Snapshot::take(const SnapshotSources& sources, const CopyProgress& progress
     File database(sources.databasePath, m_faults);
     if (!database.open(File::Mode::ReadOnly)) {
         if (database.lastErrno() == ENOENT)
-            return fail(CopyResult::Missing, m_databaseName, plainCause(ENOENT, {}));
-        return fail(CopyResult::Failed, m_databaseName, plainCause(database.lastErrno(), database.lastError()));
+            return fail(CopyResult::Missing, m_databaseName, Cause::of(ENOENT));
+        return fail(CopyResult::Failed, m_databaseName, database.lastCause());
     }
     // The database's lock first, then the list's, as nobody holds the list's while waiting for the database's.
     const LockResult databaseLock = database.lock(LockKind::Shared, timeoutMs);
     if (databaseLock != LockResult::Held)
         return fail(databaseLock == LockResult::Busy ? CopyResult::Locked : CopyResult::Failed, m_databaseName,
-                    plainCause(database.lastErrno(), database.lastError()));
+                    database.lastCause());
     const std::string schoolName = fileName(sources.schoolListPath);
     File schoolLock(sources.schoolLockPath, m_faults);
     if (schoolLock.open(File::Mode::ReadOnly)) {
         const LockResult locked = schoolLock.lock(LockKind::Shared, timeoutMs);
         if (locked != LockResult::Held)
             return fail(locked == LockResult::Busy ? CopyResult::Locked : CopyResult::Failed, schoolName,
-                        plainCause(schoolLock.lastErrno(), schoolLock.lastError()));
+                        schoolLock.lastCause());
     } else if (schoolLock.lastErrno() != ENOENT && !isReadOnlyError(schoolLock.lastErrno())) {
-        return fail(CopyResult::Failed, schoolName, plainCause(schoolLock.lastErrno(), schoolLock.lastError()));
+        return fail(CopyResult::Failed, schoolName, schoolLock.lastCause());
     }
     // Without a lock file nobody has saved the school list through a lock yet, and one that this PC may not open
     // is one it could not lock to read the list either: the list is read without it, as the program reads it.
@@ -160,7 +160,7 @@ void Snapshot::take(const SnapshotSources& sources, const CopyProgress& progress
             input = others.emplace_back(std::make_unique<File>(copy.source, m_faults)).get();
             if (!input->open(File::Mode::ReadOnly)) {
                 if (input->lastErrno() != ENOENT)
-                    return fail(CopyResult::Failed, copy.name, plainCause(input->lastErrno(), input->lastError()));
+                    return fail(CopyResult::Failed, copy.name, input->lastCause());
                 inputs.push_back(nullptr);
                 continue;
             }
@@ -168,7 +168,7 @@ void Snapshot::take(const SnapshotSources& sources, const CopyProgress& progress
         copy.present = true;
         copy.size = input->size();
         if (copy.size < 0)
-            return fail(CopyResult::Failed, copy.name, plainCause(input->lastErrno(), input->lastError()));
+            return fail(CopyResult::Failed, copy.name, input->lastCause());
         total += static_cast<std::uint64_t>(copy.size);
         inputs.push_back(input);
     }
@@ -188,24 +188,24 @@ void Snapshot::take(const SnapshotSources& sources, const CopyProgress& progress
         File& output = *copy.file;
         output.setCreatePermissions(m_permissions);
         if (!output.open(File::Mode::CreateNew))
-            return fail(CopyResult::Failed, copy.name, plainCause(output.lastErrno(), output.lastError()));
+            return fail(CopyResult::Failed, copy.name, output.lastCause());
         // Held from before the first byte: a temporary with bytes and no lock is one whose writer has stopped.
         if (output.lock(LockKind::Exclusive, timeoutMs) != LockResult::Held)
-            return fail(CopyResult::Failed, copy.name, plainCause(output.lastErrno(), output.lastError()));
+            return fail(CopyResult::Failed, copy.name, output.lastCause());
         const auto size = static_cast<std::uint64_t>(copy.size);
         for (std::uint64_t at = 0; at < size;) {
             const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), size - at));
             if (!input.readAt(at, piece.data(), count))
-                return fail(CopyResult::Failed, copy.name, plainCause(input.lastErrno(), input.lastError()));
+                return fail(CopyResult::Failed, copy.name, input.lastCause());
             if (!output.writeAt(at, piece.data(), count))
-                return fail(CopyResult::Failed, copy.name, plainCause(output.lastErrno(), output.lastError()));
+                return fail(CopyResult::Failed, copy.name, output.lastCause());
             at += count;
             done += count;
             if (progress)
                 progress(done, total);
         }
         if (!output.sync())
-            return fail(CopyResult::Failed, copy.name, plainCause(output.lastErrno(), output.lastError()));
+            return fail(CopyResult::Failed, copy.name, output.lastCause());
     }
     for (auto& other : others)
         closeQuietly(*other);
@@ -224,7 +224,7 @@ bool Snapshot::publish()
     // the new database's copy never meets a journal that is not its own.
     if (journal.present) {
         if (!renameStep(m_faults, journal.temporary, m_folder + journal.name, error)) {
-            fail(CopyResult::Failed, journal.name, plainCause(error, {}));
+            fail(CopyResult::Failed, journal.name, Cause::of(error));
             return false;
         }
         m_published.push_back(journal.name);
@@ -232,14 +232,14 @@ bool Snapshot::publish()
     } else if (::unlink((m_folder + journal.name).c_str()) == 0) {
         m_changedFolder = true;
     } else if (errno != ENOENT) {
-        fail(CopyResult::Failed, journal.name, plainCause(errno, {}));
+        fail(CopyResult::Failed, journal.name, Cause::of(errno));
         return false;
     }
     if (!renameStep(m_faults, database.temporary, m_folder + database.name, error)) {
         // The journal's copy just put in belongs to a database's copy that is not there.
         if (journal.present && removeFile(m_folder + journal.name))
             m_published.pop_back();
-        fail(CopyResult::Failed, database.name, plainCause(error, {}));
+        fail(CopyResult::Failed, database.name, Cause::of(error));
         syncFolderOf(m_folder + database.name);
         return false;
     }
@@ -250,7 +250,7 @@ bool Snapshot::publish()
         if (renameStep(m_faults, schools.temporary, m_folder + schools.name, error)) {
             m_published.push_back(schools.name);
         } else {
-            fail(CopyResult::Failed, schools.name, plainCause(error, {}));
+            fail(CopyResult::Failed, schools.name, Cause::of(error));
             whole = false;
         }
     }

@@ -45,10 +45,10 @@ public:
     Snapshot& operator=(const Snapshot&) = delete;
 
     // Copied: every file is whole under its temporary name. Otherwise failedFile says which file (its name, as
-    // in folder) and cause why (in words for the clerk); Missing is the database's.
+    // in folder) and cause why; Missing is the database's.
     CopyResult result() const { return m_result; }
     const std::string& failedFile() const { return m_failedFile; }
-    const std::string& cause() const { return m_cause; }
+    const Cause& cause() const { return m_cause; }
 
     // Puts the copies in place: the journal's copy first (or, without a journal, the removal of an earlier one),
     // then the database's, then the school list's. A school list that did not exist keeps the folder's earlier
@@ -64,7 +64,7 @@ private:
     struct Copy;
 
     void take(const SnapshotSources& sources, const CopyProgress& progress, int timeoutMs);
-    void fail(CopyResult result, const std::string& file, const std::string& cause);
+    void fail(CopyResult result, const std::string& file, const Cause& cause);
 
     std::string m_folder;
     std::string m_databaseName;
@@ -75,7 +75,7 @@ private:
     bool m_changedFolder = false;
     CopyResult m_result = CopyResult::Failed;
     std::string m_failedFile;
-    std::string m_cause;
+    Cause m_cause;
 };
 
 // Removes the temporaries that a PC which stopped while copying left in folder: a temporary whose writer still

@@ -6,6 +6,7 @@
 #include "register/add_page_fixture.h"
 #include "register/busy_window.h"
 #include "support/modal_answers.h"
+#include "session/storage_texts.h"
 
 using namespace testing_support;
 
@@ -181,8 +182,8 @@ TEST_F(AddPageTest, DeletedDatabaseSaysSoOnceAndKeepsTheListAndTheTypedApplicati
 
     pressSave();
 
-    EXPECT_EQ(w.dialogs.boxes,
-              (std::vector<Box>{{"warning", QString::fromStdString(baza::databaseMissingWarning(databasePath()))}}));
+    EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{{"warning", storage_texts::wording(baza::Note(baza::Problem::Missing,
+                                                                                               {}, databasePath()))}}));
     EXPECT_TRUE(w.dialogs.boxes[0].text.contains(QString::fromStdString(w.databasePath())));
     EXPECT_EQ(list().rowCount(), 2);
     EXPECT_EQ(lastNumber()->text(), "30");
@@ -217,8 +218,9 @@ TEST_F(AddPageTest, AFailedFileStepNeverConfirmsASave)
             // Stored, but the header's number (or the close) failed after the record was synced: said so. A step
             // of the list's refill after the save gives the refill's own warning.
             const bool notice =
-                texts.size() > 1 && (texts[1].startsWith(QString::fromUtf8(baza::noticeNumberNotSaved)) ||
-                                     texts[1].startsWith(QString::fromUtf8(baza::noticeCloseFailed)));
+                texts.size() > 1 &&
+                (texts[1].startsWith(storage_texts::wording(baza::Note(baza::Problem::NumberNotSaved))) ||
+                 texts[1].startsWith(storage_texts::wording(baza::Note(baza::Problem::CloseFailed))));
             sawStoredWithNotice = sawStoredWithNotice || notice;
             if (texts.size() > 1 && !notice) {
                 EXPECT_EQ(texts.mid(1), QStringList{QStringLiteral("Blad zapisu/odczytu ! ")});

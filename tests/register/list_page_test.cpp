@@ -11,6 +11,7 @@
 #include "register/list_page.h"
 #include "support/db_fixture.h"
 #include "support/windows_fixture.h"
+#include "session/storage_texts.h"
 
 using namespace testing_support;
 
@@ -116,8 +117,8 @@ TEST(ListPage, CaptionClicksSortAndDeletedFileCountsTheEmptyList)
     // The count is of the rows the list holds, never an old one over an empty list.
     EXPECT_EQ(page.countLabel()->text(), "0");
     EXPECT_EQ(w.dialogs.boxes,
-              (std::vector<Box>{
-                  {"warning", QString::fromStdString(baza::databaseMissingWarning(w.dataDir() + "2007.dbx"))}}));
+              (std::vector<Box>{{"warning", storage_texts::wording(
+                                                baza::Note(baza::Problem::Missing, {}, w.dataDir() + "2007.dbx"))}}));
 }
 
 TEST(ListPage, ClicksKeysAndDoubleClicksRaiseTheirEvents)

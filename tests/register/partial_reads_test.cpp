@@ -17,6 +17,7 @@
 #include "support/modal_answers.h"
 #include "support/recording_notices.h"
 #include "support/temp_dir.h"
+#include "session/storage_texts.h"
 
 using namespace testing_support;
 
@@ -124,7 +125,8 @@ TEST_F(PartialReadTest, AWalkFailingAtAnyStepExportsNothingAndCountsNothing)
     const QString path = file("lista.csv");
     baza::FaultPlan counting;
     RecordingNotices quiet;
-    ASSERT_TRUE(baza::readAll({databasePath(), quiet, &counting}, [](const baza::RequestRecord&) {}));
+    ASSERT_EQ(baza::readAll({databasePath(), quiet, &counting}, [](const baza::RequestRecord&) {}),
+              baza::Walked::Whole);
     const int steps = counting.steps;
     ASSERT_GE(steps, 7);
     writeBytes(path.toStdString(), oldCsv);
@@ -138,8 +140,8 @@ TEST_F(PartialReadTest, AWalkFailingAtAnyStepExportsNothingAndCountsNothing)
         baza::FaultPlan alone{step};
         baza::readAll({databasePath(), storage, &alone}, [](const baza::RequestRecord&) {});
         const auto tellsStorage = [&](const QString& warning) {
-            for (const std::string& text : storage.warnings())
-                EXPECT_TRUE(warning.contains(QString::fromStdString(text).trimmed())) << warning.toStdString();
+            for (const baza::Note& note : storage.notes)
+                EXPECT_TRUE(warning.contains(storage_texts::wording(note).trimmed())) << warning.toStdString();
         };
 
         writeBytes(path.toStdString(), oldCsv);

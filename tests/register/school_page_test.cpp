@@ -8,6 +8,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "register/busy_window.h"
+#include "register/page_context.h"
 #include "register/school_page.h"
 #include "storage/school_list.h"
 #include "support/recording_notices.h"
@@ -241,6 +243,44 @@ TEST_F(SchoolPageTest, ASaveThatCannotCreateTheFileShowsTheErrorAndGoesOn)
     EXPECT_TRUE(w.registerWindow->schools().names().isEmpty());
     EXPECT_EQ(newName->text(), "SP 1");
     EXPECT_FALSE(add->isEnabled());
+}
+
+// The busy window stands over every file step of the list's save and read, and is gone before a warning of them is
+// shown: the windows show it around the storage calls, which show nothing themselves.
+TEST_F(SchoolPageTest, TheBusyWindowStandsOverTheListsFileStepsAndNotOverItsWarnings)
+{
+    static BusyWindow* busy = nullptr;
+    static int stepsUnderBusy = 0;
+    busy = w.busyWindow.get();
+    stepsUnderBusy = 0;
+    baza::FaultPlan counting;
+    counting.beforeStep = [](int) { stepsUnderBusy += busy->isVisible() ? 1 : 0; };
+    w.registerWindow->setFaultPlan(&counting);
+    addSchool("SP 1");
+    EXPECT_GT(counting.steps, 0);
+    EXPECT_EQ(stepsUnderBusy, counting.steps);
+    EXPECT_FALSE(busy->isVisible());
+
+    counting.steps = 0;
+    stepsUnderBusy = 0;
+    const baza::SchoolLoad load = w.registerWindow->context().readSchoolList();
+    EXPECT_EQ(load.names, std::vector<std::string>{"SP 1"});
+    EXPECT_GT(counting.steps, 0);
+    EXPECT_EQ(stepsUnderBusy, counting.steps);
+    EXPECT_FALSE(busy->isVisible());
+
+    std::vector<bool> busyAtBox;
+    w.dialogs.onBox([&](const Box&) { busyAtBox.push_back(busy->isVisible()); });
+    baza::FaultPlan faults{2}; // the list's lock
+    w.registerWindow->setFaultPlan(&faults);
+    addSchool("SP 2");
+    // The failed save ends the program, which may say more on its way out.
+    ASSERT_GE(w.dialogs.boxes.size(), 2u);
+    EXPECT_EQ(std::vector<Box>(w.dialogs.boxes.begin(), w.dialogs.boxes.begin() + 2),
+              (std::vector<Box>{{"warning", "Blad zapisu/odczytu ! "},
+                                {"information", "Wystapił bład przy zapisywaniu listy szkół!"}}));
+    EXPECT_EQ(busyAtBox, std::vector<bool>(w.dialogs.boxes.size(), false));
+    w.dialogs.onBox({});
 }
 
 // A name longer than the box's typing limit (a list written elsewhere) is shown whole and counts as an entry.

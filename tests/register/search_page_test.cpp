@@ -13,6 +13,7 @@
 #include "register/school_page.h"
 #include "support/db_fixture.h"
 #include "support/typing.h"
+#include "session/storage_texts.h"
 
 using namespace testing_support;
 
@@ -160,8 +161,8 @@ TEST_F(SearchPageTest, DeletedDatabaseShowsOneWarningNamingTheFile)
     list().setCount(4);
     std::remove(databasePath().c_str());
     click("Button10");
-    EXPECT_EQ(w.dialogs.boxes,
-              (std::vector<Box>{{"warning", QString::fromStdString(baza::databaseMissingWarning(databasePath()))}}));
+    EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{{"warning", storage_texts::wording(baza::Note(baza::Problem::Missing,
+                                                                                               {}, databasePath()))}}));
     EXPECT_EQ(list().rowCount(), 0);
     EXPECT_EQ(list().countLabel()->text(), "0");
     EXPECT_EQ(w.registerWindow->activePage(), RegisterWindow::ListTab);

@@ -19,6 +19,7 @@
 #include "support/recording_notices.h"
 #include "support/window_driving.h"
 #include "support/windows_fixture.h"
+#include "session/storage_texts.h"
 
 using namespace testing_support;
 
@@ -231,7 +232,7 @@ TEST_F(SeveralPcsWindows, AReadOnlyDatabaseSaysSoInTheCaptionAndRefusesSavesAtOn
     a.addSchool("SP 9");
     a.open(0);
     a.changeAndSave("ed17", "UWAGI");
-    const QString refused = QString::fromUtf8(baza::warningReadOnly);
+    const QString refused = storage_texts::readOnly();
     EXPECT_EQ(shown(a.w.dialogs),
               (std::vector<std::string>{box("warning", refused), box("warning", refused), box("warning", refused)}));
     EXPECT_TRUE(readBytes(databasePath()) == before);

@@ -18,6 +18,7 @@
 #include "support/db_fixture.h"
 #include "support/modal_answers.h"
 #include "support/typing.h"
+#include "session/storage_texts.h"
 
 using namespace testing_support;
 
@@ -166,8 +167,8 @@ TEST_F(ShowPageOpenTest, DeletedFileSaysSoOnceNamingTheFile)
     w.registerWindow->setActivePage(RegisterWindow::ListTab);
     std::remove(databasePath().c_str());
     doubleClickRow(0);
-    EXPECT_EQ(w.dialogs.boxes,
-              (std::vector<Box>{{"warning", QString::fromStdString(baza::databaseMissingWarning(databasePath()))}}));
+    EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{{"warning", storage_texts::wording(baza::Note(baza::Problem::Missing,
+                                                                                               {}, databasePath()))}}));
     EXPECT_FALSE(w.busyWindow->isVisible());
     EXPECT_EQ(w.registerWindow->activePage(), RegisterWindow::ShowTab);
     EXPECT_EQ(edit("Edit12")->text(), "");

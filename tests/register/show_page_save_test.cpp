@@ -12,6 +12,7 @@
 #include "register/school_page.h"
 #include "support/db_fixture.h"
 #include "support/temp_dir.h"
+#include "session/storage_texts.h"
 
 using namespace testing_support;
 
@@ -291,9 +292,9 @@ TEST_F(ShowPageSaveTest, FileGoneAtTheSaveKeepsTheTypedChange)
     w.dialogs.answer(true);
     click("Button1");
     // One warning, which names the file.
-    EXPECT_EQ(w.dialogs.boxes,
-              (std::vector<Box>{{"question", question},
-                                {"warning", QString::fromStdString(baza::databaseMissingWarning(databasePath()))}}));
+    EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{{"question", question},
+                                                 {"warning", storage_texts::wording(baza::Note(baza::Problem::Missing,
+                                                                                               {}, databasePath()))}}));
     EXPECT_EQ(closed.count(), 0);
     EXPECT_TRUE(w.registerWindow->isVisible());
     EXPECT_FALSE(w.busyWindow->isVisible());
@@ -340,8 +341,8 @@ TEST_F(ShowPageSaveTest, FileGoneBeforeAChangedKeyIsCheckedSavesNothing)
     retype("Edit12", "ELA");
     std::remove(databasePath().c_str());
     click("Button1");
-    EXPECT_EQ(w.dialogs.boxes,
-              (std::vector<Box>{{"warning", QString::fromStdString(baza::databaseMissingWarning(databasePath()))}}));
+    EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{{"warning", storage_texts::wording(baza::Note(baza::Problem::Missing,
+                                                                                               {}, databasePath()))}}));
     EXPECT_TRUE(w.registerWindow->isVisible());
     EXPECT_EQ(edit("Edit12")->text(), "ELA");
     EXPECT_TRUE(button("Button1")->isEnabled());

@@ -146,7 +146,7 @@ TEST(ListCsv, RowsInTheListsOrderAndOnlyThoseListedByPositionOrByTexts)
         EXPECT_EQ(rows[4].value(9), "1");
         EXPECT_EQ(rows[4].value(2), "MATKA");
     }
-    EXPECT_TRUE(notices.warnings().empty());
+    EXPECT_TRUE(notices.notes.empty());
 }
 
 TEST(ListCsv, RowWhoseApplicationWasChangedElsewhereKeepsItsFiveTexts)
@@ -195,5 +195,5 @@ TEST(ListCsv, NeitherTheExportNorTheStatisticsOfAFileReadInPart)
     const session::Statistics statistics = session::computeStatistics({path, notices}, QStringLiteral("2007"));
     EXPECT_FALSE(statistics.complete);
     EXPECT_EQ(statistics.failure, why);
-    EXPECT_TRUE(notices.warnings().empty());
+    EXPECT_TRUE(notices.notes.empty());
 }

@@ -111,7 +111,7 @@ TEST_F(StatisticsTest, CountsOfEachKindWithTheTotal)
     EXPECT_EQ(rows(session::ByReason), (std::vector<CountRow>{{"Dysleksja", 4}, {"Mutyzm", 2}, {"(brak)", 1}}));
     EXPECT_EQ(rows(session::ByDecision), (std::vector<CountRow>{{"Opinia", 4}, {"(brak)", 2}, {"Orzeczenie", 1}}));
     EXPECT_EQ(rows(session::ByStatus), (std::vector<CountRow>{{"Poradnia", 4}, {"Archiwum", 2}, {"(brak)", 1}}));
-    EXPECT_TRUE(notices.events.empty());
+    EXPECT_TRUE(notices.notes.empty());
 }
 
 TEST_F(StatisticsTest, EmptyDatabaseShowsTheYearsMonthsAndBothStatusesAtZero)

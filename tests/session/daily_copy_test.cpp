@@ -438,8 +438,9 @@ TEST_F(BackupTest, APendingJournalIsCopiedWithTheDatabase)
     std::filesystem::copy(day(today), restored.path(), std::filesystem::copy_options::recursive);
     RecordingNotices notices;
     std::vector<std::string> records;
-    ASSERT_TRUE(baza::readAll({restored.file("2007.dbx"), notices},
-                              [&](const baza::RequestRecord& r) { records.push_back(recordBytes(r)); }));
+    ASSERT_EQ(baza::readAll({restored.file("2007.dbx"), notices},
+                            [&](const baza::RequestRecord& r) { records.push_back(recordBytes(r)); }),
+              baza::Walked::Whole);
     EXPECT_TRUE(records == (std::vector<std::string>{recordBytes(makeRecord("ADAM", "NOWAK", "2001-01-01", "SP1", "1")),
                                                      afterBytes}));
 }
@@ -455,7 +456,7 @@ TEST_F(BackupTest, AJournalCopyOfAnEarlierCopyGoesWhenTheJournalHasBeenPlayedBac
 
     // The next reader completes the change and removes the journal.
     RecordingNotices notices;
-    ASSERT_TRUE(baza::readAll({database, notices}, [](const baza::RequestRecord&) {}));
+    ASSERT_EQ(baza::readAll({database, notices}, [](const baza::RequestRecord&) {}), baza::Walked::Whole);
     ASSERT_FALSE(fileExists(baza::journalPath(database)));
     EXPECT_EQ(session::backUpTodaysWork(dataDir, "2007.dbx", today), QString());
     EXPECT_EQ(folderEntries(day(today)), (std::vector<std::string>{"2007.dbx", "szkoly.dbp"}));

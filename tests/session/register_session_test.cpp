@@ -180,7 +180,8 @@ TEST_F(RegisterSessionTest, ABusyFileRefusesWithANoteAndAnnouncesNoNewRecords)
 
     const session::Added added = clerk->add(makeRecord("EWA", "X", "2015-01-01", "SP 1", "1"), "1");
     EXPECT_EQ(added.result.outcome, baza::AddOutcome::Refused);
-    EXPECT_EQ(added.notes, session::StorageNotes{baza::warningBusy});
+    ASSERT_EQ(added.notes.size(), 1u);
+    EXPECT_EQ(added.notes[0].problem, baza::Problem::Busy);
     EXPECT_EQ(records.count(), 0);
     EXPECT_FALSE(clerk->savedSinceDayCopy());
     other.close();

@@ -83,8 +83,9 @@ struct BackupLoginTest : ::testing::Test
     {
         RecordingNotices notices;
         std::vector<std::string> names;
-        EXPECT_TRUE(baza::readAll(
-            {database, notices}, [&](const baza::RequestRecord& r) { names.push_back(baza::fieldText(r.firstName)); }));
+        EXPECT_EQ(baza::readAll({database, notices},
+                                [&](const baza::RequestRecord& r) { names.push_back(baza::fieldText(r.firstName)); }),
+                  baza::Walked::Whole);
         return names;
     }
 

@@ -26,6 +26,7 @@
 #include "support/recording_notices.h"
 #include "support/window_driving.h"
 #include "support/windows_fixture.h"
+#include "session/storage_texts.h"
 
 using namespace testing_support;
 
@@ -290,7 +291,7 @@ TEST_F(LoginTest, SchoolListBusyAtLoginIsReadWhenNextNeeded)
     logIn(w.loginWindow(), "tajne");
     // The day's copy of the list meets the same lock and says so after it.
     ASSERT_FALSE(w.dialogs.boxes.empty());
-    EXPECT_EQ(shown(w.dialogs).front(), box("warning", baza::warningSchoolsBusy));
+    EXPECT_EQ(shown(w.dialogs).front(), box("warning", storage_texts::wording(baza::Note(baza::Problem::SchoolsBusy))));
     expectFullLogin();
     EXPECT_EQ(w.registerWindow().schools().names(), QStringList());
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -116,13 +117,22 @@ TEST(DatabaseFile, ReadHeaderFailuresRaiseIoError)
     TempDir dir;
     DatabaseHeader header;
     storePlain(header.magic, "keep!");
-    EXPECT_THROW(readHeader(dir.file("none.dbx"), header), IoError);
+    try {
+        readHeader(dir.file("none.dbx"), header);
+        FAIL() << "a missing file must raise";
+    } catch (const IoError& error) {
+        EXPECT_EQ(error.note().problem, Problem::FileFailed);
+        EXPECT_EQ(error.note().cause.error, ENOENT);
+        EXPECT_EQ(error.note().cause.closedFile, dir.file("none.dbx"));
+    }
     writeBytes(dir.file("short.dbx"), std::string(26, 'k'));
     try {
         readHeader(dir.file("short.dbx"), header);
         FAIL() << "a short file must raise";
     } catch (const IoError& error) {
-        EXPECT_NE(std::string(error.what()).find("poza końcem pliku"), std::string::npos) << error.what();
+        EXPECT_EQ(error.note().problem, Problem::HeaderUnreadable);
+        EXPECT_EQ(error.note().path, dir.file("short.dbx"));
+        EXPECT_EQ(error.note().cause.kind, Cause::Kind::PastEnd);
     }
     EXPECT_EQ(plainText(header.magic), "keep!");
 

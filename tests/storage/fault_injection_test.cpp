@@ -1,8 +1,10 @@
-// For every operation and every N, fails its Nth file step and checks the warning, the error raised,
+// For every operation and every N, fails its Nth file step and checks the note, the error raised,
 // and that the file holds either its old bytes or the whole change.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
+#include <optional>
 #include <set>
 
 #include "storage/database_file.h"
@@ -20,16 +22,21 @@ namespace {
 struct Outcome
 {
     bool raised = false;
-    std::vector<std::string> warnings;
+    // What the operation said: true when it read or did everything.
+    bool whole = false;
+    std::vector<Note> notes;
     std::string file;
 };
 
 struct Operation
 {
     const char* name;
-    const char* warning;
-    // Runs the operation on path; returns the file bytes that a whole change leaves.
-    std::function<void(const StoreContext&)> run;
+    Problem problem;
+    // The walks that hand records over raise nothing: they say how far they got instead.
+    bool handing;
+    // Runs the operation on path; true when it says it read or did everything.
+    std::function<bool(const StoreContext&)> run;
+    // The file bytes that a whole change leaves.
     std::function<std::string(const std::string& before)> changed;
 };
 
@@ -49,13 +56,13 @@ Outcome runWithFault(const Operation& op, const std::string& path, int failAt, i
     FaultPlan faults{failAt};
     Outcome outcome;
     try {
-        op.run(StoreContext{path, notices, &faults});
+        outcome.whole = op.run(StoreContext{path, notices, &faults});
     } catch (const IoError&) {
         outcome.raised = true;
     }
     if (stepsUsed)
         *stepsUsed = faults.steps;
-    outcome.warnings = notices.warnings();
+    outcome.notes = notices.notes;
     outcome.file = readBytes(path);
     return outcome;
 }
@@ -64,43 +71,26 @@ const RecordKey annaKey{"ANNA", "NOWAK", "2000-05-06", "SP 1"};
 
 std::vector<Operation> operations()
 {
-    const RequestRecord added = makeRecord("NOWY", "X", "2001-01-01", "SP", "99999");
+    const RequestRecord anna = sampleRecords()[700];
     RecordValues values = recordValues(makeRecord("ANIA", "NOWAK", "2000-05-06", "SP 2", "1"));
-    auto noHandler = [](const RequestRecord&) {};
+    auto noHandler = [](std::uint64_t, const RequestRecord&) {};
     return {
-        {"findDuplicate", "Blad zapisu ! ",
-         [](const StoreContext& c) { findDuplicate(c, "ANNA", "NOWAK", "2000-05-06", "SP 1", "5"); },
+        {"findDuplicate", Problem::Write, false,
+         [](const StoreContext& c) { return findDuplicate(c, "ANNA", "NOWAK", "2000-05-06", "SP 1", "5").complete; },
          [](const std::string& b) { return b; }},
-        {"readByKey", "Blad zapisu ! ", [](const StoreContext& c) { readByKey(c, annaKey); },
+        {"openRecord", Problem::Write, false,
+         [](const StoreContext& c) { return openRecord(c, annaKey, std::nullopt).status == OpenStatus::Found; },
          [](const std::string& b) { return b; }},
-        {"readAll", "Blad zapisu/odczytu ! ",
+        {"readAll", Problem::ReadWrite, true,
+         [](const StoreContext& c) { return readAll(c, [](const RequestRecord&) {}) == Walked::Whole; },
+         [](const std::string& b) { return b; }},
+        {"searchRecordsIndexed", Problem::ReadWrite, true,
+         [=](const StoreContext& c) { return searchRecordsIndexed(c, SearchCriteria{}, noHandler) == Walked::Whole; },
+         [](const std::string& b) { return b; }},
+        {"changeRecord", Problem::ReadWrite, false,
          [=](const StoreContext& c) {
-             if (!readAll(c, noHandler))
-                 throw IoError("not ok");
+             return changeRecord(c, annaKey, anna, "700", values, [] {}) == ChangeOutcome::Changed;
          },
-         [](const std::string& b) { return b; }},
-        {"searchRecords", "Blad zapisu/odczytu ! ",
-         [=](const StoreContext& c) {
-             if (!searchRecords(c, SearchCriteria{}, noHandler))
-                 throw IoError("not ok");
-         },
-         [](const std::string& b) { return b; }},
-        {"appendRecord", "Blad zapisu/odczytu ! ",
-         [=](const StoreContext& c) {
-             DatabaseHeader header;
-             readHeader(c.path, header);
-             appendRecord(c, header, added, "99999");
-         },
-         [=](const std::string& b) {
-             std::string after = b + recordBytes(added);
-             after.replace(21, 6,
-                           std::string("\x05"
-                                       "99999",
-                                       6));
-             return after;
-         }},
-        {"updateByKey", "Blad zapisu/odczytu ! ",
-         [=](const StoreContext& c) { updateByKey(c, annaKey, "700", values, [] {}); },
          [=](const std::string& b) {
              std::string after = b;
              after.replace(recordOffset(700), recordSize, recordBytes(buildRecord(values, "700")));
@@ -123,7 +113,8 @@ TEST(FaultInjection, EveryStepOfEveryOperation)
         int steps = 0;
         const Outcome clean = runWithFault(op, path, 0, &steps);
         ASSERT_FALSE(clean.raised) << op.name;
-        ASSERT_TRUE(clean.warnings.empty()) << op.name;
+        ASSERT_TRUE(clean.whole) << op.name;
+        ASSERT_TRUE(clean.notes.empty()) << op.name;
         ASSERT_EQ(clean.file, op.changed(pristine)) << op.name;
         const int first = 1;
         ASSERT_GE(steps, first + 3) << op.name;
@@ -135,20 +126,19 @@ TEST(FaultInjection, EveryStepOfEveryOperation)
             const bool closeFailed = n == steps;
             SCOPED_TRACE(std::string(op.name) + " failing step " + std::to_string(n) + " of " + std::to_string(steps));
             if (closeFailed) {
-                EXPECT_TRUE(out.raised);
-                EXPECT_TRUE(out.warnings.empty());
+                // A walk that hands records over says it did not end well; the others raise.
+                EXPECT_EQ(out.raised, !op.handing);
+                EXPECT_TRUE(out.notes.empty());
             } else {
-                // A failed save says its cause on a line of its own; a record stored whose header failed says so.
-                ASSERT_EQ(out.warnings.size(), 1u);
-                const std::string& shown = out.warnings[0];
-                EXPECT_TRUE(shown == op.warning || shown.rfind(std::string(op.warning) + "\n", 0) == 0 ||
-                            (std::string(op.name) == "appendRecord" && shown.rfind(noticeNumberNotSaved, 0) == 0))
-                    << shown;
-                EXPECT_EQ(out.raised, openFailed);
+                // One note; a failed write says its cause with it.
+                ASSERT_EQ(out.notes.size(), 1u);
+                EXPECT_EQ(out.notes[0].problem, op.problem) << ::testing::PrintToString(out.notes[0]);
+                EXPECT_EQ(out.raised, openFailed && !op.handing);
             }
-            std::set<std::string> allowed{pristine, op.changed(pristine)};
-            if (std::string(op.name) == "appendRecord") // record stored, header write failed: old number kept
-                allowed.insert(pristine + op.changed(pristine).substr(pristine.size()));
+            if (op.handing) {
+                EXPECT_FALSE(out.whole);
+            }
+            const std::set<std::string> allowed{pristine, op.changed(pristine)};
             EXPECT_TRUE(allowed.count(out.file)) << "file size " << out.file.size();
         }
     }
@@ -177,20 +167,28 @@ TEST(FaultInjection, AddAndChangeUnderOneLockAreWholeOrNothingAtEveryStep)
         const char* name;
         std::function<bool(const StoreContext&)> run; // true: the operation said it stored the change
         std::string whole;
+        // The problems of a step that failed and stored nothing: a walk that could not read every record, a write.
+        std::set<Problem> failures;
     };
+    // What the add said beside its information box.
+    std::optional<Note> addNotice;
     const std::vector<Case> cases{
         {"addRecord",
          [&](const StoreContext& c) {
              DatabaseHeader header;
              readHeader(c.path, header);
-             return addRecord(c, header, added, "99999").outcome == AddOutcome::Added;
+             const AddResult result = addRecord(c, header, added, "99999");
+             addNotice = result.notice;
+             return result.outcome == AddOutcome::Added;
          },
-         addedFile},
+         addedFile,
+         {Problem::Write, Problem::ReadWrite}},
         {"changeRecord",
          [&](const StoreContext& c) {
              return changeRecord(c, annaKey, records[700], "700", values, [] {}) == ChangeOutcome::Changed;
          },
-         changedFile},
+         changedFile,
+         {Problem::ReadWrite}},
     };
     for (const Case& op : cases) {
         writeBytes(path, pristine);
@@ -205,6 +203,7 @@ TEST(FaultInjection, AddAndChangeUnderOneLockAreWholeOrNothingAtEveryStep)
             writeBytes(path, pristine);
             RecordingNotices faultNotices;
             FaultPlan faults{n};
+            addNotice.reset();
             bool stored = false;
             bool raised = false;
             try {
@@ -222,6 +221,19 @@ TEST(FaultInjection, AddAndChangeUnderOneLockAreWholeOrNothingAtEveryStep)
                 // never a record that is not there.
                 EXPECT_TRUE(stored);
                 EXPECT_TRUE(after == pristine + op.whole.substr(pristine.size()) || after == op.whole);
+                const bool closing = n == counting.steps;
+                // A header that did not reach the disk, or the close after it, is told beside the information box.
+                if (after != op.whole || closing) {
+                    ASSERT_TRUE(addNotice.has_value());
+                }
+                if (addNotice && closing) {
+                    EXPECT_EQ(addNotice->problem, Problem::CloseFailed);
+                    EXPECT_EQ(addNotice->cause.closedFile, path);
+                    EXPECT_EQ(addNotice->cause.error, EIO);
+                } else if (addNotice) {
+                    EXPECT_EQ(addNotice->problem, Problem::NumberNotSaved);
+                    EXPECT_EQ(addNotice->cause, Cause::of(EIO));
+                }
             } else if (stored) {
                 EXPECT_TRUE(after == op.whole);
             } else if (!raised || n == first) {
@@ -231,7 +243,18 @@ TEST(FaultInjection, AddAndChangeUnderOneLockAreWholeOrNothingAtEveryStep)
             }
             EXPECT_FALSE(fileExists(journalPath(path)));
             if (!raised) {
-                EXPECT_EQ(faultNotices.warnings().size(), stored ? 0u : 1u);
+                ASSERT_EQ(faultNotices.notes.size(), stored ? 0u : 1u);
+                if (!stored) {
+                    const Note& note = faultNotices.notes[0];
+                    EXPECT_TRUE(op.failures.count(note.problem)) << ::testing::PrintToString(note);
+                    // A write that failed names its cause: the injected EIO, of the journal's close where that failed.
+                    if (note.cause.known()) {
+                        EXPECT_EQ(note.cause.kind, Cause::Kind::System);
+                        EXPECT_EQ(note.cause.error, EIO);
+                        EXPECT_TRUE(note.cause.closedFile.empty() || note.cause.closedFile == journalPath(path))
+                            << note.cause.closedFile;
+                    }
+                }
             }
         }
     }

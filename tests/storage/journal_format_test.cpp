@@ -79,7 +79,7 @@ TEST(JournalFormat, AJournalLaidOutByTheFormatIsPlayedBackAndOneWithAnotherSumIs
         readAll(StoreContext{path, notices}, [&](const RequestRecord&) { ++read; });
         EXPECT_EQ(read, 2);
         EXPECT_FALSE(fileExists(journalPath(path)));
-        EXPECT_TRUE(notices.warnings().empty());
+        EXPECT_TRUE(notices.notes.empty());
         const std::string stored = readBytes(path).substr(recordOffset(1), recordSize);
         EXPECT_TRUE(stored == recordBytes(c.playedBack ? after : before));
     }

@@ -86,11 +86,11 @@ TEST_F(Journal, PlayedBackWhereTheRecordHoldsItsOldOrNewBytes)
         std::string bytes = readBytes(path);
         bytes.replace(recordOffset(4), recordSize, found);
         writeBytes(path, bytes);
-        notices.events.clear();
+        notices.notes.clear();
         EXPECT_EQ(readEverything(), 10);
         EXPECT_TRUE(readBytes(path).substr(recordOffset(4), recordSize) == newBytes);
         EXPECT_FALSE(fileExists(journalPath(path)));
-        EXPECT_TRUE(notices.warnings().empty());
+        EXPECT_TRUE(notices.notes.empty());
     }
 }
 
@@ -127,15 +127,14 @@ TEST_F(Journal, AJournalThatDoesNotFitIsSetAsideAndNeverApplied)
         writeDatabase(path, "pw", records);
         c.prepare();
         const std::string before = readBytes(path);
-        notices.events.clear();
+        notices.notes.clear();
         readEverything();
         EXPECT_TRUE(readBytes(path) == before) << "the file is used as it is";
         EXPECT_FALSE(fileExists(journalPath(path)));
         ++setAside;
         const std::string target = rejectedJournalBase(path) + (setAside == 1 ? "" : "." + std::to_string(setAside));
         EXPECT_TRUE(fileExists(target)) << "an earlier journal set aside is never overwritten";
-        ASSERT_EQ(notices.warnings().size(), 1u);
-        EXPECT_EQ(notices.warnings()[0], setAsideWarning(target));
+        EXPECT_EQ(notices.notes, std::vector<Note>{Note(Problem::JournalSetAside, {}, target)});
     }
 }
 
@@ -150,13 +149,13 @@ TEST_F(Journal, AReaderThatCannotPlayItBackReadsNothing)
     StoreContext store = ctx();
     store.lockTimeoutMs = 50;
     int handed = 0;
-    EXPECT_FALSE(readAll(store, [&](const RequestRecord&) { ++handed; }));
+    EXPECT_EQ(readAll(store, [&](const RequestRecord&) { ++handed; }), Walked::Nothing);
     EXPECT_EQ(handed, 0);
-    EXPECT_EQ(notices.warnings(), std::vector<std::string>{warningBeingChanged});
+    EXPECT_EQ(notices.notes, std::vector<Note>{Problem::BeingChanged});
     otherPc.close();
-    notices.events.clear();
+    notices.notes.clear();
     EXPECT_EQ(readEverything(), 10);
-    EXPECT_TRUE(notices.warnings().empty());
+    EXPECT_TRUE(notices.notes.empty());
     EXPECT_FALSE(fileExists(journalPath(path)));
 }
 
@@ -182,28 +181,28 @@ TEST_F(Journal, ALinkOrAnotherKindOfFileWhereAFileOfTheProgramBelongsIsRefused)
         std::string path;
         std::function<void(const std::string&)> plant;
         std::function<bool()> save;
-        std::string warning;
+        Note note;
     } cases[] = {
         {"a link as the journal", journalPath(path),
          [&](const std::string& at) { ASSERT_EQ(::symlink(target.c_str(), at.c_str()), 0); }, change,
-         notAJournalWarning(journalPath(path))},
+         Note(Problem::JournalNotUsable, {}, journalPath(path))},
         {"a folder as the journal", journalPath(path),
          [&](const std::string& at) { ASSERT_EQ(::mkdir(at.c_str(), 0700), 0); }, add,
-         notAJournalWarning(journalPath(path))},
+         Note(Problem::JournalNotUsable, {}, journalPath(path))},
         {"a FIFO as the journal", journalPath(path),
          [&](const std::string& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }, change,
-         notAJournalWarning(journalPath(path))},
+         Note(Problem::JournalNotUsable, {}, journalPath(path))},
         {"a link as the school list's lock", schoolLockPath(schools),
          [&](const std::string& at) { ASSERT_EQ(::symlink(target.c_str(), at.c_str()), 0); },
          [&] { return saveSchools(schools, {scrambleText("SP 1")}, notices); },
-         "Blad zapisu/odczytu ! \n" + plainCause(ELOOP, {})},
+         Note(Problem::ReadWrite, Cause::of(ELOOP))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         writeDatabase(path, "pw", records);
         const std::string before = readBytes(path);
         c.plant(c.path);
-        notices.events.clear();
+        notices.notes.clear();
         bool saved = true;
         try {
             saved = c.save();
@@ -213,7 +212,7 @@ TEST_F(Journal, ALinkOrAnotherKindOfFileWhereAFileOfTheProgramBelongsIsRefused)
         EXPECT_FALSE(saved);
         EXPECT_FALSE(fileExists(target)) << "nothing is written through the link";
         EXPECT_TRUE(readBytes(path) == before);
-        EXPECT_EQ(notices.warnings(), std::vector<std::string>{c.warning});
+        EXPECT_EQ(notices.notes, std::vector<Note>{c.note});
         ::unlink(c.path.c_str());
         ::rmdir(c.path.c_str());
     }
@@ -253,9 +252,9 @@ TEST_F(Journal, NoLockIsHeldWhileAWarningWaitsForTheClerk)
             , m_schools(schools)
         {
         }
-        void warning(const std::string& text) override
+        void note(const Note& note) override
         {
-            shown.push_back(text);
+            shown.push_back(note);
             const int code = inChild([this] {
                 RecordingNotices quiet;
                 StoreContext store{m_path, quiet};
@@ -265,16 +264,13 @@ TEST_F(Journal, NoLockIsHeldWhileAWarningWaitsForTheClerk)
                 const RequestRecord record = makeRecord("INNE", "STANOWISKO", "2015-01-01", "SP 1", number);
                 if (addRecord(store, header, record, number).outcome != AddOutcome::Added)
                     return 1;
-                if (!readAll(store, [](const RequestRecord&) {}))
+                if (readAll(store, [](const RequestRecord&) {}) != Walked::Whole)
                     return 2;
                 return saveSchools(m_schools, {scrambleText("SP 9")}, quiet, nullptr, 0) ? 0 : 3;
             });
             othersWorked += code == 0;
         }
-        void showBusy() override {}
-        void hideBusy() override {}
-
-        std::vector<std::string> shown;
+        std::vector<Note> shown;
         int othersWorked = 0;
 
     private:
@@ -329,7 +325,8 @@ TEST_F(Journal, NoLockIsHeldWhileAWarningWaitsForTheClerk)
         } catch (const IoError&) {
         }
         ASSERT_FALSE(notices.shown.empty()) << "the operation gave no warning to test";
-        EXPECT_EQ(notices.othersWorked, static_cast<int>(notices.shown.size())) << notices.shown[0];
+        EXPECT_EQ(notices.othersWorked, static_cast<int>(notices.shown.size()))
+            << ::testing::PrintToString(notices.shown[0]);
     }
 }
 
@@ -368,14 +365,15 @@ TEST_F(Journal, AChangeThatCouldNotBeTakenBackIsCompletedByTheNextReader)
     faults.failUntil = counting.steps - 1;
     EXPECT_EQ(changeRecord(StoreContext{path, notices, &faults}, key, records[1], "1", recordValues(after), {}),
               ChangeOutcome::Pending);
-    ASSERT_EQ(notices.warnings().size(), 1u);
-    EXPECT_NE(notices.warnings()[0].find(warningChangePending), std::string::npos);
+    ASSERT_EQ(notices.notes.size(), 1u);
+    EXPECT_EQ(notices.notes[0].problem, Problem::ChangePending);
+    EXPECT_EQ(notices.notes[0].cause, Cause::of(EIO)) << "the cause of the failed write";
     EXPECT_TRUE(fileExists(journalPath(path)));
     EXPECT_TRUE(readBytes(path) == before);
 
-    notices.events.clear();
+    notices.notes.clear();
     EXPECT_EQ(readEverything(), 10);
-    EXPECT_TRUE(notices.warnings().empty());
+    EXPECT_TRUE(notices.notes.empty());
     EXPECT_FALSE(fileExists(journalPath(path)));
     EXPECT_TRUE(readBytes(path).substr(recordOffset(1), recordSize) == recordBytes(after));
 }

@@ -352,8 +352,9 @@ protected:
         auto change = [&](const std::string& firstName, const std::string& lastName, const std::string& birthDate,
                           const std::string& school) {
             const RecordKey key{firstName, lastName, birthDate, school};
-            const auto opened = readByKey(ctx, key);
-            ASSERT_TRUE(opened);
+            const OpenedRecord found = openRecord(ctx, key, std::nullopt);
+            ASSERT_EQ(found.status, OpenStatus::Found);
+            const std::optional<RequestRecord> opened = found.record;
             RecordValues values = recordValues(*opened);
             values.remarks = "ZMIANA " + std::to_string(++changes);
             values.decision = "DECYZJA " + std::to_string(changes);
@@ -371,7 +372,7 @@ protected:
         change("BLIZNIAK", "KOWAL", "2014-02-02", "SP 2");
         change("DZIECKO1", "NOWAK", "2015-01-01", "SP 1");
         add("TRZECI");
-        ASSERT_TRUE(notices.warnings().empty());
+        ASSERT_TRUE(notices.notes.empty());
         events = recorder.events;
     }
 
@@ -384,9 +385,10 @@ protected:
             writeBytes(afterCut.file(name), content);
         RecordingNotices notices;
         std::vector<std::string> found;
-        const bool read =
+        const Walked walked =
             readAllIndexed(StoreContext{afterCut.file(databaseName), notices},
                            [&](std::uint64_t, const RequestRecord& record) { found.push_back(recordBytes(record)); });
+        const bool read = walked == Walked::Whole || walked == Walked::Part;
         ++figures.states;
         if (!read || !image.count(databaseName)) {
             ++figures.unreadable;

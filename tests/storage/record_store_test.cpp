@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <set>
 #include <unistd.h>
 
@@ -27,6 +28,15 @@ protected:
     }
 
     StoreContext ctx(FaultPlan* faults = nullptr) { return StoreContext{path, notices, faults}; }
+
+    // The last record with the key, as the show page opens it.
+    std::optional<RequestRecord> opened(const RecordKey& key)
+    {
+        const OpenedRecord found = openRecord(ctx(), key, std::nullopt);
+        if (found.status != OpenStatus::Found)
+            return std::nullopt;
+        return found.record;
+    }
 
     std::vector<std::string> firstNamesOfAll()
     {
@@ -58,32 +68,38 @@ TEST_F(RecordStore, EmptyDatabase)
     const auto dup = findDuplicate(ctx(), "A", "B", "2000-01-01", "S", "1");
     EXPECT_EQ(dup.personIndex, -1);
     EXPECT_FALSE(dup.numberTaken);
-    EXPECT_FALSE(readByKey(ctx(), {"A", "B", "2000-01-01", "S"}).has_value());
+    EXPECT_FALSE(opened({"A", "B", "2000-01-01", "S"}).has_value());
     EXPECT_TRUE(firstNamesOfAll().empty());
     int found = 0;
-    EXPECT_TRUE(searchRecords(ctx(), SearchCriteria{}, [&](const RequestRecord&) { ++found; }));
+    EXPECT_EQ(searchRecordsIndexed(ctx(), SearchCriteria{}, [&](std::uint64_t, const RequestRecord&) { ++found; }),
+              Walked::Whole);
     EXPECT_EQ(found, 0);
-    EXPECT_FALSE(updateByKey(ctx(), {"A", "B", "2000-01-01", "S"}, "1", valuesOf("A", "B", "2000-01-01", "S"), {}));
+    EXPECT_EQ(changeRecord(ctx(), {"A", "B", "2000-01-01", "S"}, makeRecord("A", "B", "2000-01-01", "S", "1"), "1",
+                           valuesOf("A", "B", "2000-01-01", "S"), {}),
+              ChangeOutcome::Vanished);
     EXPECT_EQ(readBytes(path).size(), 27u);
-    EXPECT_TRUE(notices.events.empty());
+    EXPECT_TRUE(notices.notes.empty());
 }
 
 TEST_F(RecordStore, AppendWritesRecordThenHeaderNumber)
 {
     const RequestRecord record = makeRecord("ANNA", "NOWAK", "2000-05-06", "SP 1", "12345");
-    ASSERT_TRUE(appendRecord(ctx(), header, record, "12345"));
+    ASSERT_EQ(addRecord(ctx(), header, record, "12345").outcome, AddOutcome::Added);
     const std::string bytes = readBytes(path);
     ASSERT_EQ(bytes.size(), 27u + 952u);
     EXPECT_EQ(bytes.substr(21, 6), std::string("\x05"
                                                "12345"));
     EXPECT_EQ(bytes.substr(27), recordBytes(record));
     EXPECT_EQ(plainText(header.lastNumber), "12345");
-    ASSERT_TRUE(appendRecord(ctx(), header, makeRecord("B", "C", "2001-01-01", "S", "57"), "57"));
+    const AddResult second = addRecord(ctx(), header, makeRecord("B", "C", "2001-01-01", "S", "57"), "57");
+    ASSERT_EQ(second.outcome, AddOutcome::Added);
+    EXPECT_EQ(second.lastNumber, "57");
+    EXPECT_FALSE(second.notice.has_value());
     EXPECT_EQ(readBytes(path).substr(21, 6), std::string("\x02"
                                                          "57\0\0\0",
                                                          6));
     EXPECT_EQ(readBytes(path).size(), 27u + 2 * 952u);
-    EXPECT_TRUE(notices.events.empty());
+    EXPECT_TRUE(notices.notes.empty());
 }
 
 TEST_F(RecordStore, DuplicateFindsLastPersonAndNumberIndependently)
@@ -107,7 +123,7 @@ TEST_F(RecordStore, DuplicateFindsLastPersonAndNumberIndependently)
         EXPECT_EQ(dup.personIndex, c.person) << c.first << " " << c.number;
         EXPECT_EQ(dup.numberTaken, c.taken) << c.first << " " << c.number;
     }
-    const auto later = readByKey(ctx(), {"ANNA", "NOWAK", "2000-05-06", "SP 1"});
+    const auto later = opened({"ANNA", "NOWAK", "2000-05-06", "SP 1"});
     ASSERT_TRUE(later.has_value());
     EXPECT_EQ(fieldText(later->number), "3");
 }
@@ -121,8 +137,10 @@ TEST_F(RecordStore, SearchCriteriaAreWholeAndExact)
     fill({a, b, c});
     auto run = [&](const SearchCriteria& criteria) {
         std::vector<std::string> found;
-        EXPECT_TRUE(
-            searchRecords(ctx(), criteria, [&](const RequestRecord& r) { found.push_back(fieldText(r.firstName)); }));
+        EXPECT_EQ(searchRecordsIndexed(
+                      ctx(), criteria,
+                      [&](std::uint64_t, const RequestRecord& r) { found.push_back(fieldText(r.firstName)); }),
+                  Walked::Whole);
         return found;
     };
     using V = std::vector<std::string>;
@@ -155,7 +173,10 @@ TEST_F(RecordStore, UpdateRewritesEveryMatchInPlace)
     const std::string before = readBytes(path);
     bool closed = false;
     const RecordValues values = valuesOf("ANIA", "NOWAK", "2000-05-06", "SP 3");
-    EXPECT_TRUE(updateByKey(ctx(), {"ANNA", "NOWAK", "2000-05-06", "SP 1"}, "5", values, [&] { closed = true; }));
+    const RecordKey key{"ANNA", "NOWAK", "2000-05-06", "SP 1"};
+    const std::optional<RequestRecord> last = opened(key);
+    ASSERT_TRUE(last.has_value());
+    EXPECT_EQ(changeRecord(ctx(), key, *last, "5", values, [&] { closed = true; }), ChangeOutcome::Changed);
     EXPECT_FALSE(closed);
     const std::string after = readBytes(path);
     ASSERT_EQ(after.size(), before.size());
@@ -173,58 +194,63 @@ TEST_F(RecordStore, PartialLastRecordIsWarnedNeverUsedAndAppendStaysInLine)
     writeBytes(path, readBytes(path) + recordBytes(makeRecord("ZOFIA", "X", "2000-01-01", "S", "2")).substr(0, 500));
 
     EXPECT_EQ(firstNamesOfAll(), std::vector<std::string>{"ANNA"});
-    EXPECT_EQ(notices.warnings(), std::vector<std::string>{"Blad zapisu/odczytu ! "});
-    notices.events.clear();
+    EXPECT_EQ(notices.notes, std::vector<Note>{Problem::ReadWrite});
+    EXPECT_EQ(readAll(ctx(), [](const RequestRecord&) {}), Walked::Part) << "the partial record was not read";
+    notices.notes.clear();
 
     const DuplicateResult partial = findDuplicate(ctx(), "ZOFIA", "X", "2000-01-01", "S", "2");
     EXPECT_FALSE(partial.numberTaken);
     EXPECT_TRUE(partial.complete) << "every whole record was read";
-    EXPECT_EQ(notices.warnings(), std::vector<std::string>{"Blad zapisu ! "});
+    EXPECT_EQ(notices.notes, std::vector<Note>{Problem::Write});
     FaultPlan readFails{3}; // open, size, read
     EXPECT_FALSE(findDuplicate(ctx(&readFails), "ANNA", "NOWAK", "2000-05-06", "SP 1", "1").complete);
-    notices.events.clear();
+    notices.notes.clear();
 
-    // An update rewrites the whole records and warns about the partial one, but it did not fail.
+    // A change rewrites the whole records and notes the partial one, but it did not fail.
     bool closed = false;
     RecordValues changed = recordValues(a);
     changed.remarks = "NOWE";
-    EXPECT_TRUE(updateByKey(ctx(), {"ANNA", "NOWAK", "2000-05-06", "SP 1"}, "1", changed, [&] { closed = true; }));
+    EXPECT_EQ(changeRecord(ctx(), {"ANNA", "NOWAK", "2000-05-06", "SP 1"}, a, "1", changed, [&] { closed = true; }),
+              ChangeOutcome::Changed);
     EXPECT_FALSE(closed);
-    EXPECT_EQ(notices.warnings(), std::vector<std::string>{"Blad zapisu/odczytu ! "});
+    EXPECT_EQ(notices.notes, std::vector<Note>{Problem::ReadWrite});
     EXPECT_EQ(readBytes(path).substr(27, 952), recordBytes(buildRecord(changed, "1")));
     EXPECT_EQ(readBytes(path).size(), 27u + 952u + 500u);
-    notices.events.clear();
+    notices.notes.clear();
 
     const auto b = makeRecord("JAN", "KOS", "2001-01-01", "SP 2", "7");
-    ASSERT_TRUE(appendRecord(ctx(), header, b, "7"));
+    ASSERT_EQ(addRecord(ctx(), header, b, "7").outcome, AddOutcome::Added);
     const std::string bytes = readBytes(path);
     ASSERT_EQ(bytes.size(), 27u + 2 * 952u);
     EXPECT_EQ(bytes.substr(27 + 952), recordBytes(b));
     EXPECT_EQ(firstNamesOfAll(), (std::vector<std::string>{"ANNA", "JAN"}));
 }
 
-// A database removed, moved or renamed since the login: every operation says so in one warning that names the
-// file, raises nothing, and changes nothing.
-TEST_F(RecordStore, DeletedFileGivesOneWarningNamingItPerOperation)
+// A database removed, moved or renamed since the login: every operation says so in one note that names the file,
+// raises nothing, and changes nothing.
+TEST_F(RecordStore, DeletedFileGivesOneNoteNamingItPerOperation)
 {
     std::remove(path.c_str());
     const RecordKey key{"A", "B", "2000-01-01", "S"};
-    const std::vector<std::string> once{databaseMissingWarning(path)};
-    EXPECT_NE(once[0].find(path), std::string::npos);
+    const std::vector<Note> once{Note{Problem::Missing, {}, path}};
     const RequestRecord record = makeRecord("A", "B", "2000-01-01", "S", "1");
     int handed = 0;
     bool closed = false;
     const std::vector<std::pair<const char*, std::function<bool()>>> operations = {
         {"findDuplicate", [&] { return findDuplicate(ctx(), "A", "B", "2000-01-01", "S", "1").complete; }},
-        {"readByKey", [&] { return readByKey(ctx(), key).has_value(); }},
-        {"appendRecord", [&] { return appendRecord(ctx(), header, record, "1"); }},
         {"addRecord", [&] { return addRecord(ctx(), header, record, "1").outcome != AddOutcome::Refused; }},
-        {"readAll", [&] { return readAll(ctx(), [&](const RequestRecord&) { ++handed; }); }},
-        {"searchRecords",
-         [&] { return searchRecords(ctx(), SearchCriteria{}, [&](const RequestRecord&) { ++handed; }); }},
+        {"readAll", [&] { return readAll(ctx(), [&](const RequestRecord&) { ++handed; }) != Walked::Nothing; }},
+        {"readAllIndexed",
+         [&] {
+             return readAllIndexed(ctx(), [&](std::uint64_t, const RequestRecord&) { ++handed; }) != Walked::Nothing;
+         }},
+        {"searchRecordsIndexed",
+         [&] {
+             return searchRecordsIndexed(ctx(), SearchCriteria{},
+                                         [&](std::uint64_t, const RequestRecord&) { ++handed; }) != Walked::Nothing;
+         }},
         {"openRecord", [&] { return openRecord(ctx(), key, 0).status != OpenStatus::Busy; }},
-        {"updateByKey",
-         [&] { return updateByKey(ctx(), key, "1", valuesOf("A", "B", "2000-01-01", "S"), [&] { closed = true; }); }},
+        {"openRecord without a hint", [&] { return openRecord(ctx(), key, std::nullopt).status != OpenStatus::Busy; }},
         {"changeRecord",
          [&] {
              return changeRecord(ctx(), key, record, "1", valuesOf("A", "B", "2000-01-01", "S"),
@@ -233,11 +259,11 @@ TEST_F(RecordStore, DeletedFileGivesOneWarningNamingItPerOperation)
     };
     for (const auto& [name, run] : operations) {
         SCOPED_TRACE(name);
-        notices.events.clear();
+        notices.notes.clear();
         bool succeeded = true;
         EXPECT_NO_THROW(succeeded = run());
         EXPECT_FALSE(succeeded);
-        EXPECT_EQ(notices.warnings(), once);
+        EXPECT_EQ(notices.notes, once);
     }
     EXPECT_EQ(handed, 0);
     EXPECT_FALSE(closed);
@@ -249,13 +275,15 @@ TEST_F(RecordStore, ReadAllCatchesAHandlerErrorAndKeepsWhatWasHanded)
     fill({makeRecord("A", "1", "2000-01-01", "S", "1"), makeRecord("B", "2", "2000-01-01", "S", "2"),
           makeRecord("C", "3", "2000-01-01", "S", "3")});
     std::vector<std::string> names;
-    EXPECT_FALSE(readAll(ctx(), [&](const RequestRecord& r) {
-        names.push_back(fieldText(r.firstName));
-        if (names.size() == 2)
-            throw std::runtime_error("handler failed");
-    }));
+    EXPECT_EQ(readAll(ctx(),
+                      [&](const RequestRecord& r) {
+                          names.push_back(fieldText(r.firstName));
+                          if (names.size() == 2)
+                              throw std::runtime_error("handler failed");
+                      }),
+              Walked::Part);
     EXPECT_EQ(names, (std::vector<std::string>{"A", "B"}));
-    EXPECT_TRUE(notices.events.empty());
+    EXPECT_TRUE(notices.notes.empty());
 }
 
 TEST_F(RecordStore, DamagedLengthBytesNeverReachPastAField)
@@ -287,12 +315,11 @@ TEST(RecordStoreFull, AFullFileTakesNoMoreAndEveryRecordIsWalked)
     DatabaseHeader header;
     readHeader(path, header);
     std::size_t count = 0;
-    EXPECT_TRUE(readAll(ctx, [&](const RequestRecord&) { ++count; }));
+    EXPECT_EQ(readAll(ctx, [&](const RequestRecord&) { ++count; }), Walked::Whole);
     EXPECT_EQ(count, maxRecords);
     const auto sizeBefore = readBytes(path).size();
-    EXPECT_FALSE(appendRecord(ctx, header, filler, "2"));
-    EXPECT_EQ(notices.warnings(),
-              std::vector<std::string>{"Baza jest pełna: nie można dodać więcej wniosków. Utwórz nową bazę !"});
+    EXPECT_EQ(addRecord(ctx, header, makeRecord("C", "D", "2000-01-01", "S", "2"), "2").outcome, AddOutcome::Refused);
+    EXPECT_EQ(notices.notes, std::vector<Note>{Problem::Full});
     EXPECT_EQ(readBytes(path).size(), sizeBefore);
     EXPECT_EQ(plainText(header.lastNumber), "0");
 }
@@ -306,15 +333,16 @@ TEST_F(RecordStore, FileCutShorterDuringAWalkIsAWarningNotACrash)
         records.push_back(makeRecord("N" + std::to_string(i), "S", "2000-01-01", "SP", std::to_string(i)));
     fill(records);
     std::vector<std::uint64_t> seen;
-    readAllIndexed(ctx(), [&](std::uint64_t index, const RequestRecord& record) {
+    const Walked walked = readAllIndexed(ctx(), [&](std::uint64_t index, const RequestRecord& record) {
         EXPECT_EQ(fieldText(record.firstName), "N" + std::to_string(index));
         seen.push_back(index);
         if (index == 511) {
             ASSERT_EQ(::truncate(path.c_str(), headerSize), 0);
         }
     });
+    EXPECT_EQ(walked, Walked::Part);
     EXPECT_EQ(seen.size(), 512u);
-    EXPECT_EQ(notices.warnings(), std::vector<std::string>{"Blad zapisu/odczytu ! "});
+    EXPECT_EQ(notices.notes, std::vector<Note>{Problem::ReadWrite});
 }
 
 TEST_F(RecordStore, AFailedStepOfALargeWalkLosesOnlyWhatItRead)
@@ -335,22 +363,25 @@ TEST_F(RecordStore, AFailedStepOfALargeWalkLosesOnlyWhatItRead)
     std::set<std::uint64_t> chunksLost;
     for (int n = 1; n <= steps; ++n) {
         SCOPED_TRACE("failing step " + std::to_string(n) + " of " + std::to_string(steps));
-        notices.events.clear();
+        notices.notes.clear();
         FaultPlan faults{n};
         std::vector<std::uint64_t> seen;
-        const bool ok = readAllIndexed(ctx(&faults), [&](std::uint64_t index, const RequestRecord& record) {
+        const Walked walked = readAllIndexed(ctx(&faults), [&](std::uint64_t index, const RequestRecord& record) {
             EXPECT_EQ(fieldText(record.firstName), "N" + std::to_string(index));
             seen.push_back(index);
         });
         ASSERT_TRUE(std::is_sorted(seen.begin(), seen.end()));
-        if (n == steps) { // the close: every record was handed over, and the walk says it failed
-            EXPECT_FALSE(ok);
+        if (n == steps) { // the close: every record was handed over, and the walk says it did not end well
+            EXPECT_EQ(walked, Walked::Part);
             EXPECT_EQ(seen.size(), count);
             continue;
         }
-        EXPECT_EQ(notices.warnings(), std::vector<std::string>{"Blad zapisu/odczytu ! "});
-        if (seen.empty())
-            continue; // the open, the lock or the size
+        EXPECT_EQ(notices.notes, std::vector<Note>{Problem::ReadWrite});
+        if (seen.empty()) { // the open, the lock or the size
+            EXPECT_EQ(walked, n <= 3 ? Walked::Nothing : Walked::Part) << "a lost first chunk is still a read";
+            continue;
+        }
+        EXPECT_EQ(walked, Walked::Part);
         // A read: exactly its chunk is missing.
         ASSERT_LT(seen.size(), count);
         std::uint64_t missing = 0;

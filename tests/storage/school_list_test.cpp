@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,7 +31,7 @@ TEST(SchoolList, SaveWritesScrambledCrLfLinesAndLoadReadsThemBack)
     const SchoolLoad load = loadSchools(path, notices);
     EXPECT_TRUE(load.ok);
     EXPECT_EQ(load.names, names);
-    EXPECT_EQ(notices.events, (std::vector<std::string>{"showBusy", "hideBusy", "showBusy", "hideBusy"}));
+    EXPECT_TRUE(notices.notes.empty());
     // Only the list and its lock file, which stays: the lock on it, not the file, is what counts.
     EXPECT_EQ(folderEntries(dir.path()), (std::vector<std::string>{"szkoly.dbp", "szkoly.dbp.lck"}));
 
@@ -61,12 +62,21 @@ TEST(SchoolList, ReadingRules)
         EXPECT_EQ(parseSchoolList(c.bytes), c.names) << c.what;
 }
 
-TEST(SchoolList, LoadOfAMissingFileWarnsAfterHidingBusyThenRaises)
+TEST(SchoolList, LoadOfAMissingFileNotesThenRaises)
 {
     TempDir dir;
     RecordingNotices notices;
-    EXPECT_THROW(loadSchools(dir.file("szkoly.dbp"), notices), IoError);
-    EXPECT_EQ(notices.events, (std::vector<std::string>{"showBusy", "hideBusy", "warning:Blad zapisu/odczytu ! "}));
+    const std::string path = dir.file("szkoly.dbp");
+    try {
+        loadSchools(path, notices);
+        FAIL() << "a missing list must raise";
+    } catch (const IoError& error) {
+        EXPECT_EQ(error.note().problem, Problem::FileFailed);
+        EXPECT_EQ(error.note().path, path);
+        EXPECT_EQ(error.note().cause.closedFile, path);
+        EXPECT_EQ(error.note().cause.error, ENOENT);
+    }
+    EXPECT_EQ(notices.notes, std::vector<Note>{Problem::ReadWrite});
 }
 
 TEST(SchoolList, AFailedSaveKeepsTheOldFileWholeAndLeavesNoStrayFile)
@@ -100,12 +110,10 @@ TEST(SchoolList, AFailedSaveKeepsTheOldFileWholeAndLeavesNoStrayFile)
             EXPECT_FALSE(result);
         }
         if (closeStep)
-            EXPECT_EQ(notices.events, (std::vector<std::string>{"showBusy", "hideBusy"}));
+            EXPECT_TRUE(notices.notes.empty());
         else
-            EXPECT_EQ(notices.events,
-                      (std::vector<std::string>{"showBusy", "hideBusy",
-                                                n == 2 ? "warning:Blad zapisu/odczytu ! "
-                                                       : "warning:Blad zapisu/odczytu ! \n" + plainCause(EIO, {})}));
+            EXPECT_EQ(notices.notes,
+                      std::vector<Note>{n == 2 ? Note(Problem::ReadWrite) : Note(Problem::ReadWrite, Cause::of(EIO))});
     }
 }
 
@@ -114,7 +122,7 @@ TEST(SchoolList, ReadOnlyFolderOrMissingFolder)
     TempDir dir;
     RecordingNotices notices;
     EXPECT_THROW(saveSchools(dir.file("none/szkoly.dbp"), {"A"}, notices), IoError);
-    EXPECT_EQ(notices.warnings(), std::vector<std::string>{"Blad zapisu/odczytu ! \n" + plainCause(ENOENT, {})});
+    EXPECT_EQ(notices.notes, std::vector<Note>{Note(Problem::ReadWrite, Cause::of(ENOENT))});
 
     const std::string folder = dir.file("ro");
     ::mkdir(folder.c_str(), 0755);
@@ -139,8 +147,7 @@ TEST(SchoolList, AFileFarLargerThanAnyListIsRefusedWithoutReadingIt)
     const SchoolLoad load = loadSchools(path, notices);
     EXPECT_FALSE(load.ok);
     EXPECT_TRUE(load.names.empty());
-    ASSERT_EQ(notices.warnings().size(), 1u);
-    EXPECT_NE(notices.warnings()[0].find("2048 MB"), std::string::npos) << notices.warnings()[0];
+    EXPECT_EQ(notices.notes, std::vector<Note>{Note(Problem::SchoolListTooLarge, {}, path, std::uint64_t(2) << 30)});
     // A change of the list does not take it for a list it could read either.
     EXPECT_EQ(changeSchools(
                   path, [](std::vector<std::string>&) { return true; }, notices)

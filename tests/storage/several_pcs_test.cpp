@@ -58,8 +58,9 @@ Stored readStored(const std::string& path)
 {
     RecordingNotices notices;
     Stored stored;
-    stored.ok = readAll(StoreContext{path, notices}, [&](const RequestRecord& r) { stored.records.push_back(r); });
-    stored.ok = stored.ok && notices.warnings().empty();
+    stored.ok = readAll(StoreContext{path, notices}, [&](const RequestRecord& r) { stored.records.push_back(r); }) ==
+                Walked::Whole;
+    stored.ok = stored.ok && notices.notes.empty();
     return stored;
 }
 
@@ -119,7 +120,7 @@ TEST(SeveralPcs, AddingAtOnceLosesNothingAndStoresNoOneTwice)
                 if (addRecord(ctx, mine, record, number).outcome == AddOutcome::Added)
                     confirm(log, number);
             }
-            return notices.warnings().empty() ? 0 : 1;
+            return notices.notes.empty() ? 0 : 1;
         });
         children.push_back(pid);
     }
@@ -173,7 +174,7 @@ TEST(SeveralPcs, AStaleChangeIsRefusedAndTheOtherPcsChangeKept)
     RecordValues clash = recordValues(makeRecord("ANNA", "KOWALSKA", "2015-01-01", "SP 1", "1"));
     EXPECT_EQ(changeRecord(ctx, key, makeRecord("ANNA", "NOWAK", "2015-01-01", "SP 1", "1"), "1", clash, {}),
               ChangeOutcome::KeyTaken);
-    EXPECT_TRUE(notices.warnings().empty());
+    EXPECT_TRUE(notices.notes.empty());
 }
 
 TEST(SeveralPcs, ALockHeldElsewhereGivesItsWarningAndChangesNothing)
@@ -191,7 +192,7 @@ TEST(SeveralPcs, ALockHeldElsewhereGivesItsWarningAndChangesNothing)
     DatabaseHeader header;
     const RequestRecord added = makeRecord("EWA", "X", "2015-01-01", "SP 1", "2");
     EXPECT_EQ(addRecord(ctx, header, added, "2").outcome, AddOutcome::Refused);
-    EXPECT_FALSE(readAll(ctx, [](const RequestRecord&) {}));
+    EXPECT_EQ(readAll(ctx, [](const RequestRecord&) {}), Walked::Nothing);
     EXPECT_EQ(openRecord(ctx, {"ANNA", "NOWAK", "2015-01-01", "SP 1"}, 0).status, OpenStatus::Busy);
     bool closed = false;
     EXPECT_EQ(changeRecord(ctx, {"ANNA", "NOWAK", "2015-01-01", "SP 1"},
@@ -199,13 +200,13 @@ TEST(SeveralPcs, ALockHeldElsewhereGivesItsWarningAndChangesNothing)
                            [&] { closed = true; }),
               ChangeOutcome::Refused);
     EXPECT_FALSE(closed) << "a busy database is no reason to end the program";
-    EXPECT_EQ(notices.warnings(), std::vector<std::string>(4, warningBusy));
+    EXPECT_EQ(notices.notes, std::vector<Note>(4, Note(Problem::Busy)));
     EXPECT_TRUE(readBytes(path) == before);
 
     // A reader beside another reader waits for nobody.
     other.unlock();
     ASSERT_EQ(other.lock(LockKind::Shared, 0), LockResult::Held);
-    EXPECT_TRUE(readAll(ctx, [](const RequestRecord&) {}));
+    EXPECT_EQ(readAll(ctx, [](const RequestRecord&) {}), Walked::Whole);
 }
 
 TEST(SeveralPcs, SchoolListChangedFromThreePcsKeepsEveryChangeAndReadersSeeWholeLists)
@@ -233,7 +234,7 @@ TEST(SeveralPcs, SchoolListChangedFromThreePcsKeepsEveryChangeAndReadersSeeWhole
                     notices, nullptr, 60000);
                 failures += change.outcome != SchoolChangeOutcome::Saved;
             }
-            return failures == 0 && notices.warnings().empty() ? 0 : 1;
+            return failures == 0 && notices.notes.empty() ? 0 : 1;
         });
         children.push_back(pid);
     }
@@ -285,7 +286,7 @@ TEST(SeveralPcs, SchoolChangeOfANameAnotherPcRemovedDoesNotApply)
                   .outcome,
               SchoolChangeOutcome::Saved);
     EXPECT_EQ(folderEntries(dir.path()), (std::vector<std::string>{"szkoly.dbp", "szkoly.dbp.lck"}));
-    EXPECT_TRUE(notices.warnings().empty());
+    EXPECT_TRUE(notices.notes.empty());
 }
 
 namespace {
@@ -453,7 +454,7 @@ TEST(SeveralPcs, AReadOnlyDatabaseIsReadAndRefusesEveryChangeAtOnce)
         DatabaseHeader header;
         readHeader(path, header);
         std::size_t seen = 0;
-        if (!readAll(ctx, [&](const RequestRecord&) { ++seen; }) || seen != 1)
+        if (readAll(ctx, [&](const RequestRecord&) { ++seen; }) != Walked::Whole || seen != 1)
             return 12;
         if (openRecord(ctx, {"ANNA", "NOWAK", "2015-01-01", "SP 1"}, 0).status != OpenStatus::Found)
             return 13;
@@ -466,7 +467,7 @@ TEST(SeveralPcs, AReadOnlyDatabaseIsReadAndRefusesEveryChangeAtOnce)
                          makeRecord("ANNA", "NOWAK", "2015-01-01", "SP 1", "1"), "1", recordValues(added),
                          {}) != ChangeOutcome::Refused)
             return 16;
-        if (notices.warnings() != std::vector<std::string>(2, warningReadOnly))
+        if (notices.notes != std::vector<Note>(2, Note(Problem::ReadOnly)))
             return 17;
         return 0;
     });
@@ -522,7 +523,7 @@ TEST(SeveralPcs, AReaderGetsInWhileThreePcsSaveAtFullSpeed)
                 added += addRecord(ctx, header, record, number).outcome == AddOutcome::Added;
             }
             confirm(log, std::to_string(added));
-            return notices.warnings().empty() ? 0 : 1;
+            return notices.notes.empty() ? 0 : 1;
         }));
     // Let the savers get going first.
     while (readBytes(path).size() < headerSize + recordSize * (records.size() + 30))
@@ -536,10 +537,10 @@ TEST(SeveralPcs, AReaderGetsInWhileThreePcsSaveAtFullSpeed)
         const StoreContext ctx{path, notices}; // the ordinary wait of 3 s
         std::size_t seen = 0;
         const auto start = std::chrono::steady_clock::now();
-        if (readAll(ctx, [&](const RequestRecord&) { ++seen; }) && seen >= records.size())
+        if (readAll(ctx, [&](const RequestRecord&) { ++seen; }) == Walked::Whole && seen >= records.size())
             ++readsDone;
         else
-            ADD_FAILURE() << "read " << read << ": " << ::testing::PrintToString(notices.warnings());
+            ADD_FAILURE() << "read " << read << ": " << ::testing::PrintToString(notices.notes);
         longestWaitMs = std::max(
             longestWaitMs, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
@@ -600,12 +601,12 @@ TEST(SeveralPcs, AWaitThatTheClerkDecidesOutlastsTheTimeLimitOrEndsSilently)
     clerk.decide = [](std::chrono::milliseconds waited) { return waited < std::chrono::milliseconds(100); };
     EXPECT_EQ(addRecord(ctx, header, makeRecord("OLA", "Y", "2015-01-01", "SP 1", "3"), "3").outcome,
               AddOutcome::Refused);
-    EXPECT_FALSE(readAll(ctx, [](const RequestRecord&) {}));
+    EXPECT_EQ(readAll(ctx, [](const RequestRecord&) {}), Walked::Cancelled);
     EXPECT_EQ(changeRecord(ctx, {"ANNA", "NOWAK", "2015-01-01", "SP 1"},
                            makeRecord("ANNA", "NOWAK", "2015-01-01", "SP 1", "1"), "1",
                            recordValues(makeRecord("ANNA", "NOWAK", "2015-01-01", "SP 1", "1")), nullptr),
               ChangeOutcome::Refused);
     EXPECT_EQ(clerk.ended, 4);
-    EXPECT_TRUE(notices.warnings().empty());
+    EXPECT_TRUE(notices.notes.empty());
     EXPECT_TRUE(readBytes(path) == before);
 }

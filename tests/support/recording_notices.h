@@ -1,23 +1,29 @@
-// Storage notices that keep every warning and busy-window step, in order, for the tests to check.
+// Storage notices that keep every note, in order, for the tests to check.
 #pragma once
 
-#include <string>
+#include <ostream>
 #include <vector>
 
 #include "storage/notices.h"
+
+namespace baza {
+// How gtest shows a note or a problem that a check did not expect.
+void PrintTo(Problem problem, std::ostream* out);
+void PrintTo(const Cause& cause, std::ostream* out);
+void PrintTo(const Note& note, std::ostream* out);
+} // namespace baza
 
 namespace testing_support {
 
 class RecordingNotices : public baza::StorageNotices
 {
 public:
-    void warning(const std::string& text) override { events.push_back("warning:" + text); }
-    void showBusy() override { events.push_back("showBusy"); }
-    void hideBusy() override { events.push_back("hideBusy"); }
+    void note(const baza::Note& note) override { notes.push_back(note); }
 
-    std::vector<std::string> warnings() const;
+    // The problems of the notes, in order.
+    std::vector<baza::Problem> problems() const;
 
-    std::vector<std::string> events;
+    std::vector<baza::Note> notes;
 };
 
 } // namespace testing_support

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/look.h"
+#include "session/storage_texts.h"
 
 int main(int argc, char** argv)
 {
@@ -16,6 +17,8 @@ int main(int argc, char** argv)
                                          : QLocale(QString::fromLatin1(locale)));
     QApplication app(argc, argv);
     platform::applyProgramLook(app);
+    // As Program does at start: storage's errors are shown in the clerk's words.
+    storage_texts::installExceptionWording();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
