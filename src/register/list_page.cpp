@@ -298,7 +298,7 @@ void ListPage::csvClick()
         const QString written =
             report::saveCsv(window(), m_context.dialogs(), suggestedName("csv"), [&]() -> report::ExportText {
                 BusyGuard busy(m_context);
-                session::ListCsv csv = session::listCsv(m_context.store(), ListedModelRows(*m_model));
+                session::ListCsv csv = m_context.session()->exportList(ListedModelRows(*m_model)).csv;
                 if (csv.cancelled)
                     return report::ExportText::cancelled();
                 if (!csv.complete)
@@ -325,8 +325,7 @@ void ListPage::statisticsClick()
         session::Statistics statistics;
         {
             BusyGuard busy(m_context);
-            statistics =
-                session::computeStatistics(m_context.store(), report::databaseYear(m_context.databaseFileName()));
+            statistics = m_context.session()->statistics(report::databaseYear(m_context.databaseFileName())).statistics;
         }
         // Counts of part of the file would print as the year's report.
         if (statistics.cancelled)

@@ -249,6 +249,29 @@ baza::Walked RegisterSession::search(baza::StoreContext store, const baza::Searc
     return baza::searchRecordsIndexed(store, criteria, handle);
 }
 
+Exported RegisterSession::exportList(const ListedRows& rows)
+{
+    Exported result;
+    result.refused = isGuest() ? Refusal::Guest : Refusal::None;
+    if (result.refused != Refusal::None)
+        return result;
+    // The export keeps storage's notes for its own failure text.
+    NoteCollector kept;
+    result.csv = listCsv(store(kept), rows);
+    return result;
+}
+
+Counted RegisterSession::statistics(const QString& databaseYear)
+{
+    Counted result;
+    result.refused = isGuest() ? Refusal::Guest : Refusal::None;
+    if (result.refused != Refusal::None)
+        return result;
+    NoteCollector kept;
+    result.statistics = computeStatistics(store(kept), databaseYear);
+    return result;
+}
+
 void RegisterSession::refreshLastNumber()
 {
     if (isGuest())

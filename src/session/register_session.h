@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "session/list_export.h"
 #include "session/school_names.h"
+#include "session/statistics.h"
 #include "storage/record_store.h"
 #include "storage/school_list.h"
 
@@ -144,6 +146,18 @@ struct SchoolsRead
     std::exception_ptr failure;
 };
 
+struct Exported
+{
+    Refusal refused = Refusal::None;
+    ListCsv csv;
+};
+
+struct Counted
+{
+    Refusal refused = Refusal::None;
+    Statistics statistics;
+};
+
 struct DayCopy
 {
     // Empty when the copy was made or was not needed.
@@ -214,6 +228,12 @@ public:
     baza::Walked listRows(baza::StoreContext store, const baza::IndexedRecordHandler& handle);
     baza::Walked search(baza::StoreContext store, const baza::SearchCriteria& criteria,
                         const baza::IndexedRecordHandler& handle);
+    // Every field of the applications behind the listed rows, for a spreadsheet; a guest takes only what the list
+    // shows (listedRowsCsv), never the fields of applications he may not open. What storage said is in the
+    // export's failure.
+    Exported exportList(const ListedRows& rows);
+    // The year's counts in one walk of the file; a guest gets none (they count what is in every application).
+    Counted statistics(const QString& databaseYear);
     // The header's last number read again, quietly (a hint: nothing is said when it cannot be read).
     void refreshLastNumber();
 

@@ -245,3 +245,23 @@ TEST_F(RegisterSessionTest, SchoolChangesKeepWhatAnotherPcSavedAndAnnounceTheLis
 }
 
 } // namespace
+
+namespace {
+
+// The counts and the full export go to the clerk only: they show what is in every application.
+TEST_F(RegisterSessionTest, StatisticsAndTheFullExportAreTheClerksOnly)
+{
+    writeDatabase(
+        path(), "tajne",
+        {makeRecord("ANNA", "NOWAK", "2015-01-01", "SP 1", "1"), makeRecord("EWA", "X", "2015-01-01", "SP 2", "2")},
+        "2");
+    std::unique_ptr<RegisterSession> guest = logIn("zle");
+    EXPECT_EQ(guest->statistics("2026").refused, Refusal::Guest);
+    std::unique_ptr<RegisterSession> clerk = logIn();
+    const session::Counted counted = clerk->statistics("2026");
+    EXPECT_EQ(counted.refused, Refusal::None);
+    EXPECT_TRUE(counted.statistics.complete);
+    EXPECT_EQ(counted.statistics.total, 2);
+}
+
+} // namespace
