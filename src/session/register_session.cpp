@@ -175,7 +175,8 @@ Added RegisterSession::add(const baza::RequestRecord& record, std::string_view n
         baza::storePlain(m_header.lastNumber, result.result.lastNumber);
     m_savedSinceDayCopy = m_savedSinceDayCopy || result.result.outcome == baza::AddOutcome::Added;
     // Only a save that the file refused (another PC holds it) changed nothing, and reading the file again would
-    // wait for the same lock and say so a second time.
+    // wait for the same lock and say so a second time. Otherwise the header is read again: the number that the add
+    // hands back is the one it meant to write, and a header write that failed left the file's older one.
     const bool mayHaveChanged = result.result.outcome != baza::AddOutcome::Refused;
     if (mayHaveChanged)
         readLastNumberQuietly();
