@@ -65,7 +65,7 @@ void ListModel::beginAdding(std::size_t expected)
     m_rows.reserve(m_rows.size() + expected);
 }
 
-void ListModel::append(std::uint64_t position, const baza::RequestRecord& record)
+void ListModel::append(std::uint64_t position, const baza::RecordSummary& record)
 {
     const auto at = position < noPosition ? static_cast<std::uint32_t>(position) : noPosition;
     m_rows.push_back(
@@ -84,7 +84,7 @@ void ListModel::endAdding()
 
 void ListModel::addRow(std::uint64_t position, const baza::RequestRecord& record)
 {
-    append(position, record);
+    append(position, baza::summarize(record));
     rankNames();
     if (!byFirstNames()) {
         // Rare (rows are added one by one to a list just cleared): the whole order is made again.
@@ -273,6 +273,30 @@ bool ListModel::holds(const Row& row, const baza::RequestRecord& record) const
 {
     return sameStored(m_names[row.name], record.firstName) && sameStored(row.lastName, record.lastName) &&
            sameStored(row.birthDate, record.birthDate) && sameStored(row.school, record.school);
+}
+
+baza::RecordSummary ListModel::shown(int index) const
+{
+    const Row& row = rowAt(index);
+    baza::RecordSummary summary;
+    baza::setStored(summary.firstName, m_names[row.name].stored());
+    baza::setStored(summary.lastName, row.lastName.stored());
+    baza::setStored(summary.birthDate, row.birthDate.stored());
+    baza::setStored(summary.school, row.school.stored());
+    baza::setStored(summary.number, row.number.stored());
+    return summary;
+}
+
+int ListModel::rowShowing(const baza::RecordSummary& application) const
+{
+    for (std::size_t index = 0; index < m_order.size(); ++index) {
+        const Row& row = m_rows[m_order[index]];
+        if (sameStored(row.number, application.number) && sameStored(row.lastName, application.lastName) &&
+            sameStored(m_names[row.name], application.firstName) && sameStored(row.birthDate, application.birthDate) &&
+            sameStored(row.school, application.school))
+            return static_cast<int>(index);
+    }
+    return -1;
 }
 
 bool ListModel::holdsKey(int index, const baza::RequestRecord& record) const

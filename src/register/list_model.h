@@ -17,6 +17,7 @@
 #include "platform/report_model.h"
 #include "session/field_presentation.h"
 #include "storage/field_table.h"
+#include "storage/record_mirror.h"
 #include "storage/record_store.h"
 #include "storage/records.h"
 
@@ -35,7 +36,11 @@ public:
     // Records appended between beginAdding and endAdding become rows together, in their sorted places, with one
     // reset; rows already listed come first among equal first names.
     void beginAdding(std::size_t expected = 0);
-    void append(std::uint64_t position, const baza::RequestRecord& record);
+    void append(std::uint64_t position, const baza::RecordSummary& record);
+    void append(std::uint64_t position, const baza::RequestRecord& record)
+    {
+        append(position, baza::summarize(record));
+    }
     void endAdding();
     // One row in its sorted place (after the rows with an equal first name), inserted without a reset, so the
     // current and selected row stay.
@@ -47,6 +52,10 @@ public:
     platform::ReportRow row(int index) const;
     // The plain texts of the row's first name, surname, birth date and school, as the store compares them.
     baza::RecordKey key(int index) const;
+    // What the row shows (its status is not kept), to find the same application again after a refill.
+    baza::RecordSummary shown(int index) const;
+    // The place in the list of the row that shows exactly what application shows (its status aside), or -1.
+    int rowShowing(const baza::RecordSummary& application) const;
     // Whether a record holds exactly the row's key.
     bool holdsKey(int index, const baza::RequestRecord& record) const;
     // The rows in the order they were added (a fill by a walk adds them in the file's order), as entries

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <filesystem>
@@ -108,6 +109,34 @@ ListPage::ListPage(PageContext& context)
 void ListPage::refillList()
 {
     m_rowBeforeRefill = currentRow();
+    std::optional<baza::RecordSummary> current;
+    if (m_rowBeforeRefill >= 0 && m_rowBeforeRefill < m_model->rowCount())
+        current = m_model->shown(m_rowBeforeRefill);
+    fillList();
+    if (current) {
+        const int row = m_model->rowShowing(*current);
+        if (row >= 0)
+            m_view->makeCurrent(row);
+    }
+}
+
+void ListPage::followFile()
+{
+    if (m_results->isHidden())
+        refillList();
+}
+
+bool ListPage::showApplication(const baza::RecordSummary& application)
+{
+    const int row = m_model->rowShowing(application);
+    if (row < 0)
+        return false;
+    showRow(row);
+    return true;
+}
+
+void ListPage::fillList()
+{
     m_model->clear();
     session::RegisterSession* session = m_context.session();
     if (!session) {
@@ -120,7 +149,7 @@ void ListPage::refillList()
     // Rows handed over before a failure are kept and counted.
     m_model->beginAdding(expectedRecords(shown.path));
     const baza::Walked walked =
-        session->listRows(warnings.watching(shown), [&](std::uint64_t position, const baza::RequestRecord& record) {
+        session->listRows(warnings.watching(shown), [&](std::uint64_t position, const baza::RecordSummary& record) {
             m_model->append(position, record);
         });
     m_model->endAdding();
@@ -173,7 +202,7 @@ void ListPage::addListRow(const baza::RequestRecord& record)
     m_model->addRow(ListModel::noPosition, record);
 }
 
-void ListPage::appendRow(std::uint64_t position, const baza::RequestRecord& record)
+void ListPage::appendRow(std::uint64_t position, const baza::RecordSummary& record)
 {
     m_model->append(position, record);
 }
@@ -234,6 +263,15 @@ QWidget* ListPage::outputButtons(QWidget* parent)
         layout->addWidget(button);
         connect(button, &QPushButton::clicked, this, click);
     };
+    auto* refresh = new QPushButton(QStringLiteral("Odśwież"), buttons);
+    refresh->setObjectName(QStringLiteral("ButtonOdswiez"));
+    refresh->setAutoDefault(false);
+    refresh->setToolTip(QStringLiteral("Pokaż zmiany zapisane na innych stanowiskach (F5)"));
+    layout->addWidget(refresh);
+    connect(refresh, &QPushButton::clicked, this, &ListPage::refreshRequested);
+    // F5 anywhere on the page, as in other programs' lists.
+    auto* key = new QShortcut(QKeySequence(Qt::Key_F5), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(key, &QShortcut::activated, this, &ListPage::refreshRequested);
     add("ButtonDrukuj", QStringLiteral("Drukuj…"), &ListPage::printClick);
     add("ButtonPdf", QStringLiteral("PDF…"), &ListPage::pdfClick);
     add("ButtonCsv", QStringLiteral("Eksport CSV…"), &ListPage::csvClick);

@@ -24,12 +24,18 @@ public:
     explicit ListPage(PageContext& context);
 
     // Empties the list and fills it from every record of the database; the count is of the rows shown, also when
-    // the read stopped early. A list that lacks records is printed and exported by no one.
+    // the read stopped early. A list that lacks records is printed and exported by no one. The application that
+    // was current stays current when it is still listed.
     void refillList();
+    // Another PC changed the applications: a list of the whole register shows them again; search results stay
+    // as they were found.
+    void followFile();
+    // Makes the row showing application current and gives the list the focus; false when no row shows it.
+    bool showApplication(const baza::RecordSummary& application);
     // Adds one row in its sorted place; the count label is the caller's.
     void addListRow(const baza::RequestRecord& record);
     // Takes a record found at a position of the file as a row that shows at the next showAddedRows.
-    void appendRow(std::uint64_t position, const baza::RequestRecord& record);
+    void appendRow(std::uint64_t position, const baza::RecordSummary& record);
     // The rows appended since the last call take their sorted places, all with one sort, as if each had been
     // added with addListRow.
     void showAddedRows();
@@ -54,6 +60,8 @@ public:
     QLabel* countLabel() const { return m_count; }
 
 signals:
+    // "Odśwież" (F5): the list, the last number and the school lists are to follow the files at once.
+    void refreshRequested();
     void rowClicked();
     void keyTyped(const QString& text);
     // The application of a row is to be opened (a double click on the row). position is where the last record
@@ -61,6 +69,7 @@ signals:
     void openRequested(const baza::RecordKey& key, std::optional<std::uint64_t> position);
 
 private:
+    void fillList();
     void openCurrentRow();
     QWidget* searchResultsLine();
     // What leaves the program from here: the rows the list shows, and the statistics of the whole database.

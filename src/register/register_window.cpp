@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -32,6 +33,9 @@
 namespace {
 
 const QSize openingSize(800, 480);
+// How often the files are looked at while the clerk does not type, and how long after a key press that waits.
+constexpr int followIntervalMs = 3000;
+constexpr qint64 typingPauseMs = 2000;
 
 } // namespace
 
@@ -90,6 +94,13 @@ RegisterWindow::RegisterWindow(AppState& state, platform::Dialogs& dialogs, QWid
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     startPages();
+
+    m_sinceKey.start();
+    qApp->installEventFilter(this);
+    m_follow = new QTimer(this);
+    m_follow->setInterval(followIntervalMs);
+    connect(m_follow, &QTimer::timeout, this, &RegisterWindow::followWhenIdle);
+    m_follow->start();
 }
 
 void RegisterWindow::createPages()
@@ -126,6 +137,10 @@ void RegisterWindow::wirePages()
         pressSideButton(ShowTab);
     });
     connect(m_showPage, &ShowPage::changeSaved, this, &RegisterWindow::showSavedChange);
+    connect(m_listPage, &ListPage::refreshRequested, this, [this] {
+        followFiles();
+        m_listPage->refillList();
+    });
     connect(this, &RegisterWindow::pageChangedByUser, m_showPage, &ShowPage::pageChanged);
     connect(m_searchPage, &SearchPage::searchStarted, m_listPage, &ListPage::clearRows);
     connect(m_searchPage, &SearchPage::applicationFound, m_listPage, &ListPage::appendRow);
@@ -154,6 +169,7 @@ void RegisterWindow::startSession(std::unique_ptr<session::RegisterSession> sess
     opened.setFaultPlan(m_context->faultPlan());
     m_context->setSession(std::move(session));
     connect(&opened, &session::RegisterSession::recordsChanged, m_listPage, &ListPage::refillList);
+    connect(&opened, &session::RegisterSession::recordsChangedElsewhere, m_listPage, &ListPage::followFile);
     connect(&opened, &session::RegisterSession::lastNumberChanged, m_addPage, &AddPage::setLastNumber);
     connect(&opened, &session::RegisterSession::schoolsChanged, m_schoolPage, &SchoolPage::showSchools);
     connect(&opened, &session::RegisterSession::accessChanged, this, &RegisterWindow::updateCaption);
@@ -235,11 +251,41 @@ void RegisterWindow::showSearchResults(const session::WalkOutcome& search)
     m_listPage->showSearchResults(search);
 }
 
-void RegisterWindow::showSavedChange()
+void RegisterWindow::showSavedChange(const baza::RecordSummary& saved)
 {
     // The session has had the list filled again.
     setActivePage(ListTab);
-    m_listPage->showRow(m_listPage->rowBeforeRefill());
+    if (!m_listPage->showApplication(saved))
+        m_listPage->showRow(m_listPage->rowBeforeRefill());
+}
+
+void RegisterWindow::followFiles()
+{
+    if (session::RegisterSession* opened = session())
+        opened->followFiles();
+}
+
+void RegisterWindow::followWhenIdle()
+{
+    if (!isActiveWindow() || !isEnabled() || QApplication::activeModalWidget() || QApplication::activePopupWidget() ||
+        m_sinceKey.elapsed() < typingPauseMs)
+        return;
+    followFiles();
+}
+
+void RegisterWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && isEnabled())
+        // After the event: a window that is being activated is not to be read from in the middle of it.
+        QTimer::singleShot(0, this, &RegisterWindow::followFiles);
+}
+
+bool RegisterWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress)
+        m_sinceKey.restart();
+    return QWidget::eventFilter(watched, event);
 }
 
 void RegisterWindow::setActivePage(Page page)
@@ -316,12 +362,14 @@ void RegisterWindow::focusFirstBox()
 void RegisterWindow::sideButtonClicked(Page page)
 {
     setActivePage(page);
+    followFiles();
 }
 
 void RegisterWindow::tabChanged(int index)
 {
     pressSideButton(static_cast<Page>(index));
     emit pageChangedByUser(index);
+    followFiles();
 }
 
 void RegisterWindow::finishClicked()

@@ -1,12 +1,14 @@
 // The register window: side buttons, the page control with its five pages, and what the pages share.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QWidget>
 #include <array>
 #include <memory>
 
 #include "register/register_tabs.h"
 #include "storage/notices.h"
+#include "storage/record_mirror.h"
 #include "storage/record_store.h"
 
 struct AppState;
@@ -18,6 +20,7 @@ class QButtonGroup;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QTimer;
 class QToolButton;
 class AddPage;
 class SchoolPage;
@@ -64,6 +67,10 @@ public:
     void updateCaption();
     void showFileState(bool readOnly, bool folderReadOnly);
     void refillList();
+    // The list, its count, the last number and the school lists follow what other PCs saved: looked at cheaply when
+    // the window is activated, when a page is shown, every few seconds while the clerk is not typing, and at once
+    // with "Odśwież" (F5) on the list page.
+    void followFiles();
 
     AddPage& addPage() { return *m_addPage; }
     SchoolPage& schoolPage() { return *m_schoolPage; }
@@ -96,6 +103,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void startPages();
@@ -113,8 +122,10 @@ private:
     void wirePages();
     // After a search: the list page shows what was found, if anything, and whether the search read the whole file.
     void showSearchResults(const session::WalkOutcome& search);
-    // After a change was saved: the list page shows the database again, at the row that was current.
-    void showSavedChange();
+    // After a change was saved: the list page shows the database again, at the changed application.
+    void showSavedChange(const baza::RecordSummary& saved);
+    // The timer's look at the files, left out while the clerk types or a dialog is open.
+    void followWhenIdle();
 
     AppState& m_state;
     std::unique_ptr<PageContext> m_context;
@@ -132,4 +143,7 @@ private:
     SearchPage* m_searchPage = nullptr;
     ShowPage* m_showPage = nullptr;
     bool m_askBeforeClosing = true;
+    QTimer* m_follow = nullptr;
+    // Since the clerk's last key press anywhere in the program.
+    QElapsedTimer m_sinceKey;
 };

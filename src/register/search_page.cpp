@@ -151,7 +151,7 @@ void SearchPage::search()
         try {
             emit searchStarted();
             std::size_t found = 0;
-            const auto gather = [&](std::uint64_t position, const baza::RequestRecord& record) {
+            const auto gather = [&](std::uint64_t position, const baza::RecordSummary& record) {
                 emit applicationFound(position, record);
                 if (++found % batchRecords == 0)
                     emit batchFound();

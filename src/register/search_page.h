@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "session/walk_warnings.h"
+#include "storage/record_mirror.h"
 #include "storage/record_store.h"
 
 class PageContext;
@@ -32,7 +33,7 @@ signals:
     // A search starts: the list drops its rows.
     void searchStarted();
     // An application found at a position of the file; it shows with the rest of its batch.
-    void applicationFound(std::uint64_t position, const baza::RequestRecord& record);
+    void applicationFound(std::uint64_t position, const baza::RecordSummary& record);
     // The applications found since the last batch are to be shown.
     void batchFound();
     // The search ended, however it ended; the busy window is hidden. search tells how far it read the file: a

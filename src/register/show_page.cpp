@@ -243,7 +243,7 @@ void ShowPage::saveChange()
             return;
         BusyGuard busy(m_context);
         hold.reset();
-        emit changeSaved();
+        emit changeSaved(baza::summarize(baza::buildRecord(values, opened.number)));
         clearShowPage(m_context.state().minReceivedDate);
     });
 }

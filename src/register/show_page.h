@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "session/register_session.h"
+#include "storage/record_mirror.h"
 #include "storage/record_store.h"
 
 class PageContext;
@@ -52,7 +53,7 @@ signals:
     void showRequested();
     // A change was saved (or the application was found changed or gone): the list, filled again, is to be shown at
     // the row it had.
-    void changeSaved();
+    void changeSaved(const baza::RecordSummary& saved);
 
 protected:
     // Enter that no control took presses "Zapisz zmiany" while it is enabled, or the button with the focus.

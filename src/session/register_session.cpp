@@ -130,6 +130,7 @@ baza::StoreContext RegisterSession::store(baza::StorageNotices& notices) const
     baza::StoreContext context{m_place.databasePath(), notices, m_place.faults};
     context.lockTimeoutMs = m_place.lockTimeoutMs;
     context.wait = m_wait;
+    context.mirror = m_mirror.get();
     return context;
 }
 
@@ -239,15 +240,15 @@ Changed RegisterSession::change(const baza::RecordKey& key, const baza::RequestR
     return result;
 }
 
-baza::Walked RegisterSession::listRows(baza::StoreContext store, const baza::IndexedRecordHandler& handle)
+baza::Walked RegisterSession::listRows(baza::StoreContext store, const baza::SummaryHandler& handle)
 {
-    return baza::readAllIndexed(store, handle);
+    return baza::listSummaries(store, handle);
 }
 
 baza::Walked RegisterSession::search(baza::StoreContext store, const baza::SearchCriteria& criteria,
-                                     const baza::IndexedRecordHandler& handle)
+                                     const baza::SummaryHandler& handle)
 {
-    return baza::searchRecordsIndexed(store, criteria, handle);
+    return baza::searchSummaries(store, criteria, handle);
 }
 
 Exported RegisterSession::exportList(const ListedRows& rows)
@@ -280,6 +281,47 @@ void RegisterSession::refreshLastNumber()
     const std::string before = baza::plainText(m_header.lastNumber);
     readLastNumberQuietly();
     announce(false, baza::plainText(m_header.lastNumber) != before);
+}
+
+void RegisterSession::followFiles()
+{
+    if (isGuest() || m_holds > 0)
+        return;
+    NoteCollector ignored;
+    baza::StoreContext quiet = store(ignored);
+    quiet.faults = nullptr;
+    quiet.lockTimeoutMs = 200;
+    quiet.wait = nullptr;
+    const baza::Followed followed = baza::followChanges(quiet);
+    if (!followed.lastNumber.empty() && followed.lastNumber != baza::plainText(m_header.lastNumber)) {
+        baza::storePlain(m_header.lastNumber, followed.lastNumber);
+        emit lastNumberChanged(lastNumber());
+    }
+    if (followed.changed)
+        emit recordsChangedElsewhere();
+    baza::FileState schools;
+    const bool listThere = baza::stateOfFile(m_place.schoolListPath(), schools);
+    if (listThere && m_schoolsSeen && *m_schoolsSeen == schools)
+        return;
+    if (!listThere && !m_schoolsSeen)
+        return;
+    // Read again quietly: a list that cannot be read now keeps what this PC has, and is looked at next time.
+    NoteCollector notes;
+    baza::SchoolLoad load;
+    try {
+        if (listThere)
+            load = baza::loadSchools(m_place.schoolListPath(), notes, nullptr, 200);
+    } catch (const std::exception&) {
+        return;
+    }
+    if (listThere && (!load.ok || load.busy))
+        return;
+    m_schoolsSeen = listThere ? std::optional<baza::FileState>(schools) : std::nullopt;
+    const QStringList names = shownNames(load.names);
+    if (names == m_schools.names())
+        return;
+    m_schools.setNames(names);
+    emit schoolsChanged();
 }
 
 void RegisterSession::readLastNumberQuietly()

@@ -16,6 +16,7 @@
 #include "session/list_export.h"
 #include "session/school_names.h"
 #include "session/statistics.h"
+#include "storage/record_mirror.h"
 #include "storage/record_store.h"
 #include "storage/school_list.h"
 
@@ -224,10 +225,11 @@ public:
     // Saves the opened application with newValues, when nobody changed it since it was opened.
     Changed change(const baza::RecordKey& key, const baza::RequestRecord& opened, std::string_view number,
                    const baza::RecordValues& newValues);
-    // Every application, or those matching criteria, in file order, through the store's notices.
-    baza::Walked listRows(baza::StoreContext store, const baza::IndexedRecordHandler& handle);
+    // What the list shows of every application, or of those matching criteria, in file order, through the store's
+    // notices: from the copy in memory, which reads only what changed in the file since the last operation.
+    baza::Walked listRows(baza::StoreContext store, const baza::SummaryHandler& handle);
     baza::Walked search(baza::StoreContext store, const baza::SearchCriteria& criteria,
-                        const baza::IndexedRecordHandler& handle);
+                        const baza::SummaryHandler& handle);
     // Every field of the applications behind the listed rows, for a spreadsheet; a guest takes only what the list
     // shows (listedRowsCsv), never the fields of applications he may not open. What storage said is in the
     // export's failure.
@@ -236,6 +238,11 @@ public:
     Counted statistics(const QString& databaseYear);
     // The header's last number read again, quietly (a hint: nothing is said when it cannot be read).
     void refreshLastNumber();
+    // Looks, quietly and cheaply, whether another PC changed the applications, the last number or the school list
+    // since this PC last looked (the file's state, the change log's new entries and the records they name, the
+    // school list's state), and sends the signals of what changed. Not while a hold lives: the clerk is reading how
+    // a save ended.
+    void followFiles();
 
     // Reads the school list file; a missing file is an empty list.
     SchoolsRead readSchools();
@@ -250,6 +257,8 @@ public:
 signals:
     // The applications in the file may have changed: a list shows them again.
     void recordsChanged();
+    // Another PC changed the applications (found by followFiles): a list of the whole register shows them again.
+    void recordsChangedElsewhere();
     void lastNumberChanged(const QString& number);
     void schoolsChanged();
     // What the register allows changed (the file became read-only, or writable again).
@@ -268,6 +277,10 @@ private:
     baza::DatabaseHeader m_header{};
     SchoolNames m_schools;
     baza::LockWait* m_wait = nullptr;
+    // The applications as this PC last read them (see RecordMirror): every operation's store carries it.
+    std::unique_ptr<baza::RecordMirror> m_mirror = std::make_unique<baza::RecordMirror>();
+    // The school list file as this PC last read it, to see another PC's change.
+    std::optional<baza::FileState> m_schoolsSeen;
     int m_holds = 0;
     bool m_recordsPending = false;
 };

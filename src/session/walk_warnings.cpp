@@ -30,7 +30,7 @@ void WalkWarnings::note(const baza::Note& note)
 
 baza::StoreContext WalkWarnings::watching(const baza::StoreContext& store)
 {
-    return {store.path, *this, store.faults, store.locking, store.lockTimeoutMs, store.wait};
+    return {store.path, *this, store.faults, store.locking, store.lockTimeoutMs, store.wait, store.mirror};
 }
 
 WalkOutcome WalkWarnings::outcome(baza::Walked walked) const

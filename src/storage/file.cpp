@@ -1,5 +1,6 @@
 #include "file.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -20,6 +21,8 @@ Cause Cause::of(int error)
 }
 
 namespace {
+
+std::atomic<std::uint64_t> readBytes{0};
 
 std::string describeNote(const Note& note)
 {
@@ -234,6 +237,42 @@ std::int64_t File::size()
     return info.st_size;
 }
 
+bool File::state(FileState& state)
+{
+    // Not a step of the fault plan: what an operation does with the state never decides what it writes.
+    if (m_fd < 0) {
+        fail(EBADF);
+        return false;
+    }
+    struct stat info
+    {
+    };
+    if (::fstat(m_fd, &info) != 0) {
+        fail(errno);
+        return false;
+    }
+    constexpr std::int64_t second = 1'000'000'000;
+    state.size = static_cast<std::uint64_t>(info.st_size);
+    state.modifiedNs = static_cast<std::int64_t>(info.st_mtim.tv_sec) * second + info.st_mtim.tv_nsec;
+    state.changedNs = static_cast<std::int64_t>(info.st_ctim.tv_sec) * second + info.st_ctim.tv_nsec;
+    state.inode = static_cast<std::uint64_t>(info.st_ino);
+    state.device = static_cast<std::uint64_t>(info.st_dev);
+    return true;
+}
+
+bool stateOfFile(const std::string& path, FileState& state)
+{
+    File file(path, nullptr);
+    const bool known = file.open(File::Mode::ReadOnly) && file.state(state);
+    closeQuietly(file);
+    return known;
+}
+
+std::uint64_t bytesRead()
+{
+    return readBytes.load(std::memory_order_relaxed);
+}
+
 bool File::readAt(std::uint64_t offset, void* buffer, std::size_t count)
 {
     if (!step())
@@ -260,6 +299,7 @@ bool File::readAt(std::uint64_t offset, void* buffer, std::size_t count)
             return false;
         }
         done += static_cast<std::size_t>(got);
+        readBytes.fetch_add(static_cast<std::uint64_t>(got), std::memory_order_relaxed);
     }
     return true;
 }

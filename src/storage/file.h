@@ -81,6 +81,23 @@ public:
     virtual void waitEnded() = 0;
 };
 
+// What the system says of an open file, enough to tell that it was written, replaced or cut since it was last
+// seen: its size, its times of last change (in nanoseconds) and which file it is.
+struct FileState
+{
+    std::uint64_t size = 0;
+    std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t device = 0;
+
+    bool operator==(const FileState&) const = default;
+};
+
+// Every byte that this process read through File since it started: what reading the register costs, as a network
+// share would carry it.
+std::uint64_t bytesRead();
+
 class File
 {
 public:
@@ -100,6 +117,8 @@ public:
     bool isOpen() const { return m_fd >= 0; }
     // Size in bytes, or -1 when the step failed.
     std::int64_t size();
+    // The file's state now; false when it cannot be had. Not a step that a FaultPlan counts.
+    bool state(FileState& state);
     // Reads exactly count bytes at offset; a short read is a failure.
     bool readAt(std::uint64_t offset, void* buffer, std::size_t count);
     bool writeAt(std::uint64_t offset, const void* buffer, std::size_t count);
@@ -158,6 +177,9 @@ unsigned permissionsForNewIn(const std::string& folder);
 // Whether a new file can be created in the folder of path (tried with a file of its own, removed at once): where it
 // cannot, no journal can be made beside a database there, so no change in place can be saved.
 bool canCreateBeside(const std::string& path);
+
+// The state of the file at path (see FileState); false when it cannot be opened.
+bool stateOfFile(const std::string& path, FileState& state);
 
 // Whether path itself is a symbolic link (not what it points at).
 bool isSymbolicLink(const std::string& path);

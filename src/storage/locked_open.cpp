@@ -109,7 +109,7 @@ bool noteRefused(const StoreContext& ctx, Opened opened)
 
 StoreContext deferringTo(const StoreContext& ctx, StorageNotices& deferred)
 {
-    return StoreContext{ctx.path, deferred, ctx.faults, ctx.locking, ctx.lockTimeoutMs, ctx.wait};
+    return StoreContext{ctx.path, deferred, ctx.faults, ctx.locking, ctx.lockTimeoutMs, ctx.wait, ctx.mirror};
 }
 
 bool isWritable(const std::string& path)

@@ -1,7 +1,9 @@
 // The add of an application: the duplicate check and the append under one exclusive lock.
 #include <functional>
 
+#include "change_log.h"
 #include "locked_open.h"
+#include "record_mirror.h"
 #include "record_walk.h"
 
 namespace baza {
@@ -57,10 +59,19 @@ AddResult addLocked(const StoreContext& ctx, DatabaseHeader& header, const Reque
         return result;
     }
     bool walkFailed = opened == Opened::Failed;
-    DuplicateScan scan(RecordKey{fieldText(record.firstName), fieldText(record.lastName), fieldText(record.birthDate),
-                                 fieldText(record.school)},
-                       numberText);
-    const bool complete = !walkFailed && walkRecords(file, walkFailed, std::ref(scan)) == Walked::Whole;
+    const RecordKey key{fieldText(record.firstName), fieldText(record.lastName), fieldText(record.birthDate),
+                        fieldText(record.school)};
+    DuplicateScan scan(key, numberText);
+    bool complete = false;
+    const bool fromMirror = !walkFailed && ctx.mirror && ctx.mirror->catchUp(file, ctx.path).usable;
+    if (fromMirror) {
+        const std::optional<std::uint64_t> person = ctx.mirror->lastWithKey(key);
+        scan.result.personIndex = person ? static_cast<long>(*person) : -1;
+        scan.result.numberTaken = !ctx.mirror->withNumber(numberText).empty();
+        complete = true;
+    } else {
+        complete = !walkFailed && walkFeeding(file, walkFailed, ctx.mirror, std::ref(scan)) == Walked::Whole;
+    }
     if (walkFailed)
         ctx.notices.note({Problem::Write});
     if (!complete)
@@ -72,7 +83,12 @@ AddResult addLocked(const StoreContext& ctx, DatabaseHeader& header, const Reque
     else {
         // A damaged partial record at the end was noted; the append writes over it.
         Cause cause;
-        switch (appendLocked(file, header, record, numberText, cause)) {
+        FileState before;
+        const bool beforeKnown = file.state(before);
+        const AppendResult appended = appendLocked(file, header, record, numberText, cause);
+        if (ctx.locking && (appended == AppendResult::Written || appended == AppendResult::NumberNotSaved))
+            logSave(ctx.path, file, beforeKnown ? std::optional<FileState>(before) : std::nullopt, {});
+        switch (appended) {
         case AppendResult::Written:
             result.outcome = AddOutcome::Added;
             break;

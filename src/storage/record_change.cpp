@@ -3,8 +3,10 @@
 #include <cstring>
 #include <functional>
 
+#include "change_log.h"
 #include "journal.h"
 #include "locked_open.h"
+#include "record_mirror.h"
 #include "record_walk.h"
 
 namespace baza {
@@ -57,6 +59,32 @@ Rewrite rewriteJournaled(File& file, const StoreContext& ctx, std::vector<Journa
     return Rewrite::Done;
 }
 
+// What the walk below gathers, from the store's copy in memory brought up to the file: the records with key read
+// from the file (the journal keeps them whole), every other record's summary shown to observe. False when the copy
+// and the file disagree (the copy is forgotten and the file walked).
+template <typename Observe>
+bool matchesFromMirror(File& file, RecordMirror& mirror, const ScrambledKey& scrambled,
+                       std::vector<JournalEntry>& matches, Observe&& observe)
+{
+    const std::vector<RecordSummary>& rows = mirror.rows();
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        if (!scrambled.matches(rows[index]))
+            continue;
+        RequestRecord record;
+        if (!file.readAt(recordOffset(index), &record, recordSize) || !scrambled.matches(record)) {
+            mirror.forget();
+            matches.clear();
+            return false;
+        }
+        matches.push_back({index, record, {}});
+    }
+    // Only a copy that agrees with the file is shown to observe.
+    for (const RecordSummary& row : rows)
+        if (!scrambled.matches(row))
+            observe(row);
+    return true;
+}
+
 // The shared steps of a rewrite in place under the exclusive lock: open, walk (collecting the records with key
 // and showing every other record to observe), let decide say whether to go on (Changed) or why not, rewrite
 // through the journal, note, checked close. Failed: a step failed (note given).
@@ -78,18 +106,32 @@ ChangeOutcome rewriteByKey(const StoreContext& ctx, const RecordKey& key, const 
     if (!failed) {
         std::vector<JournalEntry> matches;
         bool walkFailed = false;
-        const bool complete = walkRecords(file, walkFailed, [&](std::uint64_t index, const RequestRecord& record) {
-                                  if (scrambled.matches(record))
-                                      matches.push_back({index, record, {}});
-                                  else
-                                      observe(record);
-                              }) == Walked::Whole;
+        bool complete = false;
+        if (ctx.mirror && ctx.mirror->catchUp(file, ctx.path).usable)
+            complete = matchesFromMirror(file, *ctx.mirror, scrambled, matches, observe);
+        if (!complete) {
+            matches.clear();
+            complete = walkFeeding(file, walkFailed, ctx.mirror, [&](std::uint64_t index, const RequestRecord& record) {
+                           if (scrambled.matches(record))
+                               matches.push_back({index, record, {}});
+                           else
+                               observe(record);
+                       }) == Walked::Whole;
+        }
         if (complete)
             outcome = decide(matches);
         failed = !complete;
         if (outcome == ChangeOutcome::Changed) {
             Cause cause;
+            FileState before;
+            const bool beforeKnown = file.state(before);
             const Rewrite rewritten = rewriteJournaled(file, ctx, matches, replacement, cause);
+            if (rewritten == Rewrite::Done && ctx.locking) {
+                std::vector<std::uint64_t> indexes;
+                for (const JournalEntry& entry : matches)
+                    indexes.push_back(entry.index);
+                logSave(ctx.path, file, beforeKnown ? std::optional<FileState>(before) : std::nullopt, indexes);
+            }
             if (rewritten != Rewrite::Done) {
                 failed = true;
                 warning = {rewritten == Rewrite::Pending ? Problem::ChangePending : Problem::ReadWrite, cause};
@@ -144,7 +186,7 @@ ChangeOutcome changeRecord(const StoreContext& ctx, const RecordKey& key, const 
         bool numberStillThere = false;
         return rewriteByKey(
             held, key, replacement, failed,
-            [&](const RequestRecord& record) {
+            [&](const auto& record) {
                 keyTaken = keyTaken || newKey.matches(record);
                 numberStillThere = numberStillThere || (!openedNumber.empty() && storedEquals(record.number, number));
             },

@@ -13,6 +13,9 @@
 
 namespace baza {
 
+class RecordMirror;
+struct RecordSummary;
+
 // What every operation works on: the database file, where its notes go, and the test seam.
 struct StoreContext
 {
@@ -27,6 +30,10 @@ struct StoreContext
     // Decides how long a wait for another PC goes on (the windows: until the lock comes or the clerk presses
     // "Anuluj"); an operation whose wait was cancelled does nothing and says nothing more.
     LockWait* wait = nullptr;
+    // The open register's copy of the applications in memory: the operations that can answer from it catch it up
+    // with the file under their lock and read only what changed (see record_mirror.h). Without one they walk the
+    // file.
+    RecordMirror* mirror = nullptr;
 };
 
 struct RecordKey
@@ -100,6 +107,10 @@ Walked readAllIndexed(const StoreContext& ctx, const IndexedRecordHandler& handl
 // The records that match every criterion given.
 Walked searchRecordsIndexed(const StoreContext& ctx, const SearchCriteria& criteria,
                             const IndexedRecordHandler& handle);
+// The same two with what the list shows of each record, from the copy in memory when the store has one.
+using SummaryHandler = std::function<void(std::uint64_t index, const RecordSummary&)>;
+Walked listSummaries(const StoreContext& ctx, const SummaryHandler& handle);
+Walked searchSummaries(const StoreContext& ctx, const SearchCriteria& criteria, const SummaryHandler& handle);
 
 // The record that a list row shows: the one at hint when it still holds key, otherwise the last record with key
 // (as a walk of the file finds it). The caller passes as hint the position of the last row with that key, so both ways
@@ -119,6 +130,18 @@ AddResult addRecord(const StoreContext& ctx, DatabaseHeader& header, const Reque
 ChangeOutcome changeRecord(const StoreContext& ctx, const RecordKey& key, const RequestRecord& opened,
                            std::string_view numberText, const RecordValues& newValues,
                            const std::function<void()>& onFailure);
+
+// What another PC changed since the store's copy in memory last looked, found under the shared lock from the file's
+// state and the change log. looked: the file could be opened and locked; changed: the copy caught up with a change
+// (never said of a file that cannot be read whole: the operations say that when the clerk works with it).
+struct Followed
+{
+    bool looked = false;
+    bool changed = false;
+    // The header's last number, empty when it could not be read.
+    std::string lastNumber;
+};
+Followed followChanges(const StoreContext& ctx);
 
 // The header's last number as the file holds it now, under the shared lock; nothing when it cannot be read.
 std::optional<std::string> readLastNumber(const StoreContext& ctx);

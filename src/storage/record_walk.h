@@ -89,7 +89,8 @@ struct ScrambledKey
     {
     }
 
-    bool matches(const RequestRecord& record) const
+    // Of a record or of its summary in memory.
+    template <typename Stored> bool matches(const Stored& record) const
     {
         return storedEquals(record.firstName, firstName) && storedEquals(record.lastName, lastName) &&
                storedEquals(record.birthDate, birthDate) && storedEquals(record.school, school);

@@ -158,7 +158,10 @@ TEST(ListPage, ClicksKeysAndDoubleClicksRaiseTheirEvents)
     EXPECT_EQ(QString::fromStdString(key.birthDate), current[2]);
     EXPECT_EQ(QString::fromStdString(key.school), current[3]);
 
+    // Filled again, the list keeps the same application current.
+    ASSERT_GE(view->currentRow(), 0);
+    const platform::ReportRow before = page.model()->row(view->currentRow());
     page.refillList();
-    EXPECT_EQ(view->currentRow(), -1);
-    EXPECT_FALSE(view->selectionModel()->hasSelection());
+    ASSERT_GE(view->currentRow(), 0);
+    EXPECT_EQ(page.model()->row(view->currentRow()), before);
 }

@@ -220,6 +220,8 @@ TEST_F(PartialReadTest, AListFilledFromPartOfTheFileIsNeitherPrintedNorExported)
     baza::FaultPlan plan{chunkStep};
     w.registerWindow->setFaultPlan(&plan);
     w.dialogs.clear();
+    // Another program wrote the file: the list has to read it whole again.
+    touchFile(databasePath());
     list().refillList();
     EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{{"warning", "Blad zapisu/odczytu ! "}}));
     EXPECT_LT(list().rowCount(), 2100);

@@ -238,3 +238,50 @@ TEST_F(SeveralPcsWindows, AReadOnlyDatabaseSaysSoInTheCaptionAndRefusesSavesAtOn
     EXPECT_TRUE(readBytes(databasePath()) == before);
     EXPECT_FALSE(fileExists(a.w.state.schoolListPath()));
 }
+
+// B saves nothing: its list, count, last number and school boxes follow what A saved, at once with F5 on the list
+// and by themselves a few seconds later while nobody types, and the application B had selected stays selected.
+TEST_F(SeveralPcsWindows, TheSecondPcFollowsTheFirstWithoutSavingAnything)
+{
+    RecordingNotices notices;
+    ASSERT_TRUE(baza::saveSchools(a.w.state.schoolListPath(), {"SP 1"}, notices));
+    writeDatabase(databasePath(), "",
+                  {fullRecord("ANNA", "NOWAK", "2015-01-01", "SP 1", "1"),
+                   fullRecord("ZOFIA", "ZIELIŃSKA", "2015-01-01", "SP 1", "2")},
+                  "2");
+    a.logIn();
+    b.logIn();
+    ListPage& listOnB = b.w.registerWindow->listPage();
+    b.w.registerWindow->setActivePage(RegisterWindow::ListTab);
+    activate(*b.w.registerWindow);
+    listOnB.showRow(1);
+    ASSERT_EQ(listOnB.model()->row(listOnB.currentRow())[0], "ZOFIA");
+
+    ASSERT_EQ(a.w.registerWindow->session()
+                  ->add(fullRecord("BARTEK", "BRZOZA", "2014-03-03", "SP 1", "3"), "3")
+                  .result.outcome,
+              baza::AddOutcome::Added);
+    a.addSchool("SP 2");
+    ASSERT_EQ(baza::loadSchools(a.w.state.schoolListPath(), notices).names, (std::vector<std::string>{"SP 1", "SP 2"}));
+
+    b.w.registerWindow->setActivePage(RegisterWindow::ListTab);
+    activate(*b.w.registerWindow);
+    listOnB.view()->setFocus();
+    QTest::keyClick(listOnB.view(), Qt::Key_F5);
+    EXPECT_EQ(listOnB.countLabel()->text(), "3");
+    EXPECT_EQ(listOnB.model()->row(listOnB.currentRow())[0], "ZOFIA");
+    EXPECT_EQ(b.w.registerWindow->lastNumberLabel()->text(), "3");
+    EXPECT_TRUE(b.w.registerWindow->schools().names().contains("SP 2"));
+
+    // Nobody types on B: within a few seconds its list shows A's next application by itself.
+    ASSERT_EQ(
+        a.w.registerWindow->session()->add(fullRecord("CELINA", "CIS", "2014-03-03", "SP 2", "4"), "4").result.outcome,
+        baza::AddOutcome::Added);
+    activate(*b.w.registerWindow);
+    EXPECT_EQ(listOnB.countLabel()->text(), "3");
+    QTest::qWait(6500);
+    EXPECT_EQ(listOnB.countLabel()->text(), "4");
+    EXPECT_EQ(listOnB.model()->row(listOnB.currentRow())[0], "ZOFIA");
+    EXPECT_EQ(b.w.registerWindow->lastNumberLabel()->text(), "4");
+    EXPECT_TRUE(b.w.dialogs.texts().isEmpty());
+}

@@ -122,33 +122,38 @@ TEST_F(ShowPageSaveTest, ChangedKeyRewritesTheApplicationInPlaceUnderItsNumber)
     EXPECT_FALSE(w.busyWindow->isVisible());
 }
 
-TEST_F(ShowPageSaveTest, TheRowAtTheOldPositionIsSelectedWhateverItHoldsNow)
+// The changed application is selected in the list filled again, wherever its new name puts it, also when it was
+// opened from search results: Enter then opens the same child again, never the one at the old row.
+TEST_F(ShowPageSaveTest, TheChangedApplicationStaysSelectedAlsoAfterASearch)
 {
     open(0);
     retype("Edit12", "ZENON");
     w.dialogs.answer(true);
     click("Button1");
     EXPECT_EQ(column(0), (QStringList{"EWA", "OLA", "ZENON"}));
-    EXPECT_EQ(view()->currentRow(), 0);
-    EXPECT_EQ(view()->selectionModel()->selectedRows().value(0).row(), 0);
+    EXPECT_EQ(view()->currentRow(), 2);
+    EXPECT_EQ(view()->selectionModel()->selectedRows().value(0).row(), 2);
 
-    // After a search the list can have no current row: the save goes on and selects nothing.
     open(2);
     clickSideButton(4);
     retype("Edit10", "EFG");
     click("Button10");
     ASSERT_EQ(column(0), QStringList{"EWA"});
-    ASSERT_EQ(view()->currentRow(), -1);
-    clickSideButton(5);
-    ASSERT_EQ(edit("Edit12")->text(), "ZENON");
+    doubleClickRow(0);
+    ASSERT_EQ(edit("Edit12")->text(), "EWA");
     retype("ed17", "Po wyszukaniu");
     w.dialogs.answer(true);
     click("Button1");
     EXPECT_EQ(column(0), (QStringList{"EWA", "OLA", "ZENON"}));
-    EXPECT_EQ(view()->currentRow(), -1);
-    EXPECT_FALSE(view()->selectionModel()->hasSelection());
-    EXPECT_EQ(baza::fieldText(storedRecords()[0].remarks), "Po wyszukaniu");
-    EXPECT_EQ(baza::fieldText(storedRecords()[0].firstName), "ZENON");
+    EXPECT_EQ(view()->currentRow(), 0);
+    EXPECT_EQ(view()->selectionModel()->selectedRows().value(0).row(), 0);
+    EXPECT_EQ(baza::fieldText(storedRecords()[1].remarks), "Po wyszukaniu");
+
+    // Enter on the list opens the child just changed.
+    w.dialogs.clear();
+    QTest::keyClick(view(), Qt::Key_Return);
+    EXPECT_EQ(edit("Edit12")->text(), "EWA");
+    EXPECT_EQ(edit("ed17")->text(), "Po wyszukaniu");
 }
 
 TEST_F(ShowPageSaveTest, KeyOfAnotherApplicationIsRefused)

@@ -1,6 +1,7 @@
 #include "support/temp_dir.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -46,6 +47,12 @@ void writeBytes(const std::string& path, const std::string& bytes)
 bool fileExists(const std::string& path)
 {
     return fs::exists(path);
+}
+
+void touchFile(const std::string& path)
+{
+    // An hour ahead: another time than any save of the test can have left, whatever the clock's tick.
+    fs::last_write_time(path, fs::last_write_time(path) + std::chrono::hours(1));
 }
 
 std::vector<std::string> folderEntries(const std::string& folder)

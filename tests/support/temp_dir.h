@@ -26,6 +26,8 @@ private:
 std::string readBytes(const std::string& path);
 void writeBytes(const std::string& path, const std::string& bytes);
 bool fileExists(const std::string& path);
+// Gives the file another time of last change, as a program writing it would, its bytes unchanged.
+void touchFile(const std::string& path);
 std::vector<std::string> folderEntries(const std::string& folder);
 
 } // namespace testing_support
