@@ -13,6 +13,7 @@
 class PageContext;
 class RecordForm;
 class QGroupBox;
+class QLabel;
 class QPushButton;
 
 class ShowPage : public QWidget
@@ -46,6 +47,9 @@ public:
     const EditKey& openedKey() const { return m_openedKey; }
     // An application is open and the clerk changed it without saving.
     bool hasUnsavedValues() const;
+    // "Zapisz zmiany" is enabled while an application is open and the session takes changes; otherwise a line above
+    // it says why not.
+    void showAccess();
 
 signals:
     // The page is to be shown: it is opening an application.
@@ -86,4 +90,7 @@ private:
     EditKey m_openedKey;
     QPushButton* m_print;
     QPushButton* m_pdf;
+    QLabel* m_refusal;
+    // An application is open on the page (saving and printing need one).
+    bool m_holdsApplication = false;
 };
