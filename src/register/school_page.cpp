@@ -61,7 +61,8 @@ SchoolPage::SchoolPage(PageContext& context)
     m_remove->setEnabled(false);
     m_clear = new QPushButton(QStringLiteral("Wyczyść listę"), listGroup);
     m_clear->setObjectName(QStringLiteral("Button9"));
-    m_clear->setStyleSheet(QStringLiteral("QPushButton { color: red; font-weight: bold; }"));
+    // Red while it may be pressed; disabled (a database that may only be read), it looks disabled.
+    m_clear->setStyleSheet(QStringLiteral("QPushButton { font-weight: bold; } QPushButton:enabled { color: red; }"));
 
     auto* side = new QVBoxLayout;
     side->addWidget(changeGroup);

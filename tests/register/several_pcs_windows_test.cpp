@@ -1,5 +1,7 @@
 // Two sets of windows in one process on one data folder, as two PCs of the office on one shared folder: what one
 // stores, the other keeps; what one changed, the other cannot overwrite unseen.
+#include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -213,6 +215,9 @@ TEST_F(SeveralPcsWindows, AFolderThatTakesNoNewFileRefusesChangesAtOnceAndAddsGo
     auto* line = a.get<QLabel>("ReadOnlyLine5");
     EXPECT_TRUE(line->isVisible());
     EXPECT_TRUE(line->text().startsWith(QStringLiteral("Folder bazy jest tylko do odczytu")));
+    QApplication::processEvents();
+    EXPECT_GE(line->height(), line->heightForWidth(line->width()));
+    EXPECT_LT(line->geometry().bottom(), a.get<QPushButton>("Button1")->geometry().top());
     EXPECT_FALSE(a.get<QPushButton>("Button1")->isEnabled());
     EXPECT_TRUE(a.get<QPushButton>("ButtonDrukujWniosek")->isEnabled());
     // Typed and Enter pressed: nothing is saved, nothing asked.
@@ -264,12 +269,36 @@ TEST_F(SeveralPcsWindows, AReadOnlyDatabaseSaysSoOnEveryPageThatSavesBeforeAnyth
             EXPECT_EQ(line->isVisible(), readOnly);
             if (readOnly) {
                 EXPECT_EQ(line->text(), refused);
+                // Whole, within its page, over none of the page's controls.
+                QApplication::processEvents();
+                EXPECT_TRUE(line->parentWidget()->rect().contains(line->geometry()));
+                EXPECT_GE(line->height(), line->heightForWidth(line->width()));
+                for (QWidget* other : line->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                    if (other != line && other->isVisible() && !other->objectName().endsWith("Hint")) {
+                        EXPECT_FALSE(line->geometry().intersects(other->geometry()))
+                            << other->objectName().toStdString();
+                    }
+                }
             }
             for (const char* button : p.buttons)
                 EXPECT_FALSE(readOnly && a.get<QPushButton>(button)->isEnabled()) << button;
         }
     };
     expectPages(true);
+    // The red "Wyczyść listę" looks as disabled as it is, and red again once it may be pressed.
+    const auto redPixels = [&] {
+        a.w.registerWindow->setActivePage(RegisterWindow::SchoolTab);
+        QApplication::processEvents();
+        const QImage image = a.get<QPushButton>("Button9")->grab().toImage();
+        int red = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                red += c.red() > 200 && c.green() < 90 && c.blue() < 90;
+            }
+        return red;
+    };
+    EXPECT_EQ(redPixels(), 0);
 
     // A whole application typed, Enter pressed: nothing is asked or saved.
     a.w.registerWindow->setActivePage(RegisterWindow::AddTab);
@@ -300,6 +329,7 @@ TEST_F(SeveralPcsWindows, AReadOnlyDatabaseSaysSoOnEveryPageThatSavesBeforeAnyth
     // The file takes writes again: the lines go, the buttons follow what the pages hold.
     a.w.session().setReadOnly(false, false);
     expectPages(false);
+    EXPECT_GT(redPixels(), 0);
     EXPECT_TRUE(a.get<QPushButton>("Button1")->isEnabled());
     EXPECT_TRUE(a.get<QPushButton>("Button4")->isEnabled());
     EXPECT_TRUE(a.get<QPushButton>("Button9")->isEnabled());
