@@ -50,6 +50,7 @@ AddPage::AddPage(PageContext& context)
     // Enter on a focused button presses that button.
     m_save->setAutoDefault(true);
     m_clear->setAutoDefault(true);
+    m_refusal = makeRefusalLine(QStringLiteral("ReadOnlyLine1"), m_group);
     layOut();
 
     connect(m_save, &QPushButton::clicked, this, &AddPage::save);
@@ -73,6 +74,7 @@ void AddPage::layOut()
 
     auto* groupLayout = new QVBoxLayout(m_group);
     groupLayout->addLayout(m_fields->layOut(leftColumn, rightColumn, m_lastNumber), 1);
+    groupLayout->addWidget(m_refusal);
     groupLayout->addLayout(buttons);
     groupLayout->addWidget(strip);
 
@@ -95,6 +97,12 @@ void AddPage::setReceivedDate(const QDateTime& now)
 bool AddPage::hasUnsavedValues() const
 {
     return m_fields->hasUnsavedValues();
+}
+
+void AddPage::showAccess()
+{
+    session::RegisterSession* session = m_context.session();
+    m_save->setEnabled(showRefusal(m_refusal, session ? session->mayAdd() : session::Refusal::None));
 }
 
 void AddPage::setLastNumber(const QString& number)
@@ -137,6 +145,11 @@ void AddPage::save()
         case baza::AddOutcome::NumberTaken:
             m_context.dialogs().information(
                 QStringLiteral("Numer wniosku jest nieprawidłowy, już taki istnieje! Popraw numer."));
+            // The number is what is to be put right, whichever box the save came from.
+            if (auto* number = qobject_cast<platform::EditBox*>(m_fields->control(F::Number))) {
+                number->setFocus(Qt::OtherFocusReason);
+                number->selectAll();
+            }
             break;
         default:
             // The store has said what stopped it: a record it could not read, a full, busy or read-only file.
@@ -186,5 +199,6 @@ void AddPage::focusFirstBox()
 
 void AddPage::offerSchools()
 {
-    m_fields->school()->replaceItems(m_context.schoolNames());
+    // The list as it is now (another PC may have changed it); a school chosen before stays chosen while listed.
+    m_fields->school()->offerItems(m_context.schoolNames());
 }

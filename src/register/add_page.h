@@ -28,6 +28,8 @@ public:
     void focusFirstBox();
     // The clerk typed an application and has not saved it.
     bool hasUnsavedValues() const;
+    // "Zapisz" is enabled while the session takes new applications; otherwise a line above it says why not.
+    void showAccess();
 
 protected:
     // Enter that no control took (a memo takes it for a new line) presses "Zapisz".
@@ -51,4 +53,5 @@ private:
     QLabel* m_lastNumber;
     QPushButton* m_save;
     QPushButton* m_clear;
+    QLabel* m_refusal;
 };

@@ -83,3 +83,16 @@ void bindLimitHint(platform::MemoBox* box)
             hint->hide();
     });
 }
+
+void bindSchoolSearchHint(platform::ChoiceBox* box)
+{
+    FilterHint* hint = FilterHint::of(box);
+    QObject::connect(box, &platform::ChoiceBox::searchChanged, hint, [hint](const QString& sought, bool found) {
+        if (sought.isEmpty())
+            hint->hide();
+        else if (found)
+            hint->showBesideBox(QStringLiteral("Szukane: „%1”").arg(sought));
+        else
+            hint->showBesideBox(QStringLiteral("Żadna szkoła nie zawiera „%1”").arg(sought));
+    });
+}

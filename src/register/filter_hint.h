@@ -5,6 +5,7 @@
 #include <QLabel>
 
 namespace platform {
+class ChoiceBox;
 class EditBox;
 class MemoBox;
 } // namespace platform
@@ -34,3 +35,7 @@ QString limitHint(int limit, bool lineBreaksCountTwice = false);
 // key it takes.
 void bindLimitHint(platform::EditBox* box);
 void bindLimitHint(platform::MemoBox* box);
+
+// What is typed into the school box to find a school shows under the box until the search ends, and so does a key
+// that would find no school.
+void bindSchoolSearchHint(platform::ChoiceBox* box);

@@ -1,5 +1,6 @@
 #include "register/page_context.h"
 
+#include <QLabel>
 #include <QWidget>
 
 #include "platform/dialogs.h"
@@ -142,19 +143,42 @@ bool PageContext::reportFailedChecks(RecordForm& form)
 
 bool PageContext::refused(session::Refusal refusal)
 {
+    // A guest never reaches a save: the pages that save are closed to them.
+    if (refusal == session::Refusal::None || refusal == session::Refusal::Guest)
+        return refusal != session::Refusal::None;
+    m_dialogs.warning(refusalText(refusal));
+    return true;
+}
+
+QString refusalText(session::Refusal refusal)
+{
     switch (refusal) {
     case session::Refusal::None:
     case session::Refusal::Guest:
-        // A guest never reaches a save: the pages that save are closed to them.
-        return refusal != session::Refusal::None;
+        return QString();
     case session::Refusal::ReadOnly:
-        m_dialogs.warning(storage_texts::readOnly());
-        return true;
+        return storage_texts::readOnly();
     case session::Refusal::FolderReadOnly:
-        m_dialogs.warning(
-            QStringLiteral("Folder bazy jest tylko do odczytu, więc zmiany wniosku nie można w nim zapisać "
-                           "(zmiana potrzebuje tam pliku dziennika). Nowe wnioski można dodawać."));
-        return true;
+        return QStringLiteral("Folder bazy jest tylko do odczytu, więc zmiany wniosku nie można w nim zapisać "
+                              "(zmiana potrzebuje tam pliku dziennika). Nowe wnioski można dodawać.");
     }
-    return true;
+    return QString();
+}
+
+QLabel* makeRefusalLine(const QString& name, QWidget* parent)
+{
+    auto* line = new QLabel(parent);
+    line->setObjectName(name);
+    line->setWordWrap(true);
+    line->setStyleSheet(QStringLiteral("QLabel { color: rgb(176, 0, 0); font-weight: bold; }"));
+    line->hide();
+    return line;
+}
+
+bool showRefusal(QLabel* line, session::Refusal refusal)
+{
+    const QString text = refusalText(refusal);
+    line->setText(text);
+    line->setVisible(!text.isEmpty());
+    return refusal == session::Refusal::None;
 }

@@ -15,6 +15,7 @@ struct AppState;
 class RecordForm;
 class SchoolNames;
 class FormErrorWindow;
+class QLabel;
 class BusyWindow;
 class WindowNotices;
 class LockWaitWindow;
@@ -94,3 +95,10 @@ private:
     FormErrorWindow* m_formErrors = nullptr;
     BusyWindow* m_busy = nullptr;
 };
+
+// Why the session refuses a save, in the clerk's words; empty when it does not (or the page is closed to a guest).
+QString refusalText(session::Refusal refusal);
+// The line that a page which saves shows above its save button while the session refuses its saves.
+QLabel* makeRefusalLine(const QString& name, QWidget* parent);
+// Shows on line why saves are refused, or hides it; true when saves may go on.
+bool showRefusal(QLabel* line, session::Refusal refusal);

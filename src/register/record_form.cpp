@@ -64,6 +64,9 @@ RecordForm::RecordForm(session::FieldPage page, bool numberTyped, QWidget* paren
         bindLimitHint(box);
     for (platform::MemoBox* memo : {m_applicant, m_district, m_attachments})
         bindLimitHint(memo);
+    // A school is found by any part of its name, as the clerk remembers it ("nr 3").
+    m_school->findByAnyPart();
+    bindSchoolSearchHint(m_school);
 }
 
 void RecordForm::build(session::FieldPage page, QWidget* parent)

@@ -173,6 +173,13 @@ void RegisterWindow::startSession(std::unique_ptr<session::RegisterSession> sess
     connect(&opened, &session::RegisterSession::lastNumberChanged, m_addPage, &AddPage::setLastNumber);
     connect(&opened, &session::RegisterSession::schoolsChanged, m_schoolPage, &SchoolPage::showSchools);
     connect(&opened, &session::RegisterSession::accessChanged, this, &RegisterWindow::updateCaption);
+    // A database that may only be read says so on the pages that save, before anything is typed in vain.
+    connect(&opened, &session::RegisterSession::accessChanged, m_addPage, &AddPage::showAccess);
+    connect(&opened, &session::RegisterSession::accessChanged, m_schoolPage, &SchoolPage::showAccess);
+    connect(&opened, &session::RegisterSession::accessChanged, m_showPage, &ShowPage::showAccess);
+    m_addPage->showAccess();
+    m_schoolPage->showAccess();
+    m_showPage->showAccess();
     m_schoolPage->showSchools();
     if (opened.isGuest()) {
         // The guest keeps the chosen database for searching, but gets no school list, list or labels.

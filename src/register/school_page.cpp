@@ -61,7 +61,8 @@ SchoolPage::SchoolPage(PageContext& context)
     m_remove->setEnabled(false);
     m_clear = new QPushButton(QStringLiteral("Wyczyść listę"), listGroup);
     m_clear->setObjectName(QStringLiteral("Button9"));
-    m_clear->setStyleSheet(QStringLiteral("QPushButton { color: red; font-weight: bold; }"));
+    // Red while it may be pressed; disabled (a database that may only be read), it looks disabled.
+    m_clear->setStyleSheet(QStringLiteral("QPushButton { font-weight: bold; } QPushButton:enabled { color: red; }"));
 
     auto* side = new QVBoxLayout;
     side->addWidget(changeGroup);
@@ -72,20 +73,28 @@ SchoolPage::SchoolPage(PageContext& context)
     listLayout->addWidget(m_list, 1);
     listLayout->addLayout(side);
 
+    m_refusal = makeRefusalLine(QStringLiteral("ReadOnlyLine2"), this);
+
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_refusal);
     layout->addWidget(newGroup);
     layout->addWidget(listGroup, 1);
 
     bindLimitHint(m_newName);
     bindLimitHint(m_changeName);
     connect(m_newName, &QLineEdit::textChanged, this, &SchoolPage::newNameEdited);
+    // Enter in a name box presses its button while the button may be pressed.
     connect(m_newName, &QLineEdit::returnPressed, this, [this] {
-        if (!m_newName->text().isEmpty())
+        if (m_add->isEnabled())
             addSchool();
     });
     connect(m_add, &QPushButton::clicked, this, &SchoolPage::addSchool);
     connect(m_list, &QListWidget::itemSelectionChanged, this, &SchoolPage::schoolChosen);
     connect(m_changeName, &QLineEdit::textChanged, this, &SchoolPage::changedNameEdited);
+    connect(m_changeName, &QLineEdit::returnPressed, this, [this] {
+        if (m_change->isEnabled())
+            changeSchool();
+    });
     connect(m_change, &QPushButton::clicked, this, &SchoolPage::changeSchool);
     connect(m_remove, &QPushButton::clicked, this, &SchoolPage::removeSchool);
     connect(m_clear, &QPushButton::clicked, this, &SchoolPage::clearSchools);
@@ -159,7 +168,29 @@ baza::SchoolChangeOutcome SchoolPage::applyChange(const std::function<bool(Schoo
 
 void SchoolPage::newNameEdited()
 {
-    m_add->setEnabled(!m_newName->text().isEmpty());
+    m_add->setEnabled(writable() && !m_newName->text().isEmpty());
+}
+
+bool SchoolPage::writable() const
+{
+    const session::RegisterSession* session = m_context.session();
+    return !session || session->mayChangeSchools() == session::Refusal::None;
+}
+
+void SchoolPage::showAccess()
+{
+    const session::RegisterSession* session = m_context.session();
+    showRefusal(m_refusal, session ? session->mayChangeSchools() : session::Refusal::None);
+    newNameEdited();
+    changedNameEdited();
+    // A school is chosen to be changed or removed while its change box is enabled.
+    m_remove->setEnabled(writable() && m_changeName->isEnabled());
+    m_clear->setEnabled(writable());
+}
+
+void SchoolPage::focusList()
+{
+    m_list->setFocus(Qt::OtherFocusReason);
 }
 
 void SchoolPage::addSchool()
@@ -174,7 +205,7 @@ void SchoolPage::addSchool()
         bool listed = schools().indexOf(meant) >= 0;
         if (const int same = schools().indexOfSameWhenCut(meant, keptOfName); !listed && same >= 0) {
             m_context.dialogs().information(sameWhenCut(meant, schools().names()[same], true));
-            m_add->setEnabled(!m_newName->text().isEmpty());
+            newNameEdited();
             return;
         }
         if (!listed) {
@@ -191,7 +222,7 @@ void SchoolPage::addSchool()
         }
         if (listed)
             m_context.dialogs().information(alreadyListed(name));
-        m_add->setEnabled(!m_newName->text().isEmpty());
+        newNameEdited();
     });
 }
 
@@ -206,14 +237,14 @@ void SchoolPage::schoolChosen()
         std::max<int>(session::schoolNameLength, static_cast<int>(selected.first()->text().size())));
     m_changeName->setStoredText(selected.first()->text());
     m_selectedSchool = platform::toStored(selected.first()->text());
-    m_remove->setEnabled(true);
+    m_remove->setEnabled(writable());
     m_changeName->setEnabled(true);
 }
 
 void SchoolPage::changedNameEdited()
 {
     const QString name = m_changeName->text();
-    m_change->setEnabled(!name.isEmpty() && schools().indexOf(name) < 0);
+    m_change->setEnabled(writable() && m_changeName->isEnabled() && !name.isEmpty() && schools().indexOf(name) < 0);
 }
 
 void SchoolPage::changeSchool()
@@ -253,6 +284,8 @@ void SchoolPage::changeSchool()
             const QSignalBlocker quiet(m_list);
             m_list->clearSelection();
         }
+        // Before the box and the buttons are disabled, which would hand the keyboard on down the page.
+        focusList();
         m_change->setEnabled(false);
         if (outcome == baza::SchoolChangeOutcome::NotApplied) {
             m_context.dialogs().information(taken ? alreadyListed(name) : goneElsewhere);
@@ -299,8 +332,10 @@ void SchoolPage::removeSchool()
         }
         if (outcome == baza::SchoolChangeOutcome::NotApplied && gone)
             m_context.dialogs().information(goneElsewhere);
-        if (outcome == baza::SchoolChangeOutcome::Saved || outcome == baza::SchoolChangeOutcome::NotApplied)
+        if (outcome == baza::SchoolChangeOutcome::Saved || outcome == baza::SchoolChangeOutcome::NotApplied) {
+            focusList();
             forgetSelection();
+        }
     });
 }
 

@@ -10,6 +10,7 @@
 
 class PageContext;
 class SchoolNames;
+class QLabel;
 class QListWidget;
 class QPushButton;
 
@@ -25,6 +26,9 @@ public:
     // Shows the list's names; the selected name stays selected.
     void showSchools();
     const std::string& selectedSchool() const { return m_selectedSchool; }
+    // The buttons that change the list are enabled while the session takes changes of it; otherwise a line says
+    // why not.
+    void showAccess();
 
 protected:
     // A list that could not be read at login is read when the page is shown.
@@ -44,6 +48,10 @@ private:
     baza::SchoolChangeOutcome applyChange(const std::function<bool(SchoolNames&)>& change);
     // The selected school is no longer being changed or removed.
     void forgetSelection();
+    // Whether the session takes changes of the list (before a login the page refuses them as it saves).
+    bool writable() const;
+    // After a change of the list the keyboard goes back to the list, never on to "Wyczyść listę".
+    void focusList();
 
     PageContext& m_context;
     SchoolNames& schools() { return m_context.schools(); }
@@ -56,4 +64,5 @@ private:
     QPushButton* m_change;
     QPushButton* m_remove;
     QPushButton* m_clear;
+    QLabel* m_refusal;
 };

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -27,8 +28,9 @@
 namespace {
 
 using F = baza::Field;
-const QList<F> leftColumn = {F::FirstName, F::LastName,    F::Applicant,   F::BirthDate,
-                             F::School,    F::SchoolClass, F::ReceivedDate};
+// The add page's order, so that a clerk who knows one page knows the other.
+const QList<F> leftColumn = {F::FirstName, F::LastName,     F::Applicant,  F::BirthDate,
+                             F::School,    F::ReceivedDate, F::SchoolClass};
 const QList<F> rightColumn = {F::Decision, F::ExamReason,  F::Number, F::Status,
                               F::District, F::Attachments, F::Remarks};
 
@@ -60,6 +62,7 @@ ShowPage::ShowPage(PageContext& context)
     m_pdf->setObjectName(QStringLiteral("ButtonPdfWniosku"));
     for (QPushButton* button : {m_print, m_pdf})
         button->setAutoDefault(false);
+    m_refusal = makeRefusalLine(QStringLiteral("ReadOnlyLine5"), m_group);
     setOpened(false);
     layOut();
 
@@ -87,6 +90,7 @@ void ShowPage::layOut()
     auto* groupLayout = new QVBoxLayout(m_group);
     groupLayout->setContentsMargins(6, 6, 6, 6);
     groupLayout->addLayout(m_fields->layOut(leftColumn, rightColumn), 1);
+    groupLayout->addWidget(m_refusal);
     groupLayout->addLayout(buttons);
 
     auto* layout = new QVBoxLayout(this);
@@ -109,7 +113,7 @@ void ShowPage::setReceivedDate(const QDateTime& now)
 bool ShowPage::hasUnsavedValues() const
 {
     // A page that holds no application has nothing to be saved.
-    return m_save->isEnabled() && m_fields->hasUnsavedValues();
+    return m_holdsApplication && m_fields->hasUnsavedValues();
 }
 
 QDate ShowPage::today() const
@@ -276,8 +280,17 @@ bool ShowPage::reportUnsaved(baza::ChangeOutcome outcome)
 
 void ShowPage::setOpened(bool opened)
 {
-    for (QPushButton* button : {m_save, m_print, m_pdf})
+    m_holdsApplication = opened;
+    for (QPushButton* button : {m_print, m_pdf})
         button->setEnabled(opened);
+    showAccess();
+}
+
+void ShowPage::showAccess()
+{
+    session::RegisterSession* session = m_context.session();
+    const bool mayChange = showRefusal(m_refusal, session ? session->mayChange() : session::Refusal::None);
+    m_save->setEnabled(m_holdsApplication && mayChange);
 }
 
 void ShowPage::printClick()

@@ -14,6 +14,7 @@
 class PageContext;
 class RecordForm;
 class QGroupBox;
+class QLabel;
 class QPushButton;
 
 class ShowPage : public QWidget
@@ -47,6 +48,9 @@ public:
     const EditKey& openedKey() const { return m_openedKey; }
     // An application is open and the clerk changed it without saving.
     bool hasUnsavedValues() const;
+    // "Zapisz zmiany" is enabled while an application is open and the session takes changes; otherwise a line above
+    // it says why not.
+    void showAccess();
 
 signals:
     // The page is to be shown: it is opening an application.
@@ -87,4 +91,7 @@ private:
     EditKey m_openedKey;
     QPushButton* m_print;
     QPushButton* m_pdf;
+    QLabel* m_refusal;
+    // An application is open on the page (saving and printing need one).
+    bool m_holdsApplication = false;
 };

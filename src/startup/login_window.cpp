@@ -19,6 +19,7 @@
 #include "platform/text_codec.h"
 #include "register/add_page.h"
 #include "register/busy_guard.h"
+#include "register/filter_hint.h"
 #include "register/register_window.h"
 #include "session/daily_copy.h"
 #include "session/register_session.h"
@@ -111,10 +112,13 @@ LoginWindow::LoginWindow(AppState& state, platform::Dialogs& dialogs, RegisterWi
 
     m_databases = new platform::ChoiceBox(QStringLiteral("ComboBox1"), this);
     m_databases->setMinimumWidth(90);
-    m_password = new platform::EditBox(QStringLiteral("Edit1"), 10, false, this);
-    m_password->setEchoMode(QLineEdit::Password);
-    m_password->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
-    m_password->setFixedWidth(90);
+    auto* password = new platform::EditBox(QStringLiteral("Edit1"), 10, false, this);
+    password->setEchoMode(QLineEdit::Password);
+    password->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+    password->setFixedWidth(90);
+    // A password is never cut without a word: a key that does not fit shows the limit under the box.
+    bindLimitHint(password);
+    m_password = password;
     m_login = button(QStringLiteral("Button1"), QStringLiteral("Zaloguj"), this);
     m_login->setDefault(true);
     m_close = button(QStringLiteral("Button3"), QStringLiteral("Zamknij"), this);

@@ -13,6 +13,7 @@
 #include "platform/dialogs.h"
 #include "platform/error_report.h"
 #include "platform/text_codec.h"
+#include "register/filter_hint.h"
 #include "register/register_window.h"
 #include "session/app_state.h"
 #include "startup/login_window.h"
@@ -25,6 +26,8 @@ platform::EditBox* passwordBox(const QString& name, QWidget* parent)
     auto* box = new platform::EditBox(name, 10, false, parent);
     box->setEchoMode(QLineEdit::Password);
     box->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+    // A password is never cut without a word: a key that does not fit shows the limit under the box.
+    bindLimitHint(box);
     return box;
 }
 

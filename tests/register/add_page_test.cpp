@@ -1,8 +1,12 @@
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QGroupBox>
+#include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "register/add_page_fixture.h"
+#include "support/typing.h"
 
 using namespace testing_support;
 
@@ -179,35 +183,125 @@ TEST_F(AddPageTest, DateBoundsPassOnTheBoundAndFailADayBefore)
     }
 }
 
-TEST_F(AddPageTest, SchoolBoxOffersTheCurrentListAndLosesItsChoiceOnReentry)
+// Back past the school box to put a date right: the school stays chosen, from the list as it is now.
+TEST_F(AddPageTest, SchoolBoxOffersTheCurrentListAndKeepsItsChoiceOnReentry)
 {
     useDatabase({});
-    Entry entry;
-    entry.school.clear();
-    fill(entry);
+    fill(Entry{});
     QComboBox* school = combo("ComboBox1");
-    QTest::mouseClick(edit("Edit2"), Qt::LeftButton);
-    QTest::keyClick(edit("Edit2"), Qt::Key_Tab);
-    QTest::keyClick(memo("Memo1"), Qt::Key_Tab);
+    ASSERT_EQ(school->currentText(), "SP 1");
+
+    // Another PC added a school meanwhile: it is offered on the way back, and "SP 1" stays chosen.
+    w.registerWindow->schools().setNames({"SP 1", "SP 2", "ZSO"});
+    QTest::mouseClick(edit("Edit3"), Qt::LeftButton);
+    QTest::keyClick(edit("Edit3"), Qt::Key_Tab, Qt::ShiftModifier);
+    QTest::keyClick(picker("DateTimePicker2"), Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), school);
+    EXPECT_EQ(school->currentText(), "SP 1");
+    EXPECT_EQ(static_cast<platform::ChoiceBox*>(school)->items(), (QStringList{"SP 1", "SP 2", "ZSO"}));
+    QTest::keyClick(school, Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), picker("DateTimePicker1"));
+    typeDate("DateTimePicker1", QDate(2001, 2, 3));
     QTest::keyClick(picker("DateTimePicker1"), Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), school);
-    EXPECT_EQ(static_cast<platform::ChoiceBox*>(school)->items(), (QStringList{"SP 1", "SP 2"}));
-    QTest::keyClick(school, Qt::Key_Down);
-    EXPECT_EQ(school->currentText(), "SP 1");
     QTest::keyClick(school, Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), picker("DateTimePicker2"));
+    EXPECT_EQ(school->currentText(), "SP 1");
+    pressSave();
+    EXPECT_FALSE(w.formErrors->isVisible());
+    EXPECT_EQ(w.dialogs.texts(), QStringList{QStringLiteral("Wniosek został dodany do bazy !!!")});
+    ASSERT_EQ(storedValues().size(), 1u);
+    EXPECT_EQ(storedValues()[0].school, "SP 1");
+    EXPECT_EQ(storedValues()[0].birthDate, "2001-02-03");
 
-    // A school added meanwhile is offered on the way back, and nothing is chosen any more.
-    w.registerWindow->schools().setNames({"SP 1", "SP 2", "ZSO"});
+    // A school removed on another PC is chosen no more when the box is entered again.
+    Entry next;
+    next.school = "ZSO";
+    next.number = "58";
+    fill(next);
+    w.registerWindow->schools().setNames({"SP 1", "SP 2"});
+    QTest::mouseClick(edit("Edit3"), Qt::LeftButton);
+    QTest::keyClick(edit("Edit3"), Qt::Key_Tab, Qt::ShiftModifier);
     QTest::keyClick(picker("DateTimePicker2"), Qt::Key_Tab, Qt::ShiftModifier);
     ASSERT_EQ(QApplication::focusWidget(), school);
     EXPECT_EQ(school->currentIndex(), -1);
     EXPECT_EQ(school->currentText(), "");
-    EXPECT_EQ(static_cast<platform::ChoiceBox*>(school)->items(), (QStringList{"SP 1", "SP 2", "ZSO"}));
-
+    EXPECT_EQ(static_cast<platform::ChoiceBox*>(school)->items(), (QStringList{"SP 1", "SP 2"}));
     pressSave();
     EXPECT_EQ(w.formErrors->lines(), QStringList{schoolLine});
-    EXPECT_TRUE(storedNumbers().empty());
+    EXPECT_EQ(storedValues().size(), 1u);
+}
+
+// Typed letters find a school by any part of its name, whatever the letter case and the Polish letters; a space is
+// part of what is sought and never opens the list.
+TEST_F(AddPageTest, TypingInTheSchoolBoxFindsASchoolByAnyPartOfItsName)
+{
+    w.registerWindow->schools().setNames(
+        {"Gimnazjum nr 2", QStringLiteral("ŁÓDŹ SP 5"), "SP nr 3", "SP nr 30", QStringLiteral("SP w Żninie")});
+    QComboBox* school = combo("ComboBox1");
+    auto* hint = w.registerWindow->findChild<QLabel*>(QStringLiteral("ComboBox1Hint"));
+    ASSERT_NE(hint, nullptr);
+    const struct
+    {
+        const char* what;
+        QString typed;
+        std::vector<Qt::Key> then;
+        QString chosen;
+        QString hint; // empty: no hint shown
+    } cases[] = {
+        {"a part with a space", "nr 3", {}, "SP nr 3", QStringLiteral("Szukane: „nr 3”")},
+        {"without Polish letters, another case",
+         "lodz",
+         {},
+         QStringLiteral("ŁÓDŹ SP 5"),
+         QStringLiteral("Szukane: „lodz”")},
+        {"Polish letters in another case",
+         QStringLiteral("żNIN"),
+         {},
+         QStringLiteral("SP w Żninie"),
+         QStringLiteral("Szukane: „żNIN”")},
+        {"Down goes to the next school found", "nr 3", {Qt::Key_Down}, "SP nr 30", QStringLiteral("Szukane: „nr 3”")},
+        {"Up goes back", "nr 3", {Qt::Key_Down, Qt::Key_Up}, "SP nr 3", QStringLiteral("Szukane: „nr 3”")},
+        {"a letter that finds nothing is not taken",
+         "nr 39",
+         {},
+         "SP nr 3",
+         QStringLiteral("Żadna szkoła nie zawiera „nr 39”")},
+        {"Backspace takes a letter back", "nr 30", {Qt::Key_Backspace}, "SP nr 3", QStringLiteral("Szukane: „nr 3”")},
+        {"Escape returns to the choice before", "gim", {Qt::Key_Escape}, "", ""},
+        {"Enter ends the search on the school found", "gim", {Qt::Key_Return}, "Gimnazjum nr 2", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        click("Button5");
+        picker("DateTimePicker1")->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(picker("DateTimePicker1"), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), school);
+        typeText(school, c.typed);
+        for (const Qt::Key key : c.then)
+            QTest::keyClick(school, key);
+        EXPECT_EQ(school->currentText(), c.chosen);
+        EXPECT_FALSE(school->view()->isVisible());
+        EXPECT_EQ(hint->isVisible(), !c.hint.isEmpty());
+        if (!c.hint.isEmpty()) {
+            EXPECT_EQ(hint->text(), c.hint);
+        }
+        // Neither Enter nor anything else typed in the box saved the page.
+        EXPECT_FALSE(w.formErrors->isVisible());
+        // Leaving the box keeps what was found.
+        QTest::keyClick(school, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), picker("DateTimePicker2"));
+        EXPECT_EQ(school->currentText(), c.chosen);
+        EXPECT_FALSE(hint->isVisible());
+    }
+    // Enter with nothing sought is the page's Enter: it saves.
+    picker("DateTimePicker1")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(picker("DateTimePicker1"), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), school);
+    QTest::keyClick(school, Qt::Key_Return);
+    EXPECT_TRUE(w.formErrors->isVisible());
+    EXPECT_FALSE(w.formErrors->lines().contains(schoolLine));
+    EXPECT_TRUE(w.dialogs.boxes.empty());
 }
 
 TEST_F(AddPageTest, ClearEmptiesTheFieldsResetsTheDatesAndKeepsTheLastNumber)

@@ -64,6 +64,33 @@ TEST_F(AddPageTest, AfterClearingAndAfterASaveTheFirstNameHasTheFocus)
     EXPECT_EQ(edit("Edit1")->text(), "OLA");
 }
 
+// "Popraw numer": whichever box Enter saved from, the keyboard goes to the number, selected to be typed over.
+TEST_F(AddPageTest, AfterATakenNumberTheNumberBoxHasTheKeyboard)
+{
+    useDatabase({makeRecord("ADAM", "NOWAK", "2001-01-01", "SP 2", "57")}, "57");
+    for (const char* from : {"Edit6", "Edit1", "Edit4"}) {
+        SCOPED_TRACE(from);
+        Entry entry;
+        entry.number = "57";
+        fill(entry);
+        w.dialogs.clear();
+        edit(from)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(edit(from), Qt::Key_Return);
+        ASSERT_EQ(w.dialogs.texts(),
+                  QStringList{QStringLiteral("Numer wniosku jest nieprawidłowy, już taki istnieje! Popraw numer.")});
+        EXPECT_EQ(w.registerWindow->focusWidget(), edit("Edit5"));
+        EXPECT_EQ(edit("Edit5")->selectedText(), "57");
+    }
+    // The number typed over, Enter saves the application.
+    w.dialogs.clear();
+    QTest::keyClicks(edit("Edit5"), "58");
+    QTest::keyClick(edit("Edit5"), Qt::Key_Return);
+    EXPECT_EQ(w.dialogs.texts(), QStringList{QStringLiteral("Wniosek został dodany do bazy !!!")});
+    ASSERT_EQ(storedValues().size(), 2u);
+    EXPECT_EQ(storedValues()[1].firstName, "JAN");
+    EXPECT_EQ(baza::fieldText(storedRecords()[1].number), "58");
+}
+
 namespace {
 
 using ListEnterTest = RecordPagesTest;

@@ -49,10 +49,12 @@ TEST(SchoolChoice, SurvivesPageChanges)
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(RegisterWindow::AddTab).center());
     EXPECT_EQ(addSchool->currentText(), "SP 1");
 
-    // Entering the box again, as the user does, still starts from a fresh list with nothing chosen.
+    // Entering the box again, as the user does, offers the list as it is now and keeps the school chosen on it.
+    form.schools().setNames({"SP 0", "SP 1", "SP 2"});
     addSchool->clearFocus();
     addSchool->setFocus(Qt::BacktabFocusReason);
-    EXPECT_EQ(addSchool->currentIndex(), -1);
+    EXPECT_EQ(static_cast<platform::ChoiceBox*>(addSchool)->items(), (QStringList{"SP 0", "SP 1", "SP 2"}));
+    EXPECT_EQ(addSchool->currentText(), "SP 1");
 }
 
 TEST(ListKeys, MakingARowCurrentDoesNotScrollAndDeleteTypesNothing)

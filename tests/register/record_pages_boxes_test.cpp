@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <algorithm>
 
 #include "register/record_pages_fixture.h"
 #include "support/typing.h"
@@ -85,4 +86,60 @@ TEST_F(RecordPagesTest, ControlsOfBothPagesFitWithoutOverlapping)
             }
         }
     }
+}
+
+// The show/change page stands and walks in the add page's order, so a clerk who knows one page knows the other; each
+// box keeps its name.
+TEST_F(RecordPagesTest, TheShowPageHasTheAddPagesOrderOfFields)
+{
+    openDatabase({fullRecord("ANNA", "NOWAK", "2015-01-01", "SP 1", "1")});
+    // Each field's box on the add page and on the show/change page.
+    const std::vector<std::pair<QString, QString>> boxes = {
+        {"Edit1", "Edit12"},        {"Edit2", "Edit13"},
+        {"Memo1", "me1"},           {"DateTimePicker1", "DateTimePicker3"},
+        {"ComboBox1", "ComboBox5"}, {"DateTimePicker2", "DateTimePicker5"},
+        {"Edit3", "Edit14"},        {"Edit4", "ed18"},
+        {"Edit15", "Edit17"},       {"Edit5", "Edit16"},
+        {"ComboBox2", "ComboBox6"}, {"Memo2", "me2"},
+        {"Memo3", "me3"},           {"Edit6", "ed17"}};
+    const auto showName = [&](const QString& addName) {
+        const auto found = std::find_if(boxes.begin(), boxes.end(), [&](const auto& b) { return b.first == addName; });
+        return found == boxes.end() ? QStringLiteral("(not a field: ") + addName + ")" : found->second;
+    };
+    // The boxes of a page by column, top to bottom, and as Tab walks them from the first one.
+    const auto placed = [&](RegisterWindow::Page page, bool addPage) {
+        w.registerWindow->setActivePage(page);
+        activate();
+        QApplication::processEvents();
+        std::vector<std::pair<std::pair<bool, int>, QString>> at;
+        QWidget* group = control<QWidget>(addPage ? "GroupBox1" : "GroupBox5");
+        for (const auto& [add, show] : boxes) {
+            QWidget* box = control<QWidget>((addPage ? add : show).toLatin1().constData());
+            const QPoint corner = box->mapTo(group, QPoint(0, 0));
+            at.push_back({{corner.x() > group->width() / 2, corner.y()}, addPage ? showName(add) : show});
+        }
+        std::sort(at.begin(), at.end());
+        QStringList names;
+        for (const auto& entry : at)
+            names.append(entry.second);
+        return names;
+    };
+    const auto walked = [&](RegisterWindow::Page page, const char* first, bool addPage) {
+        w.registerWindow->setActivePage(page);
+        activate();
+        QTest::mouseClick(edit(first), Qt::LeftButton);
+        QStringList names;
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            const QString name = QApplication::focusWidget()->objectName();
+            names.append(addPage ? showName(name) : name);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        return names;
+    };
+    const QStringList shownOrder = placed(RegisterWindow::ShowTab, false);
+    EXPECT_EQ(shownOrder, placed(RegisterWindow::AddTab, true));
+    EXPECT_LT(shownOrder.indexOf("DateTimePicker5"), shownOrder.indexOf("Edit14"));
+    const QStringList tabOrder = walked(RegisterWindow::ShowTab, "Edit12", false);
+    EXPECT_EQ(tabOrder, walked(RegisterWindow::AddTab, "Edit1", true));
+    EXPECT_EQ(tabOrder.indexOf("DateTimePicker5") + 1, tabOrder.indexOf("Edit14"));
 }

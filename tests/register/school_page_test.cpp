@@ -14,6 +14,7 @@
 #include "storage/school_list.h"
 #include "support/recording_notices.h"
 #include "support/typing.h"
+#include "support/window_driving.h"
 #include "support/db_fixture.h"
 #include "support/windows_fixture.h"
 
@@ -183,6 +184,71 @@ TEST_F(SchoolPageTest, SelectingAndChangingAName)
     EXPECT_FALSE(remove->isEnabled());
     EXPECT_FALSE(changeName->isEnabled());
     EXPECT_EQ(changeName->text(), "Delta");
+}
+
+// Enter in the change box renames as "Zmień" does. However the rename or a removal was asked for, the keyboard goes
+// back to the list afterwards, never on to the red "Wyczyść listę".
+TEST_F(SchoolPageTest, EnterInTheChangeBoxRenamesAndTheKeyboardGoesBackToTheList)
+{
+    loggedInWith({"Alfa", "Beta", "Gamma"});
+    activate(*w.registerWindow);
+    enum How { EnterInTheBox, SpaceOnTheButton, ClickOnTheButton };
+    const struct
+    {
+        const char* what;
+        How how;
+        const char* from;
+        const char* to;
+    } cases[] = {
+        {"Enter in the box", EnterInTheBox, "Beta", "Delta"},
+        {"Space on the button reached by Tab", SpaceOnTheButton, "Delta", "Epsilon"},
+        {"a click on the button", ClickOnTheButton, "Epsilon", "Zeta"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        select(c.from);
+        QTest::mouseClick(changeName, Qt::LeftButton);
+        changeName->selectAll();
+        typeText(changeName, c.to);
+        w.dialogs.clear();
+        w.dialogs.answer(true);
+        switch (c.how) {
+        case EnterInTheBox:
+            QTest::keyClick(changeName, Qt::Key_Return);
+            break;
+        case SpaceOnTheButton:
+            QTest::keyClick(changeName, Qt::Key_Tab);
+            ASSERT_EQ(w.registerWindow->focusWidget(), change);
+            QTest::keyClick(change, Qt::Key_Space);
+            break;
+        case ClickOnTheButton:
+            QTest::mouseClick(change, Qt::LeftButton);
+            break;
+        }
+        ASSERT_EQ(w.dialogs.boxes.size(), 1u);
+        EXPECT_EQ(w.dialogs.boxes[0].kind, "question");
+        EXPECT_TRUE(w.registerWindow->schools().names().contains(c.to));
+        EXPECT_FALSE(w.registerWindow->schools().names().contains(c.from));
+        EXPECT_TRUE(fileNames().contains(c.to));
+        EXPECT_EQ(w.registerWindow->focusWidget(), list);
+    }
+    // Enter on a name that is listed already asks nothing and renames nothing.
+    select("Alfa");
+    QTest::mouseClick(changeName, Qt::LeftButton);
+    changeName->selectAll();
+    typeText(changeName, "gamma");
+    w.dialogs.clear();
+    QTest::keyClick(changeName, Qt::Key_Return);
+    EXPECT_TRUE(w.dialogs.boxes.empty());
+    EXPECT_EQ(fileNames(), (QStringList{"Alfa", "Gamma", "Zeta"}));
+
+    // A removal by the keyboard.
+    select("Alfa");
+    remove->setFocus(Qt::TabFocusReason);
+    w.dialogs.answer(true);
+    QTest::keyClick(remove, Qt::Key_Space);
+    EXPECT_EQ(fileNames(), (QStringList{"Gamma", "Zeta"}));
+    EXPECT_EQ(w.registerWindow->focusWidget(), list);
 }
 
 TEST_F(SchoolPageTest, RemovingAndEmptying)

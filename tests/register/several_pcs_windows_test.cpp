@@ -1,5 +1,7 @@
 // Two sets of windows in one process on one data folder, as two PCs of the office on one shared folder: what one
 // stores, the other keeps; what one changed, the other cannot overwrite unseen.
+#include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -194,7 +196,8 @@ TEST_F(SeveralPcsWindows, TheLastNumberLabelShowsNumbersGivenOnTheOtherPc)
 }
 
 // A folder that takes no new file (the database file itself writable): no journal can be made there, so the login
-// says that changes cannot be saved and a change is refused at once, before anything is typed in vain; adds go on.
+// says that changes cannot be saved, and the change page says so and keeps "Zapisz zmiany" disabled before anything
+// is typed in vain; adds go on.
 TEST_F(SeveralPcsWindows, AFolderThatTakesNoNewFileRefusesChangesAtOnceAndAddsGoOn)
 {
     writeDatabase(databasePath(), "", {fullRecord("ANNA", "NOWAK", "2015-01-01", "SP 1", "1")});
@@ -208,35 +211,133 @@ TEST_F(SeveralPcsWindows, AFolderThatTakesNoNewFileRefusesChangesAtOnceAndAddsGo
                   QStringLiteral(" (zmian wniosków nie można zapisać: folder bazy jest tylko do odczytu)"));
     const std::string before = readBytes(databasePath());
     a.open(0);
-    a.changeAndSave("ed17", "UWAGI");
-    ASSERT_EQ(a.w.dialogs.boxes.size(), 1u);
-    EXPECT_EQ(a.w.dialogs.boxes[0].kind, "warning");
-    EXPECT_TRUE(a.w.dialogs.boxes[0].text.startsWith(QStringLiteral("Folder bazy jest tylko do odczytu")));
+    ASSERT_EQ(a.get<QLineEdit>("Edit12")->text(), "ANNA");
+    auto* line = a.get<QLabel>("ReadOnlyLine5");
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_TRUE(line->text().startsWith(QStringLiteral("Folder bazy jest tylko do odczytu")));
+    QApplication::processEvents();
+    EXPECT_GE(line->height(), line->heightForWidth(line->width()));
+    EXPECT_LT(line->geometry().bottom(), a.get<QPushButton>("Button1")->geometry().top());
+    EXPECT_FALSE(a.get<QPushButton>("Button1")->isEnabled());
+    EXPECT_TRUE(a.get<QPushButton>("ButtonDrukujWniosek")->isEnabled());
+    // Typed and Enter pressed: nothing is saved, nothing asked.
+    activate(*a.w.registerWindow);
+    retype(a.get<QLineEdit>("ed17"), "UWAGI");
+    QTest::keyClick(a.get<QLineEdit>("ed17"), Qt::Key_Return);
+    EXPECT_TRUE(a.w.dialogs.boxes.empty());
     EXPECT_TRUE(readBytes(databasePath()) == before);
     EXPECT_EQ(a.get<QLineEdit>("ed17")->text(), "UWAGI");
+    // Adds and the school list go on.
+    a.w.registerWindow->setActivePage(RegisterWindow::AddTab);
+    EXPECT_TRUE(a.get<QPushButton>("Button4")->isEnabled());
+    EXPECT_FALSE(a.get<QLabel>("ReadOnlyLine1")->isVisible());
+    a.addSchool("SP 9");
+    EXPECT_FALSE(a.get<QLabel>("ReadOnlyLine2")->isVisible());
+    EXPECT_EQ(a.shownSchools(), (QStringList{"SP 1", "SP 9"}));
 }
 
-TEST_F(SeveralPcsWindows, AReadOnlyDatabaseSaysSoInTheCaptionAndRefusesSavesAtOnce)
+// A database that this user may not write says so on each page that saves, one line above its disabled save
+// buttons, before anything is typed; the pages follow the file when it takes writes again.
+TEST_F(SeveralPcsWindows, AReadOnlyDatabaseSaysSoOnEveryPageThatSavesBeforeAnythingIsTyped)
 {
     writeDatabase(databasePath(), "", {fullRecord("ANNA", "NOWAK", "2015-01-01", "SP 1", "1")});
+    RecordingNotices notices;
+    ASSERT_TRUE(baza::saveSchools(a.w.state.schoolListPath(), {"SP 1"}, notices));
     a.logIn();
     // What a login finds for a file that this user may not write.
     a.w.session().setReadOnly(true, false);
     EXPECT_EQ(a.w.registerWindow->windowTitle(),
               QStringLiteral("Korvel  v") + projectVersion() + " (tylko do odczytu)");
     const std::string before = readBytes(databasePath());
+    const std::string schoolsBefore = readBytes(a.w.state.schoolListPath());
+    const QString refused = storage_texts::readOnly();
+    const struct
+    {
+        RegisterWindow::Page page;
+        const char* line;
+        std::vector<const char*> buttons;
+    } pages[] = {
+        {RegisterWindow::AddTab, "ReadOnlyLine1", {"Button4"}},
+        {RegisterWindow::SchoolTab, "ReadOnlyLine2", {"BitBtn1", "Button7", "Button8", "Button9"}},
+        {RegisterWindow::ShowTab, "ReadOnlyLine5", {"Button1"}},
+    };
+    const auto expectPages = [&](bool readOnly) {
+        for (const auto& p : pages) {
+            SCOPED_TRACE(p.line);
+            a.w.registerWindow->setActivePage(p.page);
+            auto* line = a.get<QLabel>(p.line);
+            EXPECT_EQ(line->isVisible(), readOnly);
+            if (readOnly) {
+                EXPECT_EQ(line->text(), refused);
+                // Whole, within its page, over none of the page's controls.
+                QApplication::processEvents();
+                EXPECT_TRUE(line->parentWidget()->rect().contains(line->geometry()));
+                EXPECT_GE(line->height(), line->heightForWidth(line->width()));
+                for (QWidget* other : line->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                    if (other != line && other->isVisible() && !other->objectName().endsWith("Hint")) {
+                        EXPECT_FALSE(line->geometry().intersects(other->geometry()))
+                            << other->objectName().toStdString();
+                    }
+                }
+            }
+            for (const char* button : p.buttons)
+                EXPECT_FALSE(readOnly && a.get<QPushButton>(button)->isEnabled()) << button;
+        }
+    };
+    expectPages(true);
+    // The red "Wyczyść listę" looks as disabled as it is, and red again once it may be pressed.
+    const auto redPixels = [&] {
+        a.w.registerWindow->setActivePage(RegisterWindow::SchoolTab);
+        QApplication::processEvents();
+        const QImage image = a.get<QPushButton>("Button9")->grab().toImage();
+        int red = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                red += c.red() > 200 && c.green() < 90 && c.blue() < 90;
+            }
+        return red;
+    };
+    EXPECT_EQ(redPixels(), 0);
 
+    // A whole application typed, Enter pressed: nothing is asked or saved.
     a.w.registerWindow->setActivePage(RegisterWindow::AddTab);
     activate(*a.w.registerWindow);
-    click(*a.w.registerWindow, "Button4");
+    retype(a.get<QLineEdit>("Edit1"), "JAN");
+    QTest::keyClick(a.get<QLineEdit>("Edit1"), Qt::Key_Return);
+    EXPECT_FALSE(a.w.formErrors->isVisible());
+    // A school typed, and a school chosen and renamed.
     a.addSchool("SP 9");
+    EXPECT_FALSE(a.get<QPushButton>("BitBtn1")->isEnabled());
+    auto* list = a.get<QListWidget>("ListBox1");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    auto* rename = a.get<QLineEdit>("Edit8");
+    ASSERT_TRUE(rename->isEnabled());
+    retype(rename, "SP 7");
+    QTest::keyClick(rename, Qt::Key_Return);
+    // An application opened, changed, Enter pressed.
     a.open(0);
-    a.changeAndSave("ed17", "UWAGI");
-    const QString refused = storage_texts::readOnly();
-    EXPECT_EQ(shown(a.w.dialogs),
-              (std::vector<std::string>{box("warning", refused), box("warning", refused), box("warning", refused)}));
+    ASSERT_EQ(a.get<QLineEdit>("Edit12")->text(), "ANNA");
+    expectPages(true);
+    activate(*a.w.registerWindow);
+    retype(a.get<QLineEdit>("ed17"), "UWAGI");
+    QTest::keyClick(a.get<QLineEdit>("ed17"), Qt::Key_Return);
+    EXPECT_TRUE(a.w.dialogs.boxes.empty());
     EXPECT_TRUE(readBytes(databasePath()) == before);
-    EXPECT_FALSE(fileExists(a.w.state.schoolListPath()));
+    EXPECT_TRUE(readBytes(a.w.state.schoolListPath()) == schoolsBefore);
+
+    // The file takes writes again: the lines go, the buttons follow what the pages hold.
+    a.w.session().setReadOnly(false, false);
+    expectPages(false);
+    EXPECT_GT(redPixels(), 0);
+    EXPECT_TRUE(a.get<QPushButton>("Button1")->isEnabled());
+    EXPECT_TRUE(a.get<QPushButton>("Button4")->isEnabled());
+    EXPECT_TRUE(a.get<QPushButton>("Button9")->isEnabled());
+    EXPECT_TRUE(a.get<QPushButton>("Button7")->isEnabled());
+    EXPECT_TRUE(a.get<QPushButton>("Button8")->isEnabled());
+    a.w.dialogs.answer(true);
+    QTest::keyClick(a.get<QLineEdit>("ed17"), Qt::Key_Return);
+    EXPECT_EQ(storedValues(databasePath())[0].remarks, "UWAGI");
 }
 
 // B saves nothing: its list, count, last number and school boxes follow what A saved, at once with F5 on the list

@@ -6,17 +6,22 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "platform/text_codec.h"
 #include "register/filter_hint.h"
 #include "register/register_window.h"
+#include "startup/login_window.h"
+#include "startup/new_database_window.h"
 #include "session/school_names.h"
 #include "storage/school_list.h"
 #include "support/recording_notices.h"
 #include "support/register_window_test.h"
 #include "support/typing.h"
+#include "support/window_driving.h"
+#include "support/windows_fixture.h"
 
 using namespace testing_support;
 
@@ -216,4 +221,39 @@ TEST_F(TypedLimitsTest, ARenameToANameThatCutEqualsAnotherSchoolIsRefusedBeforeT
     ASSERT_EQ(w.dialogs.boxes.size(), 1u);
     EXPECT_EQ(w.dialogs.boxes[0].kind, "question");
     EXPECT_EQ(w.registerWindow->schools().names(), (QStringList{first, QStringLiteral("LO nr 3 w Krakowie")}));
+}
+
+// The password boxes of the login and of a new database take ten characters, and say so as the register's boxes do.
+TEST(PasswordLimits, AFullPasswordBoxAndACutPasteShowTheLimit)
+{
+    StartupWindows w;
+    w.start();
+    const auto check = [&](QWidget& window, const char* name) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        auto* box = control<QLineEdit>(window, name);
+        auto* hint = window.findChild<QLabel*>(QString::fromLatin1(name) + QStringLiteral("Hint"));
+        ASSERT_NE(hint, nullptr);
+        box->setFocus(Qt::TabFocusReason);
+        typeText(box, QStringLiteral("tajnehaslo"));
+        EXPECT_FALSE(hint->isVisible());
+        typeText(box, QStringLiteral("1"));
+        EXPECT_EQ(box->text(), QStringLiteral("tajnehaslo"));
+        EXPECT_TRUE(hint->isVisible());
+        EXPECT_EQ(hint->text(), QStringLiteral("Najwyżej 10 znaków"));
+        EXPECT_EQ(hint->window(), &window);
+        QTest::keyClick(box, Qt::Key_Backspace);
+        EXPECT_FALSE(hint->isVisible());
+
+        box->selectAll();
+        paste(box, QStringLiteral("bardzotajnehaslo"));
+        EXPECT_EQ(box->text(), QStringLiteral("bardzotajn"));
+        EXPECT_TRUE(hint->isVisible());
+        EXPECT_EQ(hint->text(), QStringLiteral("Najwyżej 10 znaków"));
+        EXPECT_TRUE(w.dialogs.boxes.empty());
+    };
+    check(w.loginWindow(), "Edit1");
+    QTest::mouseClick(control<QPushButton>(w.loginWindow(), "Button2"), Qt::LeftButton);
+    check(w.newDatabaseWindow(), "Edit2");
+    check(w.newDatabaseWindow(), "Edit3");
 }
