@@ -59,22 +59,25 @@ Rewrite rewriteJournaled(File& file, const StoreContext& ctx, std::vector<Journa
     return Rewrite::Done;
 }
 
+enum class FromMirror { Gathered, Disagrees, ReadFailed };
+
 // What the walk below gathers, from the store's copy in memory brought up to the file: the records with key read
-// from the file (the journal keeps them whole), every other record's summary shown to observe. False when the copy
-// and the file disagree (the copy is forgotten and the file walked).
+// from the file (the journal keeps them whole), every other record's summary shown to observe. Disagrees: a record
+// read does not hold the key (the copy is forgotten and the file walked); ReadFailed: a read failed, as a walk's would.
 template <typename Observe>
-bool matchesFromMirror(File& file, RecordMirror& mirror, const ScrambledKey& scrambled,
-                       std::vector<JournalEntry>& matches, Observe&& observe)
+FromMirror matchesFromMirror(File& file, RecordMirror& mirror, const ScrambledKey& scrambled,
+                             std::vector<JournalEntry>& matches, Observe&& observe)
 {
     const std::vector<RecordSummary>& rows = mirror.rows();
     for (std::size_t index = 0; index < rows.size(); ++index) {
         if (!scrambled.matches(rows[index]))
             continue;
         RequestRecord record;
-        if (!file.readAt(recordOffset(index), &record, recordSize) || !scrambled.matches(record)) {
+        const bool read = file.readAt(recordOffset(index), &record, recordSize);
+        if (!read || !scrambled.matches(record)) {
             mirror.forget();
             matches.clear();
-            return false;
+            return read ? FromMirror::Disagrees : FromMirror::ReadFailed;
         }
         matches.push_back({index, record, {}});
     }
@@ -82,7 +85,7 @@ bool matchesFromMirror(File& file, RecordMirror& mirror, const ScrambledKey& scr
     for (const RecordSummary& row : rows)
         if (!scrambled.matches(row))
             observe(row);
-    return true;
+    return FromMirror::Gathered;
 }
 
 // The shared steps of a rewrite in place under the exclusive lock: open, walk (collecting the records with key
@@ -107,9 +110,13 @@ ChangeOutcome rewriteByKey(const StoreContext& ctx, const RecordKey& key, const 
         std::vector<JournalEntry> matches;
         bool walkFailed = false;
         bool complete = false;
+        FromMirror gathered = FromMirror::Disagrees;
         if (ctx.mirror && ctx.mirror->catchUp(file, ctx.path).usable)
-            complete = matchesFromMirror(file, *ctx.mirror, scrambled, matches, observe);
-        if (!complete) {
+            gathered = matchesFromMirror(file, *ctx.mirror, scrambled, matches, observe);
+        complete = gathered == FromMirror::Gathered;
+        if (gathered == FromMirror::ReadFailed) {
+            walkFailed = true;
+        } else if (!complete) {
             matches.clear();
             complete = walkFeeding(file, walkFailed, ctx.mirror, [&](std::uint64_t index, const RequestRecord& record) {
                            if (scrambled.matches(record))

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -359,7 +360,9 @@ TEST_F(ShowPageSaveTest, KeyCheckThatCouldNotReadEveryRecordSavesNothing)
     open(0);
     retype("Edit12", "EWA");
     retype("Edit13", "EFG");
-    // The check's steps: open, size, then the read of the records.
+    // Another program wrote the file, so the check reads it whole: open, size, then the read of the records.
+    QApplication::processEvents();
+    touchFile(databasePath());
     baza::FaultPlan faults{3};
     w.registerWindow->setFaultPlan(&faults);
     click("Button1");
