@@ -8,6 +8,7 @@
 #include "register/filter_hint.h"
 #include "register/input_filters.h"
 #include "session/app_state.h"
+#include "session/program_texts.h"
 
 namespace {
 
@@ -139,19 +140,19 @@ baza::RecordKey RecordForm::key() const
 QList<RecordForm::Check> RecordForm::checks(const AppState& state) const
 {
     return {
-        {m_firstName->text().isEmpty(), "Pole \"imię\" nie może być puste!", Field::FirstName},
-        {m_lastName->text().isEmpty(), "Pole \"nazwisko\" nie może być puste!", Field::LastName},
-        {m_applicant->toPlainText().isEmpty(), "Pole \"wnioskodawca\" nie może być puste!", Field::Applicant},
-        {m_school->currentText().isEmpty(), "Pole \"szkoła\" nie może być puste!", Field::School},
-        {m_schoolClass->text().isEmpty(), "Pole \"klasa\" nie może być puste!", Field::SchoolClass},
-        {!m_birthDate->isWhole(), "Data urodzenia jest niepełna: wpisz dzień, miesiąc i rok!", Field::BirthDate},
-        {m_birthDate->isWhole() && m_birthDate->date() < state.minBirthDate,
-         "Data urodzenia dziecka jest nie prawidlowa!", Field::BirthDate},
-        {!m_receivedDate->isWhole(), "Data wpływu jest niepełna: wpisz dzień, miesiąc i rok!", Field::ReceivedDate},
-        {m_receivedDate->isWhole() && m_receivedDate->date() < state.minReceivedDate,
-         "Data wpływu jest nie prawidlowa!", Field::ReceivedDate},
-        {m_numberTyped && m_number->text().isEmpty(), "Pole \"numer\" nie może być puste!", Field::Number},
-        {m_status->currentIndex() < 0, "Pole \"stan\" nie może być puste!", Field::Status},
+        {m_firstName->text().isEmpty(), u"Pole \"imię\" nie może być puste!", Field::FirstName},
+        {m_lastName->text().isEmpty(), u"Pole \"nazwisko\" nie może być puste!", Field::LastName},
+        {m_applicant->toPlainText().isEmpty(), u"Pole \"wnioskodawca\" nie może być puste!", Field::Applicant},
+        {m_school->currentText().isEmpty(), u"Pole \"szkoła\" nie może być puste!", Field::School},
+        {m_schoolClass->text().isEmpty(), u"Pole \"klasa\" nie może być puste!", Field::SchoolClass},
+        {!m_birthDate->isWhole(), u"Data urodzenia jest niepełna: wpisz dzień, miesiąc i rok!", Field::BirthDate},
+        {m_birthDate->isWhole() && m_birthDate->date() < state.minBirthDate, program_texts::wrongBirthDate,
+         Field::BirthDate},
+        {!m_receivedDate->isWhole(), u"Data wpływu jest niepełna: wpisz dzień, miesiąc i rok!", Field::ReceivedDate},
+        {m_receivedDate->isWhole() && m_receivedDate->date() < state.minReceivedDate, program_texts::wrongReceivedDate,
+         Field::ReceivedDate},
+        {m_numberTyped && m_number->text().isEmpty(), u"Pole \"numer\" nie może być puste!", Field::Number},
+        {m_status->currentIndex() < 0, u"Pole \"stan\" nie może być puste!", Field::Status},
     };
 }
 
@@ -160,7 +161,7 @@ QStringList RecordForm::failedChecks(const AppState& state) const
     QStringList lines;
     for (const Check& check : checks(state))
         if (check.failed)
-            lines.append(QString::fromUtf8(check.line));
+            lines.append(check.line.toString());
     return lines;
 }
 

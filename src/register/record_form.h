@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QList>
 #include <QStringList>
+#include <QStringView>
 #include <array>
 #include <functional>
 #include <string>
@@ -74,7 +75,7 @@ private:
     struct Check
     {
         bool failed;
-        const char* line;
+        QStringView line;
         Field field;
     };
     QList<Check> checks(const AppState& state) const;

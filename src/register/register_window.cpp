@@ -28,6 +28,7 @@
 #include "platform/progress_window.h"
 #include "session/app_state.h"
 #include "session/school_names.h"
+#include "session/program_texts.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ RegisterWindow::RegisterWindow(AppState& state, platform::Dialogs& dialogs, QWid
     m_sideGroup->setExclusive(true);
     const QString captions[] = {QStringLiteral("Dodaj wniosek"), QStringLiteral("Dodaj/usuń szkołę"),
                                 QStringLiteral("Pokaż wnioski"), QStringLiteral("Szukanie wniosków"),
-                                QStringLiteral("Pokaż/zmień wniosek")};
+                                program_texts::showPageCaption.toString()};
     for (int i = 0; i < 5; ++i) {
         auto* button = new QToolButton(panel);
         button->setObjectName(QStringLiteral("SpeedButton%1").arg(i + 1));
@@ -104,7 +105,7 @@ void RegisterWindow::createPages()
     m_pages->addTab(m_schoolPage, QStringLiteral("Dodaj szkołę"));
     m_pages->addTab(m_listPage, QStringLiteral("Lista wniosków"));
     m_pages->addTab(m_searchPage, QStringLiteral("Szukanie wniosków"));
-    m_pages->addTab(m_showPage, QStringLiteral("Pokaż/zmień wniosek"));
+    m_pages->addTab(m_showPage, program_texts::showPageCaption.toString());
     // Five tabs share about 500 pixels: keep them narrow so none hides behind scroll arrows.
     m_pages->tabBar()->setStyleSheet(QStringLiteral(
         "QTabBar::tab { padding: 3px 2px; border: 1px solid #a0a0a0; border-bottom: none; background: #e4e4e4;"

@@ -18,8 +18,8 @@ const QStringList untouchedPageLines = {
     QStringLiteral("Pole \"stan\" nie może być puste!"),
 };
 
-const QString birthDateLine = QStringLiteral("Data urodzenia dziecka jest nie prawidlowa!");
-const QString receivedDateLine = QStringLiteral("Data wpływu jest nie prawidlowa!");
+const QString birthDateLine = QStringLiteral("Data urodzenia dziecka jest nieprawidłowa!");
+const QString receivedDateLine = QStringLiteral("Data wpływu jest nieprawidłowa!");
 const QString schoolLine = QStringLiteral("Pole \"szkoła\" nie może być puste!");
 
 } // namespace
@@ -170,7 +170,7 @@ TEST_F(AddPageTest, DateBoundsPassOnTheBoundAndFailADayBefore)
         EXPECT_EQ(w.formErrors->lines(), c.lines);
         if (c.lines.isEmpty()) {
             ++saved;
-            EXPECT_EQ(w.dialogs.texts(), QStringList{QStringLiteral("Wniosek został dodany do bazy !!!")});
+            EXPECT_EQ(w.dialogs.texts(), QStringList{QStringLiteral("Wniosek został dodany do bazy!!!")});
         } else {
             EXPECT_TRUE(w.dialogs.boxes.empty());
         }
