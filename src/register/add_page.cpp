@@ -98,6 +98,11 @@ bool AddPage::hasUnsavedValues() const
     return m_fields->hasUnsavedValues();
 }
 
+void AddPage::offerUsedValues(baza::Field field, const QStringList& values)
+{
+    m_fields->offerUsedValues(field, values);
+}
+
 void AddPage::setLastNumber(const QString& number)
 {
     m_lastNumber->setText(number);

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <QDateTime>
+#include <QStringList>
 #include <QWidget>
 #include <memory>
 
+#include "storage/field_table.h"
 #include "storage/record_store.h"
 #include "storage/records.h"
 
@@ -28,6 +30,8 @@ public:
     void focusFirstBox();
     // The clerk typed an application and has not saved it.
     bool hasUnsavedValues() const;
+    // The values that a free-text box offers as the clerk types (the decision and the reason).
+    void offerUsedValues(baza::Field field, const QStringList& values);
 
 protected:
     // Enter that no control took (a memo takes it for a new line) presses "Zapisz".

@@ -103,6 +103,9 @@ void RecordForm::build(session::FieldPage page, QWidget* parent)
     m_district = memo(Field::District);
     m_attachments = memo(Field::Attachments);
     m_remarks = edit(Field::Remarks, false);
+    // Free texts, but the values already used are offered, so that one decision is not spelled three ways.
+    m_decisionValues = new TypingCompleter(m_decision);
+    m_reasonValues = new TypingCompleter(m_examReason);
     markSaved();
 }
 
@@ -244,4 +247,12 @@ void RecordForm::markSaved()
 bool RecordForm::hasUnsavedValues() const
 {
     return snapshot() != m_saved;
+}
+
+void RecordForm::offerUsedValues(Field field, const QStringList& values)
+{
+    if (field == Field::Decision)
+        m_decisionValues->setValues(values);
+    else if (field == Field::ExamReason)
+        m_reasonValues->setValues(values);
 }

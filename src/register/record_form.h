@@ -24,6 +24,7 @@ class ChoiceBox;
 class DatePicker;
 class EditBox;
 class MemoBox;
+class TypingCompleter;
 } // namespace platform
 
 class RecordForm
@@ -64,6 +65,8 @@ public:
     void markSaved();
     // Whether the fields hold something other than what was last saved, opened or cleared: typed, not saved.
     bool hasUnsavedValues() const;
+    // The values that the box of a free-text field offers as the clerk types (the decision and the reason).
+    void offerUsedValues(Field field, const QStringList& values);
 
     QWidget* control(Field field) const { return m_controls[baza::indexOf(field)]; }
     platform::EditBox* firstName() const { return m_firstName; }
@@ -99,5 +102,7 @@ private:
     platform::MemoBox* m_district;
     platform::MemoBox* m_attachments;
     platform::EditBox* m_remarks;
+    platform::TypingCompleter* m_decisionValues;
+    platform::TypingCompleter* m_reasonValues;
     std::vector<std::string> m_saved;
 };

@@ -158,6 +158,9 @@ void RegisterWindow::startSession(std::unique_ptr<session::RegisterSession> sess
     connect(&opened, &session::RegisterSession::lastNumberChanged, m_addPage, &AddPage::setLastNumber);
     connect(&opened, &session::RegisterSession::schoolsChanged, m_schoolPage, &SchoolPage::showSchools);
     connect(&opened, &session::RegisterSession::accessChanged, this, &RegisterWindow::updateCaption);
+    connect(&opened, &session::RegisterSession::usedValuesChanged, this, &RegisterWindow::offerUsedValues);
+    // What another database offered is not this one's.
+    offerUsedValues();
     m_schoolPage->showSchools();
     if (opened.isGuest()) {
         // The guest keeps the chosen database for searching, but gets no school list, list or labels.
@@ -226,6 +229,15 @@ void RegisterWindow::showFileState(bool readOnly, bool folderReadOnly)
 void RegisterWindow::refillList()
 {
     m_listPage->refillList();
+}
+
+void RegisterWindow::offerUsedValues()
+{
+    for (const baza::Field field : {baza::Field::Decision, baza::Field::ExamReason}) {
+        const QStringList values = session() ? session()->usedValues(field) : QStringList();
+        m_addPage->offerUsedValues(field, values);
+        m_showPage->offerUsedValues(field, values);
+    }
 }
 
 void RegisterWindow::showSearchResults(const session::WalkOutcome& search)

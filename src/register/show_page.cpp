@@ -113,6 +113,11 @@ bool ShowPage::hasUnsavedValues() const
     return m_save->isEnabled() && m_fields->hasUnsavedValues();
 }
 
+void ShowPage::offerUsedValues(baza::Field field, const QStringList& values)
+{
+    m_fields->offerUsedValues(field, values);
+}
+
 QDate ShowPage::today() const
 {
     return m_context.state().now().date();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QStringList>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
@@ -46,6 +47,8 @@ public:
     const EditKey& openedKey() const { return m_openedKey; }
     // An application is open and the clerk changed it without saving.
     bool hasUnsavedValues() const;
+    // The values that a free-text box offers as the clerk types (the decision and the reason).
+    void offerUsedValues(baza::Field field, const QStringList& values);
 
 signals:
     // The page is to be shown: it is opening an application.

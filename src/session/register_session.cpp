@@ -2,6 +2,7 @@
 
 #include "platform/text_codec.h"
 #include "session/daily_copy.h"
+#include "session/value_counts.h"
 #include "storage/database_file.h"
 #include "storage/file.h"
 
@@ -241,7 +242,36 @@ Changed RegisterSession::change(const baza::RecordKey& key, const baza::RequestR
 
 baza::Walked RegisterSession::listRows(baza::StoreContext store, const baza::IndexedRecordHandler& handle)
 {
-    return baza::readAllIndexed(store, handle);
+    // The walk that fills the list also counts the values that the form offers, so they cost no walk of their own.
+    ValueCounts decisions;
+    ValueCounts reasons;
+    const baza::Walked walked =
+        baza::readAllIndexed(store, [&](std::uint64_t position, const baza::RequestRecord& record) {
+            decisions.add(record.decision.stored());
+            reasons.add(record.examReason.stored());
+            handle(position, record);
+        });
+    // A walk that read only part of the file replaces nothing it has not seen.
+    if (walked == baza::Walked::Whole ||
+        (walked == baza::Walked::Part && m_usedDecisions.isEmpty() && m_usedReasons.isEmpty())) {
+        QStringList usedDecisions = decisions.values();
+        QStringList usedReasons = reasons.values();
+        if (usedDecisions != m_usedDecisions || usedReasons != m_usedReasons) {
+            m_usedDecisions = std::move(usedDecisions);
+            m_usedReasons = std::move(usedReasons);
+            emit usedValuesChanged();
+        }
+    }
+    return walked;
+}
+
+QStringList RegisterSession::usedValues(baza::Field field) const
+{
+    if (field == baza::Field::Decision)
+        return m_usedDecisions;
+    if (field == baza::Field::ExamReason)
+        return m_usedReasons;
+    return {};
 }
 
 baza::Walked RegisterSession::search(baza::StoreContext store, const baza::SearchCriteria& criteria,

@@ -16,6 +16,7 @@
 #include "session/list_export.h"
 #include "session/school_names.h"
 #include "session/statistics.h"
+#include "storage/field_table.h"
 #include "storage/record_store.h"
 #include "storage/school_list.h"
 
@@ -224,7 +225,8 @@ public:
     // Saves the opened application with newValues, when nobody changed it since it was opened.
     Changed change(const baza::RecordKey& key, const baza::RequestRecord& opened, std::string_view number,
                    const baza::RecordValues& newValues);
-    // Every application, or those matching criteria, in file order, through the store's notices.
+    // Every application, or those matching criteria, in file order, through the store's notices. The walk of every
+    // application also gathers usedValues.
     baza::Walked listRows(baza::StoreContext store, const baza::IndexedRecordHandler& handle);
     baza::Walked search(baza::StoreContext store, const baza::SearchCriteria& criteria,
                         const baza::IndexedRecordHandler& handle);
@@ -236,6 +238,10 @@ public:
     Counted statistics(const QString& databaseYear);
     // The header's last number read again, quietly (a hint: nothing is said when it cannot be read).
     void refreshLastNumber();
+    // The values that the applications hold in a free-text field which the form offers as the clerk types (the
+    // decision and the reason for examination; nothing for the other fields), most frequent first, as the last
+    // walk of listRows found them.
+    QStringList usedValues(baza::Field field) const;
 
     // Reads the school list file; a missing file is an empty list.
     SchoolsRead readSchools();
@@ -254,6 +260,7 @@ signals:
     void schoolsChanged();
     // What the register allows changed (the file became read-only, or writable again).
     void accessChanged();
+    void usedValuesChanged();
 
 private:
     RegisterSession(const Place& place, Access access);
@@ -270,6 +277,8 @@ private:
     baza::LockWait* m_wait = nullptr;
     int m_holds = 0;
     bool m_recordsPending = false;
+    QStringList m_usedDecisions;
+    QStringList m_usedReasons;
 };
 
 } // namespace session
