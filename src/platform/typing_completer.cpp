@@ -28,11 +28,6 @@ void TypingCompleter::setValues(const QStringList& values)
         m_values->setStringList(values);
 }
 
-QStringList TypingCompleter::values() const
-{
-    return m_values->stringList();
-}
-
 bool TypingCompleter::eventFilter(QObject* watched, QEvent* event)
 {
     // While the list is open the keys come to it first. QCompleter would swallow Enter even with nothing picked, so

@@ -19,7 +19,6 @@ class TypingCompleter : public QCompleter
 public:
     explicit TypingCompleter(QLineEdit* box);
     void setValues(const QStringList& values);
-    QStringList values() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -260,6 +260,7 @@ signals:
     void schoolsChanged();
     // What the register allows changed (the file became read-only, or writable again).
     void accessChanged();
+    // A walk of listRows found other usedValues.
     void usedValuesChanged();
 
 private:
