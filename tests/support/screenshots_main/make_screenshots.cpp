@@ -133,7 +133,10 @@ int main(int argc, char** argv)
     QTest::keyClick(form.windowHandle(), 'o');
     QTest::qWait(300);
     const QString offered = out + QStringLiteral("used_values%1.png").arg(suffix);
-    if (!form.screen()->grabWindow(0).copy(form.frameGeometry()).save(offered))
+    // grabWindow takes the window's place as its geometry gives it and maps it to the screen's pixels (a crop of the
+    // whole grabbed screen by the geometry takes a quarter of it at QT_SCALE_FACTOR=2).
+    const QRect place = form.frameGeometry();
+    if (!form.screen()->grabWindow(0, place.x(), place.y(), place.width(), place.height()).save(offered))
         std::cerr << "cannot write " << offered.toStdString() << "\n";
     std::cout << offered.toStdString() << "\n";
     QTest::keyClick(form.windowHandle(), Qt::Key_Escape);
