@@ -316,7 +316,7 @@ void measureHandlers(const std::string& folder, std::size_t records, int repetit
              },
              [&] {
                  QTest::mouseClick(save, Qt::LeftButton);
-                 if (session.dialogs.last != QStringLiteral("Wniosek został dodany do bazy !!!"))
+                 if (session.dialogs.last != QStringLiteral("Wniosek został dodany do bazy!!!"))
                      throw std::runtime_error("add failed: " + session.dialogs.last.toStdString());
              },
              [&] { truncateTo(path, records - 1, header); }, [&] { floors.add(path, addedRecord); }},

@@ -9,3 +9,4 @@
 #include "platform/report_model.h"
 #include "platform/report_view.h"
 #include "platform/stored_text_validator.h"
+#include "platform/typing_completer.h"

@@ -51,6 +51,36 @@ QString shortDateFormat()
     return format;
 }
 
+DateTexts::DateTexts()
+    : m_format(shortDateFormat())
+{
+}
+
+QString DateTexts::text(const QDate& date) const
+{
+    return m_locale.toString(date, m_format);
+}
+
+QString DateTexts::storedText(const QString& stored) const
+{
+    // Read by hand: QDate::fromString would parse its format again for every row of a list.
+    const auto digits = [&](qsizetype from, qsizetype count) {
+        int value = 0;
+        for (qsizetype i = from; i < from + count; ++i) {
+            const char16_t c = stored[i].unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            value = value * 10 + (c - u'0');
+        }
+        return value;
+    };
+    if (stored.size() != 10 || stored[4] != QLatin1Char('-') || stored[7] != QLatin1Char('-'))
+        return stored;
+    const int year = digits(0, 4);
+    const QDate date = year > 0 ? QDate(year, digits(5, 2), digits(8, 2)) : QDate();
+    return date.isValid() ? text(date) : stored;
+}
+
 DatePicker::DatePicker(const QString& name, QWidget* parent)
     : QDateEdit(parent)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateEdit>
+#include <QLocale>
 #include <functional>
 
 namespace platform {
@@ -76,5 +77,20 @@ private:
 
 // The system's short date format with the year always in four digits.
 QString shortDateFormat();
+
+// Dates written as the date pickers show them (shortDateFormat), for the list and the printouts. The locale and its
+// format are taken once, when made: whoever writes many dates keeps one.
+class DateTexts
+{
+public:
+    DateTexts();
+    QString text(const QDate& date) const;
+    // A date stored as "yyyy-mm-dd"; a stored text that is no such date is shown as it is stored.
+    QString storedText(const QString& stored) const;
+
+private:
+    QLocale m_locale;
+    QString m_format;
+};
 
 } // namespace platform

@@ -21,6 +21,7 @@
 #include "session/app_state.h"
 #include "session/school_names.h"
 #include "session/storage_texts.h"
+#include "session/program_texts.h"
 
 namespace {
 
@@ -105,6 +106,11 @@ void AddPage::showAccess()
     m_save->setEnabled(showRefusal(m_refusal, session ? session->mayAdd() : session::Refusal::None));
 }
 
+void AddPage::offerUsedValues(baza::Field field, const QStringList& values)
+{
+    m_fields->offerUsedValues(field, values);
+}
+
 void AddPage::setLastNumber(const QString& number)
 {
     m_lastNumber->setText(number);
@@ -134,13 +140,13 @@ void AddPage::save()
         switch (added.result.outcome) {
         case baza::AddOutcome::Added:
             m_fields->markSaved();
-            m_context.dialogs().information(QStringLiteral("Wniosek został dodany do bazy !!!"));
+            m_context.dialogs().information(program_texts::applicationAdded.toString());
             if (added.result.notice)
                 m_context.dialogs().warning(storage_texts::wording(*added.result.notice));
             clearForNextApplication();
             break;
         case baza::AddOutcome::SamePerson:
-            m_context.dialogs().information(QStringLiteral("Ta osoba już jest zarejestrowana !"));
+            m_context.dialogs().information(program_texts::samePerson.toString());
             break;
         case baza::AddOutcome::NumberTaken:
             m_context.dialogs().information(

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <QDateTime>
+#include <QStringList>
 #include <QWidget>
 #include <memory>
 
+#include "storage/field_table.h"
 #include "storage/record_store.h"
 #include "storage/records.h"
 
@@ -30,6 +32,8 @@ public:
     bool hasUnsavedValues() const;
     // "Zapisz" is enabled while the session takes new applications; otherwise a line above it says why not.
     void showAccess();
+    // The values that a free-text box offers as the clerk types (the decision and the reason).
+    void offerUsedValues(baza::Field field, const QStringList& values);
 
 protected:
     // Enter that no control took (a memo takes it for a new line) presses "Zapisz".

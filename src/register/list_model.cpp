@@ -357,7 +357,9 @@ QVariant ListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || role != Qt::DisplayRole)
         return {};
-    return plain(storedAt(rowAt(index.row()), index.column()));
+    const QString text = plain(storedAt(rowAt(index.row()), index.column()));
+    // Shown as the form shows it; row() keeps the stored "yyyy-mm-dd" for the spreadsheet.
+    return index.column() == birthDateColumn ? m_dates.storedText(text) : text;
 }
 
 QVariant ListModel::headerData(int section, Qt::Orientation orientation, int role) const

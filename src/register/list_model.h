@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/date_picker.h"
 #include "platform/report_model.h"
 #include "session/field_presentation.h"
 #include "storage/field_table.h"
@@ -48,7 +49,8 @@ public:
     // Whether the rows are every record of the file, so that the rows sharing a key are all known.
     void setWholeFile(bool wholeFile) { m_wholeFile = wholeFile; }
 
-    // The five texts of the row at a place in the list.
+    // The five texts of the row at a place in the list, as stored: the birth date as "yyyy-mm-dd" (the view shows
+    // it in the system's short date format).
     platform::ReportRow row(int index) const;
     // The plain texts of the row's first name, surname, birth date and school, as the store compares them.
     baza::RecordKey key(int index) const;
@@ -84,6 +86,7 @@ private:
     using FirstName = baza::FieldText<baza::Field::FirstName>;
     // The list is ordered by first names unless the clerk asks for another column.
     static constexpr int firstNameColumn = session::presentationOf(baza::Field::FirstName).listColumn;
+    static constexpr int birthDateColumn = session::presentationOf(baza::Field::BirthDate).listColumn;
 
     // The first name stands in m_names, once for all the rows that share it.
     struct Row
@@ -111,6 +114,7 @@ private:
     bool byFirstNames() const { return m_sortColumn == firstNameColumn && m_sortOrder == Qt::AscendingOrder; }
 
     QCollator m_collator;
+    platform::DateTexts m_dates;
     QStringList m_headers;
     std::vector<Row> m_rows;
     std::vector<std::uint32_t> m_order;

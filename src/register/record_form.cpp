@@ -8,6 +8,7 @@
 #include "register/filter_hint.h"
 #include "register/input_filters.h"
 #include "session/app_state.h"
+#include "session/program_texts.h"
 
 namespace {
 
@@ -105,6 +106,9 @@ void RecordForm::build(session::FieldPage page, QWidget* parent)
     m_district = memo(Field::District);
     m_attachments = memo(Field::Attachments);
     m_remarks = edit(Field::Remarks, false);
+    // Free texts, but the values already used are offered, so that one decision is not spelled three ways.
+    m_decisionValues = new TypingCompleter(m_decision);
+    m_reasonValues = new TypingCompleter(m_examReason);
     markSaved();
 }
 
@@ -142,19 +146,19 @@ baza::RecordKey RecordForm::key() const
 QList<RecordForm::Check> RecordForm::checks(const AppState& state) const
 {
     return {
-        {m_firstName->text().isEmpty(), "Pole \"imię\" nie może być puste!", Field::FirstName},
-        {m_lastName->text().isEmpty(), "Pole \"nazwisko\" nie może być puste!", Field::LastName},
-        {m_applicant->toPlainText().isEmpty(), "Pole \"wnioskodawca\" nie może być puste!", Field::Applicant},
-        {m_school->currentText().isEmpty(), "Pole \"szkoła\" nie może być puste!", Field::School},
-        {m_schoolClass->text().isEmpty(), "Pole \"klasa\" nie może być puste!", Field::SchoolClass},
-        {!m_birthDate->isWhole(), "Data urodzenia jest niepełna: wpisz dzień, miesiąc i rok!", Field::BirthDate},
-        {m_birthDate->isWhole() && m_birthDate->date() < state.minBirthDate,
-         "Data urodzenia dziecka jest nie prawidlowa!", Field::BirthDate},
-        {!m_receivedDate->isWhole(), "Data wpływu jest niepełna: wpisz dzień, miesiąc i rok!", Field::ReceivedDate},
-        {m_receivedDate->isWhole() && m_receivedDate->date() < state.minReceivedDate,
-         "Data wpływu jest nie prawidlowa!", Field::ReceivedDate},
-        {m_numberTyped && m_number->text().isEmpty(), "Pole \"numer\" nie może być puste!", Field::Number},
-        {m_status->currentIndex() < 0, "Pole \"stan\" nie może być puste!", Field::Status},
+        {m_firstName->text().isEmpty(), u"Pole \"imię\" nie może być puste!", Field::FirstName},
+        {m_lastName->text().isEmpty(), u"Pole \"nazwisko\" nie może być puste!", Field::LastName},
+        {m_applicant->toPlainText().isEmpty(), u"Pole \"wnioskodawca\" nie może być puste!", Field::Applicant},
+        {m_school->currentText().isEmpty(), u"Pole \"szkoła\" nie może być puste!", Field::School},
+        {m_schoolClass->text().isEmpty(), u"Pole \"klasa\" nie może być puste!", Field::SchoolClass},
+        {!m_birthDate->isWhole(), u"Data urodzenia jest niepełna: wpisz dzień, miesiąc i rok!", Field::BirthDate},
+        {m_birthDate->isWhole() && m_birthDate->date() < state.minBirthDate, program_texts::wrongBirthDate,
+         Field::BirthDate},
+        {!m_receivedDate->isWhole(), u"Data wpływu jest niepełna: wpisz dzień, miesiąc i rok!", Field::ReceivedDate},
+        {m_receivedDate->isWhole() && m_receivedDate->date() < state.minReceivedDate, program_texts::wrongReceivedDate,
+         Field::ReceivedDate},
+        {m_numberTyped && m_number->text().isEmpty(), u"Pole \"numer\" nie może być puste!", Field::Number},
+        {m_status->currentIndex() < 0, u"Pole \"stan\" nie może być puste!", Field::Status},
     };
 }
 
@@ -163,7 +167,7 @@ QStringList RecordForm::failedChecks(const AppState& state) const
     QStringList lines;
     for (const Check& check : checks(state))
         if (check.failed)
-            lines.append(QString::fromUtf8(check.line));
+            lines.append(check.line.toString());
     return lines;
 }
 
@@ -246,4 +250,12 @@ void RecordForm::markSaved()
 bool RecordForm::hasUnsavedValues() const
 {
     return snapshot() != m_saved;
+}
+
+void RecordForm::offerUsedValues(Field field, const QStringList& values)
+{
+    if (field == Field::Decision)
+        m_decisionValues->setValues(values);
+    else if (field == Field::ExamReason)
+        m_reasonValues->setValues(values);
 }

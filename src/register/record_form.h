@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QList>
 #include <QStringList>
+#include <QStringView>
 #include <array>
 #include <functional>
 #include <string>
@@ -23,6 +24,7 @@ class ChoiceBox;
 class DatePicker;
 class EditBox;
 class MemoBox;
+class TypingCompleter;
 } // namespace platform
 
 class RecordForm
@@ -63,6 +65,8 @@ public:
     void markSaved();
     // Whether the fields hold something other than what was last saved, opened or cleared: typed, not saved.
     bool hasUnsavedValues() const;
+    // The values that the box of a free-text field offers as the clerk types (the decision and the reason).
+    void offerUsedValues(Field field, const QStringList& values);
 
     QWidget* control(Field field) const { return m_controls[baza::indexOf(field)]; }
     platform::EditBox* firstName() const { return m_firstName; }
@@ -74,7 +78,7 @@ private:
     struct Check
     {
         bool failed;
-        const char* line;
+        QStringView line;
         Field field;
     };
     QList<Check> checks(const AppState& state) const;
@@ -98,5 +102,7 @@ private:
     platform::MemoBox* m_district;
     platform::MemoBox* m_attachments;
     platform::EditBox* m_remarks;
+    platform::TypingCompleter* m_decisionValues;
+    platform::TypingCompleter* m_reasonValues;
     std::vector<std::string> m_saved;
 };

@@ -29,6 +29,7 @@
 #include "platform/progress_window.h"
 #include "session/app_state.h"
 #include "session/school_names.h"
+#include "session/program_texts.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ RegisterWindow::RegisterWindow(AppState& state, platform::Dialogs& dialogs, QWid
     m_sideGroup->setExclusive(true);
     const QString captions[] = {QStringLiteral("Dodaj wniosek"), QStringLiteral("Dodaj/usuń szkołę"),
                                 QStringLiteral("Pokaż wnioski"), QStringLiteral("Szukanie wniosków"),
-                                QStringLiteral("Pokaż/zmień wniosek")};
+                                program_texts::showPageCaption.toString()};
     for (int i = 0; i < 5; ++i) {
         auto* button = new QToolButton(panel);
         button->setObjectName(QStringLiteral("SpeedButton%1").arg(i + 1));
@@ -115,7 +116,7 @@ void RegisterWindow::createPages()
     m_pages->addTab(m_schoolPage, QStringLiteral("Dodaj szkołę"));
     m_pages->addTab(m_listPage, QStringLiteral("Lista wniosków"));
     m_pages->addTab(m_searchPage, QStringLiteral("Szukanie wniosków"));
-    m_pages->addTab(m_showPage, QStringLiteral("Pokaż/zmień wniosek"));
+    m_pages->addTab(m_showPage, program_texts::showPageCaption.toString());
     // Five tabs share about 500 pixels: keep them narrow so none hides behind scroll arrows.
     m_pages->tabBar()->setStyleSheet(QStringLiteral(
         "QTabBar::tab { padding: 3px 2px; border: 1px solid #a0a0a0; border-bottom: none; background: #e4e4e4;"
@@ -180,6 +181,9 @@ void RegisterWindow::startSession(std::unique_ptr<session::RegisterSession> sess
     m_addPage->showAccess();
     m_schoolPage->showAccess();
     m_showPage->showAccess();
+    connect(&opened, &session::RegisterSession::usedValuesChanged, this, &RegisterWindow::offerUsedValues);
+    // What another database offered is not this one's.
+    offerUsedValues();
     m_schoolPage->showSchools();
     if (opened.isGuest()) {
         // The guest keeps the chosen database for searching, but gets no school list, list or labels.
@@ -248,6 +252,15 @@ void RegisterWindow::showFileState(bool readOnly, bool folderReadOnly)
 void RegisterWindow::refillList()
 {
     m_listPage->refillList();
+}
+
+void RegisterWindow::offerUsedValues()
+{
+    for (const baza::Field field : {baza::Field::Decision, baza::Field::ExamReason}) {
+        const QStringList values = session() ? session()->usedValues(field) : QStringList();
+        m_addPage->offerUsedValues(field, values);
+        m_showPage->offerUsedValues(field, values);
+    }
 }
 
 void RegisterWindow::showSearchResults(const session::WalkOutcome& search)

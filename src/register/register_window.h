@@ -108,6 +108,8 @@ protected:
 
 private:
     void startPages();
+    // The add and show/change pages offer the values that the session found in the file.
+    void offerUsedValues();
     void sideButtonClicked(Page page);
     void tabChanged(int index);
     void finishClicked();

@@ -21,6 +21,7 @@
 #include "session/field_presentation.h"
 #include "session/school_names.h"
 #include "storage/school_list.h"
+#include "session/program_texts.h"
 
 SchoolPage::SchoolPage(PageContext& context)
     : m_context(context)
@@ -130,7 +131,7 @@ const QString goneElsewhere =
 
 QString alreadyListed(const QString& name)
 {
-    return QStringLiteral("Szkoła  \"") + name + QStringLiteral("\"  już znajduje się na liście!");
+    return program_texts::schoolListed.toString().arg(name);
 }
 
 // An application keeps this many characters of its school's name.
@@ -160,7 +161,7 @@ baza::SchoolChangeOutcome SchoolPage::applyChange(const std::function<bool(Schoo
     }
     m_context.showOutcome(result);
     if (result.outcome == baza::SchoolChangeOutcome::Failed) {
-        m_context.dialogs().information(QStringLiteral("Wystapił bład przy zapisywaniu listy szkół!"));
+        m_context.dialogs().information(program_texts::schoolListNotSaved.toString());
         m_context.endProgram();
     }
     return result.outcome;
@@ -262,9 +263,7 @@ void SchoolPage::changeSchool()
             m_context.dialogs().information(sameWhenCut(meant, schools().names()[same], false));
             return;
         }
-        if (!m_context.dialogs().question(
-                QStringLiteral("UWAGA!!!\nSzkoła o tej nazwie może być przypisana do wniosku, jesli ją zmienisz, nie "
-                               "będziesz mógł(mogła) tego wniosku wyszukać po nazwie szkoły!!!\nZapisać zmiany ?")))
+        if (!m_context.dialogs().question(program_texts::renameSchoolQuestion.toString()))
             return;
         const QString old = platform::fromStored(m_selectedSchool);
         // A name that this page no longer listed is simply added; one that only the file lost went elsewhere.
@@ -313,7 +312,7 @@ void SchoolPage::removeSchool()
     platform::reportErrors(m_context.dialogs(), [this] {
         if (!m_context.session() || m_context.refused(m_context.session()->mayChangeSchools()))
             return;
-        if (!m_context.dialogs().question(QStringLiteral("Usunąć szkołę z listy ?")))
+        if (!m_context.dialogs().question(program_texts::removeSchoolQuestion.toString()))
             return;
         const QList<QListWidgetItem*> selected = m_list->selectedItems();
         const QString name = selected.isEmpty() ? QString() : selected.first()->text();

@@ -24,6 +24,7 @@
 #include "report/output.h"
 #include "session/app_state.h"
 #include "session/school_names.h"
+#include "session/program_texts.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ ShowPage::ShowPage(PageContext& context)
     : m_context(context)
 {
     setObjectName(QStringLiteral("TabSheet5"));
-    m_group = new QGroupBox(QStringLiteral("Pokaż/ZmienWniosek"), this);
+    m_group = new QGroupBox(program_texts::showPageCaption.toString(), this);
     m_group->setObjectName(QStringLiteral("GroupBox5"));
     m_fields = std::make_unique<RecordForm>(session::FieldPage::Show, false, m_group);
     m_fields->setToday([this] { return m_context.state().now().date(); });
@@ -114,6 +115,11 @@ bool ShowPage::hasUnsavedValues() const
 {
     // A page that holds no application has nothing to be saved.
     return m_holdsApplication && m_fields->hasUnsavedValues();
+}
+
+void ShowPage::offerUsedValues(baza::Field field, const QStringList& values)
+{
+    m_fields->offerUsedValues(field, values);
 }
 
 QDate ShowPage::today() const
@@ -224,11 +230,11 @@ void ShowPage::saveChange()
         // Two applications under one key would both be rewritten by the next save of either.
         const session::KeyCheck key = checkKey();
         if (key == session::KeyCheck::Taken)
-            m_context.dialogs().information(QStringLiteral("Ta osoba już jest zarejestrowana !"));
+            m_context.dialogs().information(program_texts::samePerson.toString());
         // A check that could not read every record proves nothing; its warning has been shown.
         if (key != session::KeyCheck::Free)
             return;
-        if (!m_context.dialogs().question(QStringLiteral("Czy napewno chcesz zapisać zmiany we wniosku?")))
+        if (!m_context.dialogs().question(program_texts::saveChangeQuestion.toString()))
             return;
         const baza::RecordValues values = m_fields->values();
         const EditKey& opened = m_openedKey;
@@ -269,7 +275,7 @@ bool ShowPage::reportUnsaved(baza::ChangeOutcome outcome)
         return true;
     case ChangeOutcome::KeyTaken:
         // Another PC stored this child meanwhile: the page keeps what was typed, to be put right.
-        m_context.dialogs().information(QStringLiteral("Ta osoba już jest zarejestrowana !"));
+        m_context.dialogs().information(program_texts::samePerson.toString());
         return false;
     default:
         // Busy, read-only or failed: its warning has been shown and nothing changed; the page stays as typed, to be

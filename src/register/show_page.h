@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QStringList>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
@@ -51,6 +52,8 @@ public:
     // "Zapisz zmiany" is enabled while an application is open and the session takes changes; otherwise a line above
     // it says why not.
     void showAccess();
+    // The values that a free-text box offers as the clerk types (the decision and the reason).
+    void offerUsedValues(baza::Field field, const QStringList& values);
 
 signals:
     // The page is to be shown: it is opening an application.

@@ -1,8 +1,11 @@
 #include "report/documents.h"
 
 #include <QFile>
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
+#include "platform/date_picker.h"
 #include "platform/text_codec.h"
 #include "session/field_presentation.h"
 
@@ -12,7 +15,7 @@ namespace {
 
 QString printedOn(const QDate& printed)
 {
-    return QStringLiteral("wydrukowano %1").arg(printed.toString(QStringLiteral("yyyy-MM-dd")));
+    return QStringLiteral("wydrukowano %1").arg(platform::DateTexts().text(printed));
 }
 
 } // namespace
@@ -38,10 +41,15 @@ PrintDocument listDocument(const session::ListedRows& list, const std::string& d
     for (int column = 0; column < session::listColumnCount; ++column)
         table.columns.push_back({captions[column], widths[static_cast<std::size_t>(column)]});
     table.rows = list.rowCount();
-    table.row = [&list](int r) {
+    // Dates as the list and the form show them.
+    constexpr int dateColumn = session::presentationOf(baza::Field::BirthDate).listColumn;
+    table.row = [&list, dates = platform::DateTexts()](int r) {
         QStringList cells = {QString::number(r + 1)};
-        for (const QString& text : list.texts(r))
-            cells.append(text);
+        const platform::ReportRow texts = list.texts(r);
+        for (int column = 0; column < session::listColumnCount; ++column) {
+            const QString& text = texts[static_cast<std::size_t>(column)];
+            cells.append(column == dateColumn ? dates.storedText(text) : text);
+        }
         return cells;
     };
     document.tables.push_back(std::move(table));
@@ -56,10 +64,15 @@ PrintDocument applicationDocument(const std::array<std::string, session::fieldCo
     document.title = QStringLiteral("Wniosek nr %1").arg(platform::fromStored(texts[numberField]));
     document.subtitle = QStringLiteral("Baza %1, %2").arg(databaseYear(databaseFileName), printedOn(printed));
     auto cells = std::make_shared<std::vector<QStringList>>();
+    const platform::DateTexts dates;
+    const std::size_t dateFields[] = {session::shownIndex(baza::Field::BirthDate),
+                                      session::shownIndex(baza::Field::ReceivedDate)};
     for (std::size_t i = 0; i < session::fieldCount; ++i) {
         // Memo fields keep their line breaks on paper; CR LF would print as two.
         QString value = platform::fromStored(texts[i]);
         value.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        if (std::find(std::begin(dateFields), std::end(dateFields), i) != std::end(dateFields))
+            value = dates.storedText(value);
         cells->push_back({session::fieldCaptions()[i] + QStringLiteral(" :"), value});
     }
     PrintTable table;
@@ -77,9 +90,8 @@ PrintDocument statisticsDocument(const session::Statistics& statistics, const QS
 {
     PrintDocument document;
     document.title = QStringLiteral("Statystyki — baza %1").arg(databaseYear);
-    document.subtitle = QStringLiteral("Wniosków: %1, wydrukowano %2")
-                            .arg(statistics.total)
-                            .arg(printed.toString(QStringLiteral("yyyy-MM-dd")));
+    document.subtitle =
+        QStringLiteral("Wniosków: %1, wydrukowano %2").arg(statistics.total).arg(platform::DateTexts().text(printed));
     for (std::size_t i = 0; i < statistics.categories.size(); ++i) {
         const session::Category& category = statistics.categories[i];
         PrintTable table;

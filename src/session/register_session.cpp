@@ -2,6 +2,7 @@
 
 #include "platform/text_codec.h"
 #include "session/daily_copy.h"
+#include "session/value_counts.h"
 #include "storage/database_file.h"
 #include "storage/file.h"
 
@@ -242,7 +243,34 @@ Changed RegisterSession::change(const baza::RecordKey& key, const baza::RequestR
 
 baza::Walked RegisterSession::listRows(baza::StoreContext store, const baza::SummaryHandler& handle)
 {
-    return baza::listSummaries(store, handle);
+    const baza::Walked walked = baza::listSummaries(store, handle);
+    // The copy in memory counts the values that the form offers, so they cost no walk of their own; a list that did
+    // not read the whole file replaces nothing.
+    if (walked == baza::Walked::Whole && m_mirror->valid()) {
+        ValueCounts decisions;
+        ValueCounts reasons;
+        m_mirror->countValues(baza::Field::Decision,
+                              [&](std::string_view stored, int times) { decisions.add(stored, times); });
+        m_mirror->countValues(baza::Field::ExamReason,
+                              [&](std::string_view stored, int times) { reasons.add(stored, times); });
+        QStringList usedDecisions = decisions.values();
+        QStringList usedReasons = reasons.values();
+        if (usedDecisions != m_usedDecisions || usedReasons != m_usedReasons) {
+            m_usedDecisions = std::move(usedDecisions);
+            m_usedReasons = std::move(usedReasons);
+            emit usedValuesChanged();
+        }
+    }
+    return walked;
+}
+
+QStringList RegisterSession::usedValues(baza::Field field) const
+{
+    if (field == baza::Field::Decision)
+        return m_usedDecisions;
+    if (field == baza::Field::ExamReason)
+        return m_usedReasons;
+    return {};
 }
 
 baza::Walked RegisterSession::search(baza::StoreContext store, const baza::SearchCriteria& criteria,

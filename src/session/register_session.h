@@ -17,6 +17,7 @@
 #include "session/school_names.h"
 #include "session/statistics.h"
 #include "storage/record_mirror.h"
+#include "storage/field_table.h"
 #include "storage/record_store.h"
 #include "storage/school_list.h"
 
@@ -226,7 +227,8 @@ public:
     Changed change(const baza::RecordKey& key, const baza::RequestRecord& opened, std::string_view number,
                    const baza::RecordValues& newValues);
     // What the list shows of every application, or of those matching criteria, in file order, through the store's
-    // notices: from the copy in memory, which reads only what changed in the file since the last operation.
+    // notices: from the copy in memory, which reads only what changed in the file since the last operation. A list
+    // of every application also gathers usedValues.
     baza::Walked listRows(baza::StoreContext store, const baza::SummaryHandler& handle);
     baza::Walked search(baza::StoreContext store, const baza::SearchCriteria& criteria,
                         const baza::SummaryHandler& handle);
@@ -243,6 +245,10 @@ public:
     // school list's state), and sends the signals of what changed. Not while a hold lives: the clerk is reading how
     // a save ended.
     void followFiles();
+    // The values that the applications hold in a free-text field which the form offers as the clerk types (the
+    // decision and the reason for examination; nothing for the other fields), most frequent first, as the last
+    // walk of listRows found them.
+    QStringList usedValues(baza::Field field) const;
 
     // Reads the school list file; a missing file is an empty list.
     SchoolsRead readSchools();
@@ -263,6 +269,8 @@ signals:
     void schoolsChanged();
     // What the register allows changed (the file became read-only, or writable again).
     void accessChanged();
+    // A walk of listRows found other usedValues.
+    void usedValuesChanged();
 
 private:
     RegisterSession(const Place& place, Access access);
@@ -283,6 +291,8 @@ private:
     std::optional<baza::FileState> m_schoolsSeen;
     int m_holds = 0;
     bool m_recordsPending = false;
+    QStringList m_usedDecisions;
+    QStringList m_usedReasons;
 };
 
 } // namespace session

@@ -1,6 +1,5 @@
 #include "session/statistics.h"
 
-#include <QCollator>
 #include <QLocale>
 #include <algorithm>
 #include <map>
@@ -14,40 +13,14 @@ namespace session {
 
 namespace {
 
-// Counts keyed by the stored (scrambled) bytes: a full file has few distinct texts, so only those are
-// unscrambled and converted, once, after the walk.
+// The months' counts keyed by the stored (scrambled) "yyyy-mm": few distinct texts, converted once after the walk.
 using Tally = std::unordered_map<std::string, int>;
 
 const QString noText = QStringLiteral("(brak)");
 
-QString plainOf(const std::string& scrambled)
+std::vector<CountRow> rowsOf(const ValueCounts& counts)
 {
-    const QString text = platform::fromStored(baza::scrambleText(scrambled));
-    return text.trimmed().isEmpty() ? noText : text;
-}
-
-// Largest count first; equal counts by name in the language's order.
-void sortByCount(std::vector<CountRow>& rows)
-{
-    QCollator collator(QLocale(QLocale::Polish, QLocale::Poland));
-    std::stable_sort(rows.begin(), rows.end(), [&](const CountRow& a, const CountRow& b) {
-        if (a.count != b.count)
-            return a.count > b.count;
-        return collator.compare(a.label, b.label) < 0;
-    });
-}
-
-std::vector<CountRow> rowsOf(const Tally& tally)
-{
-    // Texts that differ only in stored bytes the codec drops would show as two rows of one label: merge them.
-    std::map<QString, int> merged;
-    for (const auto& [key, count] : tally)
-        merged[plainOf(key)] += count;
-    std::vector<CountRow> rows;
-    for (const auto& [label, count] : merged)
-        rows.push_back({label, count});
-    sortByCount(rows);
-    return rows;
+    return counts.grouped(noText);
 }
 
 std::vector<CountRow> monthRows(const Tally& tally, const QString& databaseYear, QStringList& shortLabels)
@@ -84,13 +57,14 @@ std::vector<CountRow> monthRows(const Tally& tally, const QString& databaseYear,
     return rows;
 }
 
-std::vector<CountRow> statusRows(const Tally& tally)
+std::vector<CountRow> statusRows(const ValueCounts& counts)
 {
-    std::vector<CountRow> rows = rowsOf(tally);
+    std::vector<CountRow> rows = rowsOf(counts);
     std::vector<CountRow> result{{QStringLiteral("Poradnia"), 0}, {QStringLiteral("Archiwum"), 0}};
     for (const CountRow& row : rows) {
-        auto known =
-            std::find_if(result.begin(), result.begin() + 2, [&](const CountRow& r) { return r.label == row.label; });
+        auto known = std::find_if(result.begin(), result.begin() + 2, [&](const CountRow& r) {
+            return r.label.compare(row.label, Qt::CaseInsensitive) == 0;
+        });
         if (known != result.begin() + 2)
             known->count = row.count;
         else
@@ -103,16 +77,17 @@ std::vector<CountRow> statusRows(const Tally& tally)
 
 Statistics computeStatistics(const baza::StoreContext& store, const QString& databaseYear)
 {
-    std::array<Tally, 5> tallies;
+    Tally months;
+    std::array<ValueCounts, 5> tallies;
     Statistics result;
     WalkWarnings warnings(store.notices, WalkWarnings::Mode::Keep);
     const baza::Walked walked = baza::readAll(warnings.watching(store), [&](const baza::RequestRecord& r) {
         ++result.total;
-        ++tallies[ByMonth][std::string(r.receivedDate.stored().substr(0, 7))];
-        ++tallies[BySchool][std::string(r.school.stored())];
-        ++tallies[ByReason][std::string(r.examReason.stored())];
-        ++tallies[ByDecision][std::string(r.decision.stored())];
-        ++tallies[ByStatus][std::string(r.status.stored())];
+        ++months[std::string(r.receivedDate.stored().substr(0, 7))];
+        tallies[BySchool].add(r.school.stored());
+        tallies[ByReason].add(r.examReason.stored());
+        tallies[ByDecision].add(r.decision.stored());
+        tallies[ByStatus].add(r.status.stored());
     });
     if (const WalkOutcome outcome = warnings.outcome(walked); !outcome.whole()) {
         result.complete = false;
@@ -120,8 +95,8 @@ Statistics computeStatistics(const baza::StoreContext& store, const QString& dat
         result.cancelled = outcome.cancelled;
     }
     QStringList monthLabels;
-    std::vector<CountRow> months = monthRows(tallies[ByMonth], databaseYear, monthLabels);
-    result.categories[ByMonth] = {QStringLiteral("Miesiąc wpływu"), QStringLiteral("Miesiące"), std::move(months),
+    std::vector<CountRow> monthCounts = monthRows(months, databaseYear, monthLabels);
+    result.categories[ByMonth] = {QStringLiteral("Miesiąc wpływu"), QStringLiteral("Miesiące"), std::move(monthCounts),
                                   monthLabels};
     result.categories[BySchool] = {QStringLiteral("Szkoła"), QStringLiteral("Szkoły"), rowsOf(tallies[BySchool]), {}};
     result.categories[ByReason] = {

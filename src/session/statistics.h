@@ -7,16 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "session/value_counts.h"
 #include "storage/record_store.h"
 
 namespace session {
-
-struct CountRow
-{
-    QString label;
-    int count = 0;
-    bool operator==(const CountRow&) const = default;
-};
 
 struct Category
 {
@@ -42,7 +36,8 @@ struct Statistics
 };
 
 // One walk of the file. Months run in calendar order, every month of the database's year shown even when
-// empty; the status always shows "Poradnia" and "Archiwum"; the rest run from the largest count down.
+// empty; the status always shows "Poradnia" and "Archiwum"; the rest run from the largest count down. Texts that
+// differ only in letter case and surrounding spaces count as one, named by their most frequent spelling.
 Statistics computeStatistics(const baza::StoreContext& store, const QString& databaseYear);
 
 // "12,5" for a count out of the total, as a Polish spreadsheet reads it.

@@ -4,13 +4,13 @@
 #include <cstring>
 
 #include "platform/error_report.h"
+#include "session/program_texts.h"
 #include "storage/file.h"
 
 namespace storage_texts {
 
 namespace {
 
-const char* const readWrite = "Blad zapisu/odczytu ! ";
 const char* const busy = "Baza jest używana na innym stanowisku. Spróbuj ponownie za chwilę.";
 
 QString utf8(const std::string& text)
@@ -58,9 +58,9 @@ std::optional<QString> plainWords(int error)
     }
 }
 
-QString withCause(const char* text, const baza::Cause& cause)
+QString withCause(QStringView text, const baza::Cause& cause)
 {
-    QString result = QString::fromUtf8(text);
+    QString result = text.toString();
     if (cause.known())
         result += QLatin1Char('\n') + causeText(cause);
     return result;
@@ -97,11 +97,11 @@ QString wording(const baza::Note& note)
     using baza::Problem;
     switch (note.problem) {
     case Problem::ReadWrite:
-        return withCause(readWrite, note.cause);
+        return withCause(program_texts::readWriteError, note.cause);
     case Problem::Write:
-        return QStringLiteral("Blad zapisu ! ");
+        return program_texts::writeError.toString();
     case Problem::Full:
-        return QStringLiteral("Baza jest pełna: nie można dodać więcej wniosków. Utwórz nową bazę !");
+        return program_texts::databaseFull.toString();
     case Problem::Busy:
         return QString::fromUtf8(busy);
     case Problem::ReadOnly:
@@ -119,7 +119,7 @@ QString wording(const baza::Note& note)
                               "Spróbuj ponownie za chwilę.\n") +
                causeText(note.cause);
     case Problem::ChangePending:
-        return QString::fromUtf8(readWrite) + QLatin1Char('\n') + causeText(note.cause) +
+        return program_texts::readWriteError.toString() + QLatin1Char('\n') + causeText(note.cause) +
                QStringLiteral("\nZmiana jest zachowana w dzienniku zmian obok bazy i zostanie dokończona przy "
                               "następnym odczycie bazy, na tym lub innym stanowisku, zanim ktokolwiek ją zobaczy.");
     case Problem::JournalSetAside:
@@ -143,7 +143,7 @@ QString wording(const baza::Note& note)
     case Problem::SchoolsBusy:
         return QStringLiteral("Lista szkół jest używana na innym stanowisku. Spróbuj ponownie za chwilę.");
     case Problem::SchoolListTooLarge:
-        return QString::fromUtf8(readWrite) + QStringLiteral("\nPlik ") + utf8(note.path) +
+        return program_texts::readWriteError.toString() + QStringLiteral("\nPlik ") + utf8(note.path) +
                QStringLiteral(" ma %1 MB: to za dużo jak na listę szkół, więc nie został wczytany.")
                    .arg(note.size >> 20);
     case Problem::FileFailed:
@@ -153,7 +153,7 @@ QString wording(const baza::Note& note)
     case Problem::HeaderBusy:
         return QStringLiteral("Błąd odczytu pliku ") + utf8(note.path) + QStringLiteral(": ") + QString::fromUtf8(busy);
     }
-    return QString::fromUtf8(readWrite);
+    return program_texts::readWriteError.toString();
 }
 
 std::optional<QString> exceptionText(const std::exception& error)

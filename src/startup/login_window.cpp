@@ -31,6 +31,7 @@
 #include "storage/database_file.h"
 #include "storage/record_store.h"
 #include "storage/school_list.h"
+#include "session/program_texts.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ QWidget* upperArea(QWidget* parent)
     const QString released =
         QDate::fromString(QStringLiteral(KORVEL_RELEASE_DATE), Qt::ISODate).toString(QStringLiteral("dd.MM.yyyy"));
     auto* version =
-        new QLabel(QStringLiteral("Wersja : %1 z %2r.").arg(QStringLiteral(KORVEL_VERSION), released), area);
+        new QLabel(program_texts::versionLine.toString().arg(QStringLiteral(KORVEL_VERSION), released), area);
     version->setObjectName(QStringLiteral("versionLabel"));
     auto* contact = new QLabel(QStringLiteral("Kontakt : "), area);
     contact->setObjectName(QStringLiteral("contactCaption"));
@@ -130,7 +131,7 @@ LoginWindow::LoginWindow(AppState& state, platform::Dialogs& dialogs, RegisterWi
     row->addWidget(new QLabel(QStringLiteral("Baza : "), this));
     row->addWidget(m_databases, 1);
     row->addSpacing(6);
-    row->addWidget(new QLabel(QStringLiteral("Haslo : "), this));
+    row->addWidget(new QLabel(program_texts::passwordCaption.toString(), this));
     row->addWidget(m_password);
     row->addSpacing(6);
     row->addWidget(m_login);
@@ -264,17 +265,17 @@ bool LoginWindow::logIn()
         m_registerWindow.addPage().setLastNumber(login.session->lastNumber());
     switch (login.outcome) {
     case session::LoginOutcome::NoDatabase:
-        m_dialogs.information(QStringLiteral("Nie istnieje żaden plik bazy. Utwórz nową bazę !"));
+        m_dialogs.information(program_texts::noDatabase.toString());
         return false;
     case session::LoginOutcome::Unreadable:
         std::rethrow_exception(login.failure);
     case session::LoginOutcome::Damaged:
         m_registerWindow.showFileState(login.readOnly, login.folderReadOnly);
-        m_dialogs.error(QStringLiteral("Plik bazy jest uszkodzony !"));
+        m_dialogs.error(program_texts::damagedDatabase.toString());
         return false;
     case session::LoginOutcome::WrongPassword:
         m_registerWindow.showFileState(login.readOnly, login.folderReadOnly);
-        if (!m_dialogs.question(QStringLiteral("Podaleś złe hasło! Chcesz zacząć pracę jako GOŚĆ ?"))) {
+        if (!m_dialogs.question(program_texts::wrongPassword.toString())) {
             // Ready to be typed again.
             m_password->setFocus(Qt::OtherFocusReason);
             m_password->selectAll();
@@ -288,7 +289,7 @@ bool LoginWindow::logIn()
     case session::LoginOutcome::SchoolListUnreadable: {
         // A partly read list must never be saved back over the file, so the program ends here; what the login
         // shows is still set up before the end.
-        m_dialogs.information(QStringLiteral("Wystapił bład przy otwieraniu listy szkół!"));
+        m_dialogs.information(program_texts::schoolListNotOpened.toString());
         m_mayClose = true;
         m_registerWindow.close();
         m_registerWindow.startSession(std::move(login.session));

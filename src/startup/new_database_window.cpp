@@ -18,6 +18,7 @@
 #include "session/app_state.h"
 #include "startup/login_window.h"
 #include "storage/database_file.h"
+#include "session/program_texts.h"
 
 namespace {
 
@@ -123,20 +124,19 @@ void NewDatabaseWindow::createDatabase()
     std::error_code error;
     // Any entry of that name counts, a broken link included.
     if (std::filesystem::exists(std::filesystem::symlink_status(path, error))) {
-        m_dialogs.information(QStringLiteral("Baza  \"") + QString::fromStdString(year) +
-                              QStringLiteral("\".dbx  już istnieje !"));
+        m_dialogs.information(program_texts::databaseExists.toString().arg(QString::fromStdString(year)));
         close();
         return;
     }
     if (m_password->text() != m_repeat->text()) {
-        m_dialogs.information(QStringLiteral("Oba pola hasła muszą się ze sobą zgadzać !"));
+        m_dialogs.information(program_texts::passwordsDiffer.toString());
         return;
     }
     baza::DatabaseHeader header;
     if (!baza::createDatabaseFile(path, platform::toStored(m_password->text()), header, m_registerWindow.faultPlan())) {
-        m_dialogs.error(QStringLiteral("Błąd przy tworzeniu bazy !"));
+        m_dialogs.error(program_texts::databaseNotCreated.toString());
         return;
     }
-    m_dialogs.information(QStringLiteral("Utworzono nową bazę !"));
+    m_dialogs.information(program_texts::databaseCreated.toString());
     close();
 }

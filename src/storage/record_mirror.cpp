@@ -119,6 +119,8 @@ RecordMirror::CaughtUp RecordMirror::catchUp(File& file, const std::string& path
 void RecordMirror::forget()
 {
     m_valid = false;
+    m_decisions = {};
+    m_reasons = {};
     m_rows.clear();
     m_rows.shrink_to_fit();
     m_indexed = false;
@@ -147,7 +149,38 @@ void RecordMirror::take(std::uint64_t index, const RequestRecord& record)
         m_rebuilding = false;
         return;
     }
+    keepValues(m_rows.size(), record);
     m_rows.push_back(summarize(record));
+}
+
+void RecordMirror::ValueColumn::keep(std::size_t index, std::string_view stored)
+{
+    auto [at, added] = idOf.try_emplace(std::string(stored), static_cast<std::uint32_t>(texts.size()));
+    if (added)
+        texts.emplace_back(stored);
+    if (index == ids.size())
+        ids.push_back(at->second);
+    else
+        ids[index] = at->second;
+}
+
+void RecordMirror::keepValues(std::size_t index, const RequestRecord& record)
+{
+    m_decisions.keep(index, record.decision.stored());
+    m_reasons.keep(index, record.examReason.stored());
+}
+
+void RecordMirror::countValues(Field field, const std::function<void(std::string_view, int)>& visit) const
+{
+    const ValueColumn& column = field == Field::Decision ? m_decisions : m_reasons;
+    if (field != Field::Decision && field != Field::ExamReason)
+        return;
+    std::vector<int> counts(column.texts.size(), 0);
+    for (const std::uint32_t id : column.ids)
+        ++counts[id];
+    for (std::size_t id = 0; id < counts.size(); ++id)
+        if (counts[id] > 0)
+            visit(column.texts[id], counts[id]);
 }
 
 void RecordMirror::walked(bool whole)
@@ -181,6 +214,7 @@ bool RecordMirror::refresh(File& file, const FileState& now, const std::vector<s
         const auto at = static_cast<std::uint32_t>(index);
         if (m_indexed)
             unindexRow(at);
+        keepValues(at, record);
         m_rows[at] = summarize(record);
         if (m_indexed)
             indexRow(at);
@@ -190,6 +224,7 @@ bool RecordMirror::refresh(File& file, const FileState& now, const std::vector<s
         if (!file.readAt(recordOffset(known), appended.data(), appended.size() * recordSize))
             return false;
         for (const RequestRecord& added : appended) {
+            keepValues(m_rows.size(), added);
             m_rows.push_back(summarize(added));
             if (m_indexed)
                 indexRow(static_cast<std::uint32_t>(m_rows.size() - 1));

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "change_log.h"
+#include "field_table.h"
 #include "file.h"
 #include "record_store.h"
 #include "record_walk.h"
@@ -91,11 +92,16 @@ public:
     void search(const SearchCriteria& criteria, const SummaryHandler& handle);
     // Whether the row at index holds the key.
     bool holdsKey(std::uint64_t index, const RecordKey& key) const;
+    // Each stored text of the decision or the exam reason (the fields whose values the form offers) with how many
+    // applications hold it.
+    void countValues(Field field, const std::function<void(std::string_view stored, int times)>& visit) const;
 
 private:
     void startRebuild(const std::string& path, const FileState& now);
     bool refresh(File& file, const FileState& now, const std::vector<std::uint64_t>& changed);
     void indexRow(std::uint32_t index);
+    // Keeps the counted fields of the record at index (a new row when index is the number of rows).
+    void keepValues(std::size_t index, const RequestRecord& record);
     void unindexRow(std::uint32_t index);
     void ensureIndexes();
     std::vector<std::uint64_t> candidates(const std::unordered_multimap<std::uint64_t, std::uint32_t>& index,
@@ -109,6 +115,17 @@ private:
     FileState m_state;
     LogPlace m_log;
     std::vector<RecordSummary> m_rows;
+    // The decision and the exam reason of each row, as ids of their distinct stored texts.
+    struct ValueColumn
+    {
+        std::vector<std::uint32_t> ids;
+        std::vector<std::string> texts;
+        std::unordered_map<std::string, std::uint32_t> idOf;
+
+        void keep(std::size_t index, std::string_view stored);
+    };
+    ValueColumn m_decisions;
+    ValueColumn m_reasons;
     // Made on the first question and kept up with the rows after it: by a hash of the stored bytes, each candidate
     // compared with its row.
     bool m_indexed = false;

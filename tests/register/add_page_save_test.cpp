@@ -12,8 +12,8 @@ using namespace testing_support;
 
 namespace {
 
-const QString added = QStringLiteral("Wniosek został dodany do bazy !!!");
-const QString samePerson = QStringLiteral("Ta osoba już jest zarejestrowana !");
+const QString added = QStringLiteral("Wniosek został dodany do bazy!!!");
+const QString samePerson = QStringLiteral("Ta osoba już jest zarejestrowana!");
 const QString numberTaken = QStringLiteral("Numer wniosku jest nieprawidłowy, już taki istnieje! Popraw numer.");
 
 std::vector<baza::RequestRecord> twoStored()
@@ -223,7 +223,7 @@ TEST_F(AddPageTest, AFailedFileStepNeverConfirmsASave)
                  texts[1].startsWith(storage_texts::wording(baza::Note(baza::Problem::CloseFailed))));
             sawStoredWithNotice = sawStoredWithNotice || notice;
             if (texts.size() > 1 && !notice) {
-                EXPECT_EQ(texts.mid(1), QStringList{QStringLiteral("Blad zapisu/odczytu ! ")});
+                EXPECT_EQ(texts.mid(1), QStringList{QStringLiteral("Błąd zapisu/odczytu!")});
             }
             if (!notice) {
                 EXPECT_EQ(headerLastNumber(), "57");
@@ -236,9 +236,9 @@ TEST_F(AddPageTest, AFailedFileStepNeverConfirmsASave)
             // The label shows the number that the file holds, whatever the step that failed.
             EXPECT_EQ(lastNumber()->text().toStdString(), headerLastNumber());
             if (w.dialogs.boxes.size() == 1 && w.dialogs.boxes[0].kind == "warning" &&
-                w.dialogs.boxes[0].text.startsWith(QStringLiteral("Blad zapisu/odczytu ! \n")))
+                w.dialogs.boxes[0].text.startsWith(QStringLiteral("Błąd zapisu/odczytu!\n")))
                 sawRefusedAppend = true;
-            if (w.dialogs.boxes == std::vector<Box>{{"warning", "Blad zapisu ! "}})
+            if (w.dialogs.boxes == std::vector<Box>{{"warning", "Błąd zapisu!"}})
                 sawFailedCheck = true;
         }
         EXPECT_FALSE(w.busyWindow->isVisible());
@@ -266,7 +266,7 @@ TEST_F(AddPageTest, APartialLastRecordIsWarnedAndOverwritten)
     entry.firstName = QStringLiteral("PIOTR");
     fill(entry);
     pressSave();
-    EXPECT_EQ(w.dialogs.texts(), (QStringList{"Blad zapisu ! ", added}));
+    EXPECT_EQ(w.dialogs.texts(), (QStringList{"Błąd zapisu!", added}));
     EXPECT_EQ(readBytes(path).size(), 27u + 3 * 952u);
     EXPECT_EQ(storedNumbers(), (std::vector<std::string>{"12", "30", "57"}));
 }
@@ -300,7 +300,7 @@ TEST_F(AddPageTest, ALongSchoolNameStillFindsTheChildOnBothPages)
     w.dialogs.answer(true);
     click("Button1");
 
-    EXPECT_EQ(w.dialogs.texts(), QStringList{"Czy napewno chcesz zapisać zmiany we wniosku?"});
+    EXPECT_EQ(w.dialogs.texts(), QStringList{"Czy na pewno chcesz zapisać zmiany we wniosku?"});
     const auto records = storedValues();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].remarks, "ZMIANA");

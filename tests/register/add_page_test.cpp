@@ -22,8 +22,8 @@ const QStringList untouchedPageLines = {
     QStringLiteral("Pole \"stan\" nie może być puste!"),
 };
 
-const QString birthDateLine = QStringLiteral("Data urodzenia dziecka jest nie prawidlowa!");
-const QString receivedDateLine = QStringLiteral("Data wpływu jest nie prawidlowa!");
+const QString birthDateLine = QStringLiteral("Data urodzenia dziecka jest nieprawidłowa!");
+const QString receivedDateLine = QStringLiteral("Data wpływu jest nieprawidłowa!");
 const QString schoolLine = QStringLiteral("Pole \"szkoła\" nie może być puste!");
 
 } // namespace
@@ -174,7 +174,7 @@ TEST_F(AddPageTest, DateBoundsPassOnTheBoundAndFailADayBefore)
         EXPECT_EQ(w.formErrors->lines(), c.lines);
         if (c.lines.isEmpty()) {
             ++saved;
-            EXPECT_EQ(w.dialogs.texts(), QStringList{QStringLiteral("Wniosek został dodany do bazy !!!")});
+            EXPECT_EQ(w.dialogs.texts(), QStringList{QStringLiteral("Wniosek został dodany do bazy!!!")});
         } else {
             EXPECT_TRUE(w.dialogs.boxes.empty());
         }
@@ -209,7 +209,7 @@ TEST_F(AddPageTest, SchoolBoxOffersTheCurrentListAndKeepsItsChoiceOnReentry)
     EXPECT_EQ(school->currentText(), "SP 1");
     pressSave();
     EXPECT_FALSE(w.formErrors->isVisible());
-    EXPECT_EQ(w.dialogs.texts(), QStringList{QStringLiteral("Wniosek został dodany do bazy !!!")});
+    EXPECT_EQ(w.dialogs.texts(), QStringList{QStringLiteral("Wniosek został dodany do bazy!!!")});
     ASSERT_EQ(storedValues().size(), 1u);
     EXPECT_EQ(storedValues()[0].school, "SP 1");
     EXPECT_EQ(storedValues()[0].birthDate, "2001-02-03");

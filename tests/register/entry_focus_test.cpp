@@ -56,7 +56,7 @@ TEST_F(AddPageTest, AfterClearingAndAfterASaveTheFirstNameHasTheFocus)
 
     fill(Entry{});
     pressSave();
-    ASSERT_EQ(w.dialogs.texts(), QStringList{QStringLiteral("Wniosek został dodany do bazy !!!")});
+    ASSERT_EQ(w.dialogs.texts(), QStringList{QStringLiteral("Wniosek został dodany do bazy!!!")});
     EXPECT_EQ(w.registerWindow->focusWidget(), edit("Edit1"));
     // Emptied for the next child, whose name is typed at once.
     EXPECT_EQ(edit("Edit1")->text(), "");
@@ -85,7 +85,7 @@ TEST_F(AddPageTest, AfterATakenNumberTheNumberBoxHasTheKeyboard)
     w.dialogs.clear();
     QTest::keyClicks(edit("Edit5"), "58");
     QTest::keyClick(edit("Edit5"), Qt::Key_Return);
-    EXPECT_EQ(w.dialogs.texts(), QStringList{QStringLiteral("Wniosek został dodany do bazy !!!")});
+    EXPECT_EQ(w.dialogs.texts(), QStringList{QStringLiteral("Wniosek został dodany do bazy!!!")});
     ASSERT_EQ(storedValues().size(), 2u);
     EXPECT_EQ(storedValues()[1].firstName, "JAN");
     EXPECT_EQ(baza::fieldText(storedRecords()[1].number), "58");
@@ -127,7 +127,7 @@ TEST(Questions, EnterAnswersNo)
         defaultButton = box->defaultButton()->text();
         QTest::keyClick(box, Qt::Key_Return);
     });
-    EXPECT_FALSE(dialogs.question(QStringLiteral("Czy napewno chcesz zapisać zmiany we wniosku?")));
+    EXPECT_FALSE(dialogs.question(QStringLiteral("Czy na pewno chcesz zapisać zmiany we wniosku?")));
     EXPECT_EQ(defaultButton, QStringLiteral("Nie"));
 
     QTimer::singleShot(0, [&] {
@@ -137,5 +137,5 @@ TEST(Questions, EnterAnswersNo)
             if (button->text() == QStringLiteral("Tak"))
                 QTest::mouseClick(button, Qt::LeftButton);
     });
-    EXPECT_TRUE(dialogs.question(QStringLiteral("Czy napewno?")));
+    EXPECT_TRUE(dialogs.question(QStringLiteral("Czy na pewno?")));
 }

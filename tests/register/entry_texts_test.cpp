@@ -52,7 +52,7 @@ TEST_F(AddPageTest, NamesWithVHyphensSpacesAndApostrophesAreStoredAsTypedAndFoun
         fill(entry);
         w.dialogs.clear();
         pressSave();
-        ASSERT_EQ(w.dialogs.texts(), QStringList{QStringLiteral("Wniosek został dodany do bazy !!!")});
+        ASSERT_EQ(w.dialogs.texts(), QStringList{QStringLiteral("Wniosek został dodany do bazy!!!")});
         const baza::RecordValues saved = storedValues().back();
         EXPECT_EQ(saved.firstName, platform::toStored(c.storedFirstName));
         EXPECT_EQ(saved.lastName, platform::toStored(c.storedLastName));
@@ -64,7 +64,7 @@ TEST_F(AddPageTest, NamesWithVHyphensSpacesAndApostrophesAreStoredAsTypedAndFoun
         fill(entry);
         w.dialogs.clear();
         pressSave();
-        EXPECT_EQ(w.dialogs.texts(), QStringList{QStringLiteral("Ta osoba już jest zarejestrowana !")});
+        EXPECT_EQ(w.dialogs.texts(), QStringList{QStringLiteral("Ta osoba już jest zarejestrowana!")});
 
         clickSideButton(4);
         click("Button11");

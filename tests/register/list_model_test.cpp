@@ -1,3 +1,4 @@
+#include <QLocale>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <random>
@@ -59,10 +60,14 @@ void expectSameRows(const ListModel& compact, const platform::ReportModel& refer
     ASSERT_EQ(compact.rowCount(), reference.rowCount());
     for (int r = 0; r < compact.rowCount(); ++r) {
         ASSERT_EQ(joined(compact.row(r)), joined(reference.row(r))) << r;
-        for (int c = 0; c < 5; ++c)
-            ASSERT_EQ(compact.data(compact.index(r, c), Qt::DisplayRole).toString(),
-                      reference.row(r)[static_cast<std::size_t>(c)])
-                << r << " " << c;
+        for (int c = 0; c < 5; ++c) {
+            QString expected = reference.row(r)[static_cast<std::size_t>(c)];
+            // The view shows the stored birth date as the form's date boxes show a date.
+            if (c == 2)
+                expected = QLocale().toString(QDate::fromString(expected, QStringLiteral("yyyy-MM-dd")),
+                                              platform::shortDateFormat());
+            ASSERT_EQ(compact.data(compact.index(r, c), Qt::DisplayRole).toString(), expected) << r << " " << c;
+        }
     }
 }
 

@@ -13,7 +13,7 @@ using namespace testing_support;
 
 namespace {
 
-const QString added = QStringLiteral("Wniosek został dodany do bazy !!!");
+const QString added = QStringLiteral("Wniosek został dodany do bazy!!!");
 
 QWidget* focused()
 {
@@ -165,7 +165,7 @@ TEST_F(NextApplicationTest, ARefusedSaveKeepsEveryBox)
              return e;
          }(),
          QString()},
-        {"the same child", Entry{}, QStringLiteral("Ta osoba już jest zarejestrowana !")},
+        {"the same child", Entry{}, QStringLiteral("Ta osoba już jest zarejestrowana!")},
         {"a taken number",
          [] {
              Entry e;

@@ -136,9 +136,13 @@ TEST_F(OutputButtonsTest, PdfAndPreviewOfTheList)
     click("ButtonPdf");
     EXPECT_EQ(w.dialogs.texts(), QStringList{"Zapisano plik " + file("lista.pdf")});
     const QString text = pdfText(w.dir.file("lista.pdf"));
-    for (const char* expected : {"Lista wniosków — baza 2007", "wydrukowano 2007-03-15", "Wniosków na liście: 3",
-                                 "ŻANETA", "KOWALSKA", "NOWAK", "strona 1 z 1"})
-        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+    // The day printed as the add page's date received shows today.
+    const QString printed = "wydrukowano " + picker("DateTimePicker2")->text();
+    for (const QString& expected :
+         {QStringLiteral("Lista wniosków — baza 2007"), printed, QStringLiteral("Wniosków na liście: 3"),
+          QStringLiteral("ŻANETA"), QStringLiteral("KOWALSKA"), QStringLiteral("NOWAK"),
+          QStringLiteral("strona 1 z 1")})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
 
     int pages = -1;
     whenShown<QPrintPreviewDialog>([&](QPrintPreviewDialog* preview) {
@@ -198,13 +202,16 @@ TEST_F(OutputButtonsTest, OpenedApplicationToPdfWithEveryField)
     click("ButtonPdfWniosku");
     EXPECT_EQ(w.dialogs.texts(), QStringList{"Zapisano plik " + file("wniosek.pdf")});
     const QString text = pdfText(w.dir.file("wniosek.pdf"));
-    for (const char* expected :
-         {"Wniosek nr 15",   "Imię :",       "ŻANETA",           "Nazwisko :", "KOWALSKA",  "Wnioskodawca :",
-          "Matka KOWALSKA",  "tel. 123",     "Data urodzenia :", "2001-02-03", "Szkoła :",  "SP 1",
-          "Klasa :",         "II",           "Data wpływu :",    "2007-02-15", "Decyzja :", "Decyzja 15",
-          "Powód badania :", "Powód 15",     "Nr wniosku :",     "Stan :",     "Archiwum",  "Rejonizacja :",
-          "Rejon 15",        "Załączniki :", "Załącznik 15",     "Uwagi :",    "Uwagi 15"})
-        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+    // The dates as the page's date boxes show them.
+    const QString birthDate = picker("DateTimePicker3")->text();
+    const QString receivedDate = picker("DateTimePicker5")->text();
+    for (const QString& expected :
+         QStringList{"Wniosek nr 15",   "Imię :",       "ŻANETA",           "Nazwisko :", "KOWALSKA",  "Wnioskodawca :",
+                     "Matka KOWALSKA",  "tel. 123",     "Data urodzenia :", birthDate,    "Szkoła :",  "SP 1",
+                     "Klasa :",         "II",           "Data wpływu :",    receivedDate, "Decyzja :", "Decyzja 15",
+                     "Powód badania :", "Powód 15",     "Nr wniosku :",     "Stan :",     "Archiwum",  "Rejonizacja :",
+                     "Rejon 15",        "Załączniki :", "Załącznik 15",     "Uwagi :",    "Uwagi 15"})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
     click("Button6");
     EXPECT_FALSE(button("ButtonPdfWniosku")->isEnabled());
 }

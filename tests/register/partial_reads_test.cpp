@@ -223,14 +223,14 @@ TEST_F(PartialReadTest, AListFilledFromPartOfTheFileIsNeitherPrintedNorExported)
     // Another program wrote the file: the list has to read it whole again.
     touchFile(databasePath());
     list().refillList();
-    EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{{"warning", "Blad zapisu/odczytu ! "}}));
+    EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{{"warning", "Błąd zapisu/odczytu!"}}));
     EXPECT_LT(list().rowCount(), 2100);
     expectTheListRefused();
 
     // A search that read part of the file: its results say so, and do not leave the program either.
     plan = baza::FaultPlan{chunkStep};
     search("");
-    EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{{"warning", "Blad zapisu/odczytu ! "}}));
+    EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{{"warning", "Błąd zapisu/odczytu!"}}));
     EXPECT_EQ(
         resultsLine(),
         QStringLiteral("Wyniki wyszukiwania: %1 – niepełne, nie udało się odczytać całej bazy").arg(list().rowCount()));

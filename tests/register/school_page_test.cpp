@@ -132,7 +132,7 @@ TEST_F(SchoolPageTest, DuplicateInAnotherCaseIsRefused)
 {
     addSchool("SP 1");
     addSchool("sp 1");
-    EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{{"information", "Szkoła  \"sp 1\"  już znajduje się na liście!"}}));
+    EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{{"information", "Szkoła \"sp 1\" już znajduje się na liście!"}}));
     EXPECT_EQ(w.registerWindow->schools().names(), QStringList{"SP 1"});
     EXPECT_EQ(newName->text(), "sp 1");
     EXPECT_TRUE(add->isEnabled());
@@ -177,7 +177,7 @@ TEST_F(SchoolPageTest, SelectingAndChangingAName)
     ASSERT_EQ(w.dialogs.boxes.size(), 2u);
     EXPECT_EQ(w.dialogs.boxes[1].kind, "question");
     EXPECT_TRUE(w.dialogs.boxes[1].text.startsWith("UWAGA!!!\nSzkoła o tej nazwie może być przypisana do wniosku"));
-    EXPECT_TRUE(w.dialogs.boxes[1].text.endsWith("szkoły!!!\nZapisać zmiany ?"));
+    EXPECT_TRUE(w.dialogs.boxes[1].text.endsWith("szkoły!!!\nZapisać zmiany?"));
     EXPECT_EQ(w.registerWindow->schools().names(), (QStringList{"Alfa", "Delta", "Gamma"}));
     EXPECT_EQ(fileNames(), (QStringList{"Alfa", "Delta", "Gamma"}));
     EXPECT_FALSE(change->isEnabled());
@@ -257,7 +257,7 @@ TEST_F(SchoolPageTest, RemovingAndEmptying)
     select("Beta");
     w.dialogs.answer(true);
     QTest::mouseClick(remove, Qt::LeftButton);
-    EXPECT_EQ(w.dialogs.texts(), QStringList{"Usunąć szkołę z listy ?"});
+    EXPECT_EQ(w.dialogs.texts(), QStringList{"Usunąć szkołę z listy?"});
     EXPECT_EQ(w.registerWindow->schools().names(), (QStringList{"Alfa", "Gamma"}));
     EXPECT_EQ(fileNames(), (QStringList{"Alfa", "Gamma"}));
     EXPECT_EQ(changeName->text(), "");
@@ -287,8 +287,8 @@ TEST_F(SchoolPageTest, AFailedSaveEndsTheProgram)
     baza::FaultPlan faults{2}; // the write of the new file
     w.registerWindow->setFaultPlan(&faults);
     addSchool("SP 1");
-    EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{{"warning", "Blad zapisu/odczytu ! "},
-                                                 {"information", "Wystapił bład przy zapisywaniu listy szkół!"}}));
+    EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{{"warning", "Błąd zapisu/odczytu!"},
+                                                 {"information", "Wystąpił błąd przy zapisywaniu listy szkół!"}}));
     EXPECT_EQ(closed.count(), 1);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(w.state.schoolListPath())));
 }
@@ -301,7 +301,7 @@ TEST_F(SchoolPageTest, ASaveThatCannotCreateTheFileShowsTheErrorAndGoesOn)
     ASSERT_EQ(w.dialogs.boxes.size(), 2u);
     // The cause in plain words under the usual line.
     EXPECT_EQ(w.dialogs.boxes[0],
-              (Box{"warning", QStringLiteral("Blad zapisu/odczytu ! \nNie ma takiego pliku lub folderu.")}));
+              (Box{"warning", QStringLiteral("Błąd zapisu/odczytu!\nNie ma takiego pliku lub folderu.")}));
     EXPECT_EQ(w.dialogs.boxes[1].kind, "error");
     EXPECT_EQ(closed.count(), 0);
     // The steps after the save did not run: the name stays and the button stays disabled. The list shows
@@ -343,8 +343,8 @@ TEST_F(SchoolPageTest, TheBusyWindowStandsOverTheListsFileStepsAndNotOverItsWarn
     // The failed save ends the program, which may say more on its way out.
     ASSERT_GE(w.dialogs.boxes.size(), 2u);
     EXPECT_EQ(std::vector<Box>(w.dialogs.boxes.begin(), w.dialogs.boxes.begin() + 2),
-              (std::vector<Box>{{"warning", "Blad zapisu/odczytu ! "},
-                                {"information", "Wystapił bład przy zapisywaniu listy szkół!"}}));
+              (std::vector<Box>{{"warning", "Błąd zapisu/odczytu!"},
+                                {"information", "Wystąpił błąd przy zapisywaniu listy szkół!"}}));
     EXPECT_EQ(busyAtBox, std::vector<bool>(w.dialogs.boxes.size(), false));
     w.dialogs.onBox({});
 }

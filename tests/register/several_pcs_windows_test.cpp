@@ -122,7 +122,7 @@ TEST_F(SeveralPcsWindows, SchoolsAddedOnEachPcAreAllKeptAndShown)
     EXPECT_EQ(a.shownSchools(), (QStringList{"SP 1", "SP 2", "SP 3"}));
     // A school that the other PC added meanwhile is not added twice.
     b.addSchool("sp 3");
-    EXPECT_EQ(b.w.dialogs.texts(), QStringList{"Szkoła  \"sp 3\"  już znajduje się na liście!"});
+    EXPECT_EQ(b.w.dialogs.texts(), QStringList{"Szkoła \"sp 3\" już znajduje się na liście!"});
     RecordingNotices notices;
     EXPECT_EQ(baza::loadSchools(a.w.state.schoolListPath(), notices).names,
               (std::vector<std::string>{"SP 1", "SP 2", "SP 3"}));
@@ -152,12 +152,12 @@ TEST_F(SeveralPcsWindows, AChangeOverAnotherPcsChangeIsRefusedWithItsMessage)
 
         b.w.dialogs.clear();
         b.changeAndSave(change.box, QString::fromUtf8(change.text));
-        EXPECT_EQ(b.w.dialogs.texts(), QStringList{"Czy napewno chcesz zapisać zmiany we wniosku?"});
+        EXPECT_EQ(b.w.dialogs.texts(), QStringList{"Czy na pewno chcesz zapisać zmiany we wniosku?"});
         a.w.dialogs.clear();
         a.changeAndSave("ed17", "UWAGI A");
         EXPECT_EQ(
             a.w.dialogs.texts(),
-            (QStringList{"Czy napewno chcesz zapisać zmiany we wniosku?",
+            (QStringList{"Czy na pewno chcesz zapisać zmiany we wniosku?",
                          "Wniosek został zmieniony na innym stanowisku. Otwórz go ponownie, aby zobaczyć zmiany."}));
         // B's change is what the file holds; A's page is empty, A's list shows the stored application.
         const std::vector<baza::RecordValues> stored = storedValues(databasePath());

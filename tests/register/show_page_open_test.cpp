@@ -52,7 +52,7 @@ protected:
 
 TEST_F(ShowPageOpenTest, StartState)
 {
-    EXPECT_EQ(w.registerWindow->groupBox(5)->title(), "Pokaż/ZmienWniosek");
+    EXPECT_EQ(w.registerWindow->groupBox(5)->title(), "Pokaż/zmień wniosek");
     expectEmpty(QDate(2007, 3, 15));
     EXPECT_EQ(control<QComboBox>("ComboBox5")->count(), 0);
     EXPECT_EQ(static_cast<platform::ChoiceBox*>(control<QComboBox>("ComboBox6"))->items(),
@@ -250,7 +250,7 @@ TEST_F(ShowPageOpenTest, EveryOpeningOffersTheSchoolListAsItIsThen)
         EXPECT_EQ(schools->items(), steps[i].entries);
         EXPECT_EQ(schools->currentText(), steps[i].chosen);
     }
-    EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{{"question", QStringLiteral("Usunąć szkołę z listy ?")}}));
+    EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{{"question", QStringLiteral("Usunąć szkołę z listy?")}}));
 }
 
 TEST_F(ShowPageOpenTest, OpeningReadsTheRowsOwnRecordAndFindsWhatAWalkFinds)

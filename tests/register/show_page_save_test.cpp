@@ -19,7 +19,7 @@ using namespace testing_support;
 
 namespace {
 
-const QString question = QStringLiteral("Czy napewno chcesz zapisać zmiany we wniosku?");
+const QString question = QStringLiteral("Czy na pewno chcesz zapisać zmiany we wniosku?");
 
 class ShowPageSaveTest : public RecordPagesTest
 {
@@ -184,7 +184,7 @@ TEST_F(ShowPageSaveTest, KeyOfAnotherApplicationIsRefused)
         if (c.refused) {
             click("Button1");
             EXPECT_EQ(w.dialogs.boxes,
-                      (std::vector<Box>{{"information", QStringLiteral("Ta osoba już jest zarejestrowana !")}}));
+                      (std::vector<Box>{{"information", QStringLiteral("Ta osoba już jest zarejestrowana!")}}));
             EXPECT_EQ(storedBytes(), bytesOf(stored));
             EXPECT_EQ(edit("Edit12")->text(), c.firstName);
             EXPECT_EQ(edit("Edit16")->text(), "9");
@@ -233,7 +233,7 @@ TEST_F(ShowPageSaveTest, FailedChecksListTheirLinesInOrderAndSaveNothing)
     click("Button1");
     EXPECT_EQ(w.formErrors->lines(), (QStringList{QStringLiteral("Pole \"imię\" nie może być puste!"),
                                                   QStringLiteral("Pole \"klasa\" nie może być puste!"),
-                                                  QStringLiteral("Data urodzenia dziecka jest nie prawidlowa!")}));
+                                                  QStringLiteral("Data urodzenia dziecka jest nieprawidłowa!")}));
     EXPECT_TRUE(w.formErrors->isVisible());
     EXPECT_TRUE(w.dialogs.boxes.empty());
     EXPECT_EQ(storedBytes(), bytesOf(stored));
@@ -260,9 +260,9 @@ TEST_F(ShowPageSaveTest, DatesEqualToTheirBoundsPassADayEarlierFails)
         QString line;
     } cases[] = {
         {"DateTimePicker3", QDate(1980, 1, 1), {}},
-        {"DateTimePicker3", QDate(1979, 12, 31), QStringLiteral("Data urodzenia dziecka jest nie prawidlowa!")},
+        {"DateTimePicker3", QDate(1979, 12, 31), QStringLiteral("Data urodzenia dziecka jest nieprawidłowa!")},
         {"DateTimePicker5", QDate(2007, 1, 1), {}},
-        {"DateTimePicker5", QDate(2006, 12, 31), QStringLiteral("Data wpływu jest nie prawidlowa!")},
+        {"DateTimePicker5", QDate(2006, 12, 31), QStringLiteral("Data wpływu jest nieprawidłowa!")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.date.toString(Qt::ISODate).toStdString());
@@ -326,7 +326,7 @@ TEST_F(ShowPageSaveTest, AFailedWriteOfTheChangeKeepsThePageAndASecondSaveStores
         click("Button1");
         w.registerWindow->setFaultPlan(nullptr);
         if (w.dialogs.boxes.size() == 2 && w.dialogs.boxes[1].kind == "warning" &&
-            w.dialogs.boxes[1].text.startsWith(QStringLiteral("Blad zapisu/odczytu ! \n")))
+            w.dialogs.boxes[1].text.startsWith(QStringLiteral("Błąd zapisu/odczytu!\n")))
             failedOnce = true;
         ASSERT_EQ(storedBytes(), bytesOf(stored)) << "a failed step leaves the file as it was";
     }
@@ -367,7 +367,7 @@ TEST_F(ShowPageSaveTest, KeyCheckThatCouldNotReadEveryRecordSavesNothing)
     w.registerWindow->setFaultPlan(&faults);
     click("Button1");
     w.registerWindow->setFaultPlan(nullptr);
-    EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{{"warning", "Blad zapisu ! "}}));
+    EXPECT_EQ(w.dialogs.boxes, (std::vector<Box>{{"warning", "Błąd zapisu!"}}));
     EXPECT_EQ(storedBytes(), bytesOf(stored));
     EXPECT_EQ(edit("Edit12")->text(), "EWA");
     EXPECT_TRUE(button("Button1")->isEnabled());

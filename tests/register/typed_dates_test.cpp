@@ -82,7 +82,7 @@ TEST_F(AddPageTest, TypedDatesAreStoredAsTyped)
         typeInto(picker("DateTimePicker2"), form);
         w.dialogs.clear();
         pressSave();
-        ASSERT_EQ(w.dialogs.texts(), QStringList{QStringLiteral("Wniosek został dodany do bazy !!!")});
+        ASSERT_EQ(w.dialogs.texts(), QStringList{QStringLiteral("Wniosek został dodany do bazy!!!")});
         EXPECT_EQ(storedValues().back().birthDate, "2015-03-14");
         EXPECT_EQ(storedValues().back().receivedDate, "2015-03-14");
     }
@@ -192,11 +192,11 @@ TEST_F(AddPageTest, TwoDigitYearsAreReadWholeAndIncompleteDatesAreRefused)
                 if (expected < (birth ? w.state.minBirthDate : w.state.minReceivedDate)) {
                     // Whole, so it is checked as any date is.
                     ASSERT_TRUE(w.formErrors->isVisible());
-                    EXPECT_EQ(w.formErrors->lines(), QStringList{birth ? "Data urodzenia dziecka jest nie prawidlowa!"
-                                                                       : "Data wpływu jest nie prawidlowa!"});
+                    EXPECT_EQ(w.formErrors->lines(), QStringList{birth ? "Data urodzenia dziecka jest nieprawidłowa!"
+                                                                       : "Data wpływu jest nieprawidłowa!"});
                     closeFormErrors();
                 } else {
-                    ASSERT_EQ(w.dialogs.texts(), QStringList{QStringLiteral("Wniosek został dodany do bazy !!!")});
+                    ASSERT_EQ(w.dialogs.texts(), QStringList{QStringLiteral("Wniosek został dodany do bazy!!!")});
                     EXPECT_EQ((birth ? storedValues().back().birthDate : storedValues().back().receivedDate),
                               expected.toString(Qt::ISODate).toStdString());
                     ++number;
@@ -229,7 +229,7 @@ TEST_F(AddPageTest, TwoDigitYearsAreReadWholeAndIncompleteDatesAreRefused)
             EXPECT_TRUE(box->isWhole());
             EXPECT_EQ(box->date(), QDate(2015, 3, 14));
             QTest::keyClick(box, Qt::Key_Return);
-            ASSERT_EQ(w.dialogs.texts(), QStringList{QStringLiteral("Wniosek został dodany do bazy !!!")});
+            ASSERT_EQ(w.dialogs.texts(), QStringList{QStringLiteral("Wniosek został dodany do bazy!!!")});
             EXPECT_EQ((birth ? storedValues().back().birthDate : storedValues().back().receivedDate), "2015-03-14");
             ++number;
         }
@@ -253,7 +253,7 @@ TEST_F(AddPageTest, EnterInADateBoxTakesTheDateAsLeavingItDoes)
     ASSERT_EQ(QApplication::focusWidget(), box);
     QTest::keyClicks(box, "5.6.15");
     QTest::keyClick(box, Qt::Key_Return);
-    EXPECT_EQ(w.dialogs.texts(), QStringList{QStringLiteral("Wniosek został dodany do bazy !!!")});
+    EXPECT_EQ(w.dialogs.texts(), QStringList{QStringLiteral("Wniosek został dodany do bazy!!!")});
     ASSERT_EQ(storedValues().size(), 1u);
     EXPECT_EQ(storedValues()[0].birthDate, inFormatOrder(box, 5, 6, 2015).toString(Qt::ISODate).toStdString());
 }

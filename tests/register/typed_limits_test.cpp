@@ -178,7 +178,7 @@ TEST_F(TypedLimitsTest, TheSchoolPageSaysBeforeSavingThatTwoNamesBecomeOneWhenCu
     typeText(newName, QStringLiteral("szkoła podstawowa nr"));
     QTest::keyClick(newName, Qt::Key_Return);
     EXPECT_EQ(w.dialogs.texts(),
-              QStringList{QStringLiteral("Szkoła  \"szkoła podstawowa nr\"  już znajduje się na liście!")});
+              QStringList{QStringLiteral("Szkoła \"szkoła podstawowa nr\" już znajduje się na liście!")});
 
     // A shorter name is taken.
     w.dialogs.clear();

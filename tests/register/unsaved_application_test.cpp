@@ -88,7 +88,7 @@ TEST_F(UnsavedApplicationTest, WhatTheClerkTypedAndDidNotSaveIsAskedAbout)
          [this] {
              typeApplication();
              QTest::keyClick(edit("Edit5"), Qt::Key_Return);
-             ASSERT_EQ(w.dialogs.texts().back(), QStringLiteral("Wniosek został dodany do bazy !!!"));
+             ASSERT_EQ(w.dialogs.texts().back(), QStringLiteral("Wniosek został dodany do bazy!!!"));
          },
          false, RegisterWindow::AddTab},
         {"an application opened and not changed",

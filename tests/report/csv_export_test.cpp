@@ -186,7 +186,7 @@ TEST(ListCsv, NeitherTheExportNorTheStatisticsOfAFileReadInPart)
     ListedRecords list;
     list.add(adam, 0);
     RecordingNotices notices;
-    const QString why = QStringLiteral("nie udało się odczytać całej bazy (Blad zapisu/odczytu !)");
+    const QString why = QStringLiteral("nie udało się odczytać całej bazy (Błąd zapisu/odczytu!)");
 
     const session::ListCsv csv = session::listCsv({path, notices}, list);
     EXPECT_FALSE(csv.complete);

@@ -1,7 +1,9 @@
 #include <QBuffer>
+#include <QLocale>
 #include <QPdfWriter>
 #include <gtest/gtest.h>
 
+#include "platform/date_picker.h"
 #include "platform/text_codec.h"
 #include "report/documents.h"
 #include "report/output.h"
@@ -19,6 +21,12 @@ void fillList(ListedRecords& list, int rows)
     for (int i = 0; i < rows; ++i)
         list.addTexts({QStringLiteral("ŻANETA"), QStringLiteral("ŚLĄZAK%1").arg(i, 4, 10, QLatin1Char('0')),
                        QStringLiteral("2001-02-03"), QStringLiteral("SP 5 Łódź"), QString::number(i + 1)});
+}
+
+// A date as the form's date boxes show it: the system's short date format with a four-digit year.
+QString shown(const QDate& date)
+{
+    return QLocale().toString(date, platform::shortDateFormat());
 }
 
 int pagesOnA4(const report::PrintDocument& document)
@@ -52,7 +60,7 @@ TEST(ListPdf, SeveralPagesWithHeaderAndPageNumbersOnEachAndEveryRow)
     for (int p = 0; p < pages; ++p) {
         const QString& text = pageTexts[p];
         EXPECT_TRUE(text.contains(QStringLiteral("Lista wniosków — baza 2007"))) << p;
-        EXPECT_TRUE(text.contains(QStringLiteral("wydrukowano 2026-12-15"))) << p;
+        EXPECT_TRUE(text.contains(QStringLiteral("wydrukowano ") + shown(QDate(2026, 12, 15)))) << p;
         EXPECT_TRUE(text.contains(QStringLiteral("Imię"))) << p;
         EXPECT_TRUE(text.contains(QStringLiteral("Data urodzenia"))) << p;
         EXPECT_TRUE(text.contains(QStringLiteral("strona %1 z %2").arg(p + 1).arg(pages))) << p;
@@ -61,6 +69,9 @@ TEST(ListPdf, SeveralPagesWithHeaderAndPageNumbersOnEachAndEveryRow)
     for (int i = 0; i < 150; ++i)
         EXPECT_TRUE(all.contains(QStringLiteral("ŚLĄZAK%1").arg(i, 4, 10, QLatin1Char('0')))) << i;
     EXPECT_EQ(all.count(QStringLiteral("SP 5 Łódź")), 150);
+    // Dates as the form shows them, never as stored.
+    EXPECT_EQ(all.count(shown(QDate(2001, 2, 3))), 150);
+    EXPECT_FALSE(all.contains(QStringLiteral("2001-02-03")));
     EXPECT_EQ(all.count(QStringLiteral("ŻANETA")), 150);
 }
 
@@ -119,7 +130,16 @@ TEST(ApplicationPdf, EveryFieldLabelledAsOnThePage)
     EXPECT_TRUE(text.contains(QStringLiteral("strona 1 z 1")));
     for (const QString& caption : session::fieldCaptions())
         EXPECT_TRUE(text.contains(caption + QStringLiteral(" :"))) << caption.toStdString();
-    for (const QString& value : values)
+    for (const QString& value : values) {
+        // The dates as the form shows them.
+        const QDate date = QDate::fromString(value, QStringLiteral("yyyy-MM-dd"));
+        if (date.isValid()) {
+            EXPECT_TRUE(text.contains(shown(date))) << value.toStdString();
+            EXPECT_FALSE(text.contains(value)) << value.toStdString();
+            continue;
+        }
         for (const QString& line : value.split(QStringLiteral("\r\n")))
             EXPECT_TRUE(text.contains(line)) << line.toStdString();
+    }
+    EXPECT_TRUE(text.contains(QStringLiteral("wydrukowano ") + shown(QDate(2026, 12, 15))));
 }

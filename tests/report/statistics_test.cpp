@@ -114,6 +114,49 @@ TEST_F(StatisticsTest, CountsOfEachKindWithTheTotal)
     EXPECT_TRUE(notices.notes.empty());
 }
 
+// One decision typed three ways is one bar, named as it was typed most often; so are reasons, schools and statuses.
+TEST_F(StatisticsTest, TextsThatDifferOnlyInLetterCaseAndSurroundingSpacesAreCountedAsOne)
+{
+    const QString sp1 = QStringLiteral("SP 1");
+    const struct
+    {
+        const char* reason;
+        const char* decision;
+        const char* status;
+        QString school;
+    } typed[] = {
+        {"dysleksja", "Opinia", "Poradnia", sp1},
+        {"Dysleksja ", "opinia", "poradnia", "sp 1"},
+        {" DYSLEKSJA", "opinia ", "Archiwum", sp1},
+        {"dysleksja", " Orzeczenie", "ARCHIWUM ", sp1},
+        {"Mutyzm", "orzeczenie", "Poradnia", "SP 2"},
+        {"mutyzm", "   ", "", QStringLiteral("SP ŁÓDŹ")},
+        {"", "Opinia", "Poradnia", QStringLiteral("sp łódź")},
+    };
+    std::vector<baza::RequestRecord> records;
+    for (const auto& t : typed)
+        records.push_back(
+            counted(t.school, "2009-01-15", t.reason, t.decision, t.status, static_cast<int>(records.size()) + 1));
+    writeDatabase(dir.file("2009.dbx"), "", records);
+    const session::Statistics counts =
+        session::computeStatistics({dir.file("2009.dbx"), notices}, QStringLiteral("2009"));
+    const struct
+    {
+        session::ByCategory kind;
+        std::vector<CountRow> rows;
+    } expected[] = {
+        // Of "Opinia" twice and "opinia" (with or without a space) twice, the first in code order names the row.
+        {session::ByDecision, {{"Opinia", 4}, {"Orzeczenie", 2}, {"(brak)", 1}}},
+        {session::ByReason, {{"dysleksja", 4}, {"Mutyzm", 2}, {"(brak)", 1}}},
+        {session::BySchool, {{"SP 1", 4}, {QStringLiteral("SP ŁÓDŹ"), 2}, {"SP 2", 1}}},
+        // The two statuses keep their own names, whatever the spelling counted under them.
+        {session::ByStatus, {{"Poradnia", 4}, {"Archiwum", 2}, {"(brak)", 1}}},
+    };
+    for (const auto& e : expected)
+        EXPECT_EQ(counts.categories[e.kind].rows, e.rows) << counts.categories[e.kind].title.toStdString();
+    EXPECT_EQ(counts.total, 7);
+}
+
 TEST_F(StatisticsTest, EmptyDatabaseShowsTheYearsMonthsAndBothStatusesAtZero)
 {
     writeDatabase(dir.file("2009.dbx"), "", {});

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/text_codec.h"
 #include "session/register_session.h"
 #include "storage/database_file.h"
 #include "storage/file.h"
@@ -166,6 +167,56 @@ TEST_F(RegisterSessionTest, AddOutcomesAndWhatTheyAnnounce)
               baza::AddOutcome::NumberTaken);
     EXPECT_EQ(records.count(), 3);
     EXPECT_EQ(readAllRecords(path()).size(), 2u);
+}
+
+baza::RequestRecord decided(const std::string& lastName, const std::string& decision, const std::string& reason,
+                            const std::string& number)
+{
+    baza::RecordValues values = baza::recordValues(makeRecord("JAN", lastName, "2015-01-01", "SP 1", number));
+    values.decision = platform::toStored(QString::fromStdString(decision));
+    values.examReason = platform::toStored(QString::fromStdString(reason));
+    return baza::buildRecord(values, number);
+}
+
+// The walk that fills the list also finds the decisions and reasons already typed, for the form to offer: each value
+// once however its letters and surrounding spaces were typed, most frequent first, none empty.
+TEST_F(RegisterSessionTest, TheListsWalkGathersTheUsedDecisionsAndReasonsMostFrequentFirst)
+{
+    writeDatabase(path(), "tajne",
+                  {decided("A", "orzeczenie", "Dysleksja", "1"), decided("B", "Opinia", "dysleksja ", "2"),
+                   decided("C", " opinia", "Mutyzm", "3"), decided("D", "opinia", "", "4"),
+                   decided("E", "Odroczenie", "Gotowość szkolna", "5"), decided("F", "orzeczenie ", "mutyzm", "6"),
+                   decided("G", "  ", "dysleksja", "7")},
+                  "7");
+    std::unique_ptr<RegisterSession> clerk = logIn();
+    QSignalSpy changed(clerk.get(), &RegisterSession::usedValuesChanged);
+    EXPECT_TRUE(clerk->usedValues(baza::Field::Decision).isEmpty());
+    RecordingNotices notices;
+    int handled = 0;
+    const auto walk = [&] {
+        handled = 0;
+        return clerk->listRows(clerk->store(notices), [&](std::uint64_t, const baza::RecordSummary&) { ++handled; });
+    };
+
+    EXPECT_EQ(walk(), baza::Walked::Whole);
+    EXPECT_EQ(handled, 7);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(clerk->usedValues(baza::Field::Decision), (QStringList{"opinia", "orzeczenie", "Odroczenie"}));
+    EXPECT_EQ(clerk->usedValues(baza::Field::ExamReason),
+              (QStringList{"dysleksja", "Mutyzm", QStringLiteral("Gotowość szkolna")}));
+    EXPECT_TRUE(clerk->usedValues(baza::Field::Remarks).isEmpty());
+
+    // The same file again: nothing new to offer, nothing said.
+    walk();
+    EXPECT_EQ(changed.count(), 1);
+
+    ASSERT_EQ(clerk->add(decided("H", "skierowanie", "dysleksja", "8"), "8").result.outcome, baza::AddOutcome::Added);
+    walk();
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(clerk->usedValues(baza::Field::Decision),
+              (QStringList{"opinia", "orzeczenie", "Odroczenie", "skierowanie"}));
+    EXPECT_EQ(clerk->usedValues(baza::Field::ExamReason).first(), "dysleksja");
+    EXPECT_TRUE(notices.notes.empty());
 }
 
 // Another PC holds the file: the add is refused with storage's note, and the list is not read again in vain.

@@ -34,10 +34,10 @@ TEST(StorageTexts, EveryProblemIsWordedAsTheClerkReadsIt)
         Note note;
         QString text;
     } cases[] = {
-        {Note(Problem::ReadWrite), "Blad zapisu/odczytu ! "},
-        {Note(Problem::ReadWrite, noSpace), "Blad zapisu/odczytu ! \nBrak miejsca na dysku."},
-        {Note(Problem::Write), "Blad zapisu ! "},
-        {Note(Problem::Full), "Baza jest pełna: nie można dodać więcej wniosków. Utwórz nową bazę !"},
+        {Note(Problem::ReadWrite), "Błąd zapisu/odczytu!"},
+        {Note(Problem::ReadWrite, noSpace), "Błąd zapisu/odczytu!\nBrak miejsca na dysku."},
+        {Note(Problem::Write), "Błąd zapisu!"},
+        {Note(Problem::Full), "Baza jest pełna: nie można dodać więcej wniosków. Utwórz nową bazę!"},
         {Note(Problem::Busy), "Baza jest używana na innym stanowisku. Spróbuj ponownie za chwilę."},
         {Note(Problem::ReadOnly), "Baza jest tylko do odczytu: nie można w niej niczego zapisać."},
         {Note(Problem::Missing, {}, "/dane/2007.dbx"),
@@ -53,7 +53,7 @@ TEST(StorageTexts, EveryProblemIsWordedAsTheClerkReadsIt)
          "W bazie jest niedokończona zmiana (z dziennika zmian), której nie udało się teraz dokończyć, więc baza nie "
          "zostanie odczytana ani zmieniona, dopóki to się nie uda. Spróbuj ponownie za chwilę.\n"},
         {Note(Problem::ChangePending, noSpace),
-         "Blad zapisu/odczytu ! \nBrak miejsca na dysku.\nZmiana jest zachowana w dzienniku zmian obok bazy i "
+         "Błąd zapisu/odczytu!\nBrak miejsca na dysku.\nZmiana jest zachowana w dzienniku zmian obok bazy i "
          "zostanie dokończona przy następnym odczycie bazy, na tym lub innym stanowisku, zanim ktokolwiek ją "
          "zobaczy."},
         {Note(Problem::JournalSetAside, {}, "/dane/2007.dbx.dziennik.odrzucony"),
@@ -74,7 +74,7 @@ TEST(StorageTexts, EveryProblemIsWordedAsTheClerkReadsIt)
              std::strerror(EBADF)},
         {Note(Problem::SchoolsBusy), "Lista szkół jest używana na innym stanowisku. Spróbuj ponownie za chwilę."},
         {Note(Problem::SchoolListTooLarge, {}, "/dane/szkoly.dbp", std::uint64_t(2) << 30),
-         "Blad zapisu/odczytu ! \nPlik /dane/szkoly.dbp ma 2048 MB: to za dużo jak na listę szkół, więc nie został "
+         "Błąd zapisu/odczytu!\nPlik /dane/szkoly.dbp ma 2048 MB: to za dużo jak na listę szkół, więc nie został "
          "wczytany."},
         {Note(Problem::FileFailed, closing("/dane/szkoly.dbp.lck", ENOENT), "/dane/szkoly.dbp.lck"),
          QString("Błąd pliku /dane/szkoly.dbp.lck: ") + std::strerror(ENOENT)},

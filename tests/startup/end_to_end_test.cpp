@@ -255,7 +255,7 @@ TEST_F(EndToEndTest, FromAnEmptyDataFolderToAChangedApplication)
     retype(control<QLineEdit>(w.newDatabaseWindow(), "Edit2"), password);
     retype(control<QLineEdit>(w.newDatabaseWindow(), "Edit3"), password);
     click(w.newDatabaseWindow(), "Button1");
-    EXPECT_EQ(newBoxes(), std::vector{box("information", "Utworzono nową bazę !")});
+    EXPECT_EQ(newBoxes(), std::vector{box("information", "Utworzono nową bazę!")});
     const std::string databasePath = w.dataDir() + "2007.dbx";
     EXPECT_EQ(readBytes(databasePath).size(), baza::headerSize);
 
@@ -292,7 +292,7 @@ TEST_F(EndToEndTest, FromAnEmptyDataFolderToAChangedApplication)
         SCOPED_TRACE(a->firstName.toStdString());
         fillAddPage(*a);
         click(registerWindow(), "Button4");
-        EXPECT_EQ(newBoxes(), std::vector{box("information", "Wniosek został dodany do bazy !!!")});
+        EXPECT_EQ(newBoxes(), std::vector{box("information", "Wniosek został dodany do bazy!!!")});
         EXPECT_EQ(registerWindow().lastNumberLabel()->text(), a->number);
         EXPECT_EQ(registerWindow().activePage(), RegisterWindow::AddTab);
         EXPECT_FALSE(w.busyWindow().isVisible());
@@ -344,7 +344,7 @@ TEST_F(EndToEndTest, FromAnEmptyDataFolderToAChangedApplication)
     type("ed17", changed.remarks);
     w.dialogs.answer(true);
     click(registerWindow(), "Button1");
-    EXPECT_EQ(newBoxes(), std::vector{box("question", "Czy napewno chcesz zapisać zmiany we wniosku?")});
+    EXPECT_EQ(newBoxes(), std::vector{box("question", "Czy na pewno chcesz zapisać zmiany we wniosku?")});
     EXPECT_EQ(registerWindow().activePage(), RegisterWindow::ListTab);
     EXPECT_FALSE(page<QPushButton>("Button1")->isEnabled());
     EXPECT_EQ(listColumn(0), (QStringList{"ADAM", "ŁUCJA", "ZOFIA"}));
@@ -355,11 +355,11 @@ TEST_F(EndToEndTest, FromAnEmptyDataFolderToAChangedApplication)
     EXPECT_EQ(count(), "3");
 
     // Every box of the day, in order.
-    EXPECT_EQ(shown(w.dialogs), (std::vector{box("information", "Utworzono nową bazę !"),
-                                             box("information", "Wniosek został dodany do bazy !!!"),
-                                             box("information", "Wniosek został dodany do bazy !!!"),
-                                             box("information", "Wniosek został dodany do bazy !!!"),
-                                             box("question", "Czy napewno chcesz zapisać zmiany we wniosku?")}));
+    EXPECT_EQ(shown(w.dialogs), (std::vector{box("information", "Utworzono nową bazę!"),
+                                             box("information", "Wniosek został dodany do bazy!!!"),
+                                             box("information", "Wniosek został dodany do bazy!!!"),
+                                             box("information", "Wniosek został dodany do bazy!!!"),
+                                             box("question", "Czy na pewno chcesz zapisać zmiany we wniosku?")}));
 
     // The files: three records in the order of adding, the last number in the header, the schools sorted.
     const std::string bytes = readBytes(databasePath);

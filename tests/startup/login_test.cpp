@@ -105,7 +105,7 @@ TEST_F(LoginTest, WithNoDatabaseTheUserIsToldToCreateOne)
     w.start();
     EXPECT_EQ(control<platform::ChoiceBox>(w.loginWindow(), "ComboBox1")->currentIndex(), -1);
     logIn(w.loginWindow(), "tajne");
-    EXPECT_EQ(shown(w.dialogs), std::vector{box("information", "Nie istnieje żaden plik bazy. Utwórz nową bazę !")});
+    EXPECT_EQ(shown(w.dialogs), std::vector{box("information", "Nie istnieje żaden plik bazy. Utwórz nową bazę!")});
     expectLoginStays();
 }
 
@@ -215,7 +215,7 @@ TEST_F(LoginTest, DamagedHeaderIsReported)
 
         logIn(fresh.loginWindow(), "tajne");
 
-        EXPECT_EQ(shown(fresh.dialogs), std::vector{box("error", "Plik bazy jest uszkodzony !")});
+        EXPECT_EQ(shown(fresh.dialogs), std::vector{box("error", "Plik bazy jest uszkodzony!")});
         EXPECT_TRUE(fresh.loginWindow().isVisible());
         EXPECT_FALSE(fresh.busyWindow().isVisible());
         EXPECT_FALSE(fresh.mayCloseLogin());
@@ -226,7 +226,7 @@ TEST_F(LoginTest, WrongPasswordAnsweredNoKeepsTheLoginThenTheRightOneWorks)
 {
     writeRegister();
     w.start();
-    const QString question = QStringLiteral("Podaleś złe hasło! Chcesz zacząć pracę jako GOŚĆ ?");
+    const QString question = QStringLiteral("Podałeś złe hasło! Chcesz zacząć pracę jako GOŚĆ?");
     // A different word, a difference in letter case only, a prefix and an empty box are all wrong.
     for (const QString& wrong : {QStringLiteral("zle"), QStringLiteral("TAJNE"), QStringLiteral("tajn"), QString()}) {
         SCOPED_TRACE(wrong.toStdString());
@@ -257,7 +257,7 @@ TEST_F(LoginTest, WrongPasswordAnsweredYesOpensTheRegisterForAGuest)
     logIn(w.loginWindow(), "zle");
 
     EXPECT_EQ(shown(w.dialogs),
-              std::vector{box("question", QStringLiteral("Podaleś złe hasło! Chcesz zacząć pracę jako GOŚĆ ?"))});
+              std::vector{box("question", QStringLiteral("Podałeś złe hasło! Chcesz zacząć pracę jako GOŚĆ?"))});
     EXPECT_TRUE(busyDuringQuestion);
     EXPECT_FALSE(w.busyWindow().isVisible());
     EXPECT_FALSE(w.loginWindow().isVisible());
@@ -320,8 +320,8 @@ TEST_F(LoginTest, SchoolListThatFailsToReadEndsTheProgramAfterTheLogin)
 
     logIn(w.loginWindow(), "tajne");
 
-    EXPECT_EQ(shown(w.dialogs), (std::vector{box("warning", "Blad zapisu/odczytu ! "),
-                                             box("information", "Wystapił bład przy otwieraniu listy szkół!")}));
+    EXPECT_EQ(shown(w.dialogs), (std::vector{box("warning", "Błąd zapisu/odczytu!"),
+                                             box("information", "Wystąpił błąd przy otwieraniu listy szkół!")}));
     EXPECT_EQ(closed.count(), 1);
     EXPECT_FALSE(w.registerWindow().isVisible());
     EXPECT_FALSE(w.loginWindow().isVisible());
@@ -343,7 +343,7 @@ TEST_F(LoginTest, SchoolListThatCannotBeOpenedEndsTheLoginStep)
     logIn(w.loginWindow(), "tajne");
 
     ASSERT_EQ(w.dialogs.boxes.size(), 2u);
-    EXPECT_EQ(shown(w.dialogs)[0], box("warning", "Blad zapisu/odczytu ! "));
+    EXPECT_EQ(shown(w.dialogs)[0], box("warning", "Błąd zapisu/odczytu!"));
     EXPECT_EQ(w.dialogs.boxes[1].kind, "error");
     EXPECT_TRUE(w.dialogs.boxes[1].text.contains("szkoly.dbp")) << w.dialogs.boxes[1].text.toStdString();
     EXPECT_EQ(closed.count(), 0);

@@ -95,7 +95,7 @@ TEST_F(NewDatabaseTest, CreatesTheYearsDatabaseWhichTheLoginThenOffersAndOpens)
     typePasswords("nowe", "nowe");
     create();
 
-    EXPECT_EQ(shown(w.dialogs), std::vector{box("information", "Utworzono nową bazę !")});
+    EXPECT_EQ(shown(w.dialogs), std::vector{box("information", "Utworzono nową bazę!")});
     EXPECT_EQ(readBytes(newPath()).size(), 27u);
     expectBackAtLogin();
     EXPECT_EQ(listed(), QStringList({"2007.dbx", "2009.dbx"}));
@@ -115,7 +115,7 @@ TEST_F(NewDatabaseTest, EnterInTheRepeatBoxCreatesTheDatabase)
     openNewDatabaseWindow();
     typePasswords("nowe", "nowe");
     QTest::keyClick(control<QLineEdit>(w.newDatabaseWindow(), "Edit3"), Qt::Key_Return);
-    EXPECT_EQ(shown(w.dialogs), std::vector{box("information", "Utworzono nową bazę !")});
+    EXPECT_EQ(shown(w.dialogs), std::vector{box("information", "Utworzono nową bazę!")});
     EXPECT_TRUE(fileExists(newPath()));
 }
 
@@ -123,7 +123,7 @@ TEST_F(NewDatabaseTest, BothBoxesEmptyCreateADatabaseWithAnEmptyPassword)
 {
     openNewDatabaseWindow();
     create();
-    EXPECT_EQ(shown(w.dialogs), std::vector{box("information", "Utworzono nową bazę !")});
+    EXPECT_EQ(shown(w.dialogs), std::vector{box("information", "Utworzono nową bazę!")});
     expectBackAtLogin();
     w.dialogs.clear();
     logIn(w.loginWindow(), "");
@@ -139,7 +139,7 @@ TEST_F(NewDatabaseTest, ExistingYearIsReportedAndLeftAsItWas)
     typePasswords("drugie", "drugie");
     create();
 
-    EXPECT_EQ(shown(w.dialogs), std::vector{box("information", "Baza  \"2009\".dbx  już istnieje !")});
+    EXPECT_EQ(shown(w.dialogs), std::vector{box("information", "Baza \"2009.dbx\" już istnieje!")});
     EXPECT_EQ(readBytes(newPath()), before);
     expectBackAtLogin();
     EXPECT_EQ(preselected(), "2009.dbx");
@@ -155,7 +155,7 @@ TEST_F(NewDatabaseTest, DifferentPasswordsAreRefused)
         w.dialogs.clear();
         typePasswords(password, repeat);
         create();
-        EXPECT_EQ(shown(w.dialogs), std::vector{box("information", "Oba pola hasła muszą się ze sobą zgadzać !")});
+        EXPECT_EQ(shown(w.dialogs), std::vector{box("information", "Oba pola hasła muszą się ze sobą zgadzać!")});
         EXPECT_TRUE(w.newDatabaseWindow().isVisible());
         EXPECT_FALSE(w.loginWindow().isVisible());
         EXPECT_EQ(folderEntries(w.dataDir()), std::vector<std::string>());
@@ -172,7 +172,7 @@ TEST_F(NewDatabaseTest, MissingDataFolderIsAnErrorAndTheWindowStays)
     retype(control<QLineEdit>(noData.newDatabaseWindow(), "Edit3"), "nowe");
     QTest::mouseClick(control<QPushButton>(noData.newDatabaseWindow(), "Button1"), Qt::LeftButton);
 
-    EXPECT_EQ(shown(noData.dialogs), std::vector{box("error", "Błąd przy tworzeniu bazy !")});
+    EXPECT_EQ(shown(noData.dialogs), std::vector{box("error", "Błąd przy tworzeniu bazy!")});
     EXPECT_TRUE(noData.newDatabaseWindow().isVisible());
     EXPECT_FALSE(noData.loginWindow().isVisible());
     EXPECT_FALSE(fileExists(noData.dataDir()));

@@ -89,7 +89,7 @@ TEST(Startup, LoginWindowLooksAsDesigned)
     ASSERT_TRUE(released.isValid());
     ASSERT_FALSE(projectVersion().isEmpty());
     EXPECT_EQ(control<QLabel>(login, "versionLabel")->text(),
-              QStringLiteral("Wersja : %1 z %2r.").arg(projectVersion(), released.toString("dd.MM.yyyy")));
+              QStringLiteral("Wersja : %1 z %2 r.").arg(projectVersion(), released.toString("dd.MM.yyyy")));
     EXPECT_EQ(control<QLabel>(login, "contactCaption")->text(), QStringLiteral("Kontakt : "));
     auto* link = control<QLabel>(login, "Label9");
     EXPECT_EQ(link->text(), QString::fromUtf8(KORVEL_CONTACT_ADDRESS));
@@ -108,7 +108,7 @@ TEST(Startup, LoginWindowLooksAsDesigned)
     for (const QLabel* label : login.findChildren<QLabel*>())
         labels.append(label->text());
     EXPECT_TRUE(labels.contains(QStringLiteral("Baza : ")));
-    EXPECT_TRUE(labels.contains(QStringLiteral("Haslo : ")));
+    EXPECT_TRUE(labels.contains(QStringLiteral("Hasło : ")));
 
     const char* names[] = {"Button1", "Button3", "Button2"};
     const QString captions[] = {"Zaloguj", "Zamknij", ">"};

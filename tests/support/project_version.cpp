@@ -28,4 +28,9 @@ QString projectReleaseDate()
     return declared(QString::fromLatin1(R"re(set\(KORVEL_RELEASE_DATE\s+"([0-9]{4}-[0-9]{2}-[0-9]{2})"\))re"));
 }
 
+QString projectSourceDir()
+{
+    return QString::fromUtf8(KORVEL_SOURCE_DIR);
+}
+
 } // namespace testing_support

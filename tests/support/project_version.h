@@ -10,5 +10,7 @@ namespace testing_support {
 QString projectVersion();
 // "2007-02-08" from set(KORVEL_RELEASE_DATE "2007-02-08").
 QString projectReleaseDate();
+// The folder of the project's sources, for tests that read the sources themselves.
+QString projectSourceDir();
 
 } // namespace testing_support

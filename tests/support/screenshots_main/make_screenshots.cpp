@@ -15,6 +15,7 @@
 #include <iostream>
 
 #include "platform/look.h"
+#include "platform/report_view.h"
 #include "platform/text_codec.h"
 #include "register/list_page.h"
 #include "register/register_window.h"
@@ -32,6 +33,15 @@ namespace {
 std::string stored(const char* utf8)
 {
     return platform::toStored(QString::fromUtf8(utf8));
+}
+
+// An application with the decision and the reason typed for it.
+baza::RequestRecord decided(baza::RequestRecord record, const char* decision, const char* reason)
+{
+    baza::RecordValues values = baza::recordValues(record);
+    values.decision = stored(decision);
+    values.examReason = stored(reason);
+    return baza::buildRecord(values, baza::fieldText(record.number));
 }
 
 void save(QWidget& window, const QString& path)
@@ -70,10 +80,13 @@ int main(int argc, char** argv)
     RegisterWindows w;
     w.clock.value = QDateTime(QDate(2026, 3, 16), QTime(9, 0));
     writeDatabase(w.dataDir() + "2026.dbx", "",
-                  {makeRecord("ADAM", "KOWALSKI", "2015-02-01", "SP 1", "1"),
-                   makeRecord(stored("ŁUCJA"), stored("NOWAK"), "2016-05-12", stored("SP 3 w Łodzi"), "2"),
-                   makeRecord("VIOLETTA", stored("WIŚNIEWSKA-ŻAK"), "2014-11-30", "SP 1", "3"),
-                   makeRecord("PIOTR", "NOWAK", "2013-01-09", stored("SP 3 w Łodzi"), "4")},
+                  {decided(makeRecord("ADAM", "KOWALSKI", "2015-02-01", "SP 1", "1"), "Opinia", "Dysleksja"),
+                   decided(makeRecord(stored("ŁUCJA"), stored("NOWAK"), "2016-05-12", stored("SP 3 w Łodzi"), "2"),
+                           "Orzeczenie", "Trudności w czytaniu"),
+                   decided(makeRecord("VIOLETTA", stored("WIŚNIEWSKA-ŻAK"), "2014-11-30", "SP 1", "3"), "opinia ",
+                           "Gotowość szkolna"),
+                   decided(makeRecord("PIOTR", "NOWAK", "2013-01-09", stored("SP 3 w Łodzi"), "4"),
+                           "Odroczenie obowiązku szkolnego", "Dysleksja")},
                   "4");
     w.useSchools({QStringLiteral("SP 1"), QStringLiteral("SP 3 w Łodzi"), QStringLiteral("Szkoła Podstawowa 12")});
     w.useDatabase("2026.dbx");
@@ -107,6 +120,26 @@ int main(int argc, char** argv)
     typeInto(child<QLineEdit>(form, "Edit10"), QStringLiteral("nowak"));
     QTest::mouseClick(child<QPushButton>(form, "Button10"), Qt::LeftButton);
     save(form, out + QStringLiteral("search_results%1.png").arg(suffix));
+
+    // PIOTR's application opened by Enter on its row, and "o" typed over its decision: the values already used are
+    // offered under the box. The list of values is a window of its own, so the screen is taken.
+    auto* results = form.listPage().view();
+    results->setFocus(Qt::OtherFocusReason);
+    results->setCurrentIndex(results->model()->index(1, 0));
+    QTest::keyClick(results, Qt::Key_Return);
+    auto* decision = child<QLineEdit>(form, "ed18");
+    decision->setFocus(Qt::TabFocusReason);
+    decision->selectAll();
+    QTest::keyClick(form.windowHandle(), 'o');
+    QTest::qWait(300);
+    const QString offered = out + QStringLiteral("used_values%1.png").arg(suffix);
+    // grabWindow takes the window's place as its geometry gives it and maps it to the screen's pixels (a crop of the
+    // whole grabbed screen by the geometry takes a quarter of it at QT_SCALE_FACTOR=2).
+    const QRect place = form.frameGeometry();
+    if (!form.screen()->grabWindow(0, place.x(), place.y(), place.width(), place.height()).save(offered))
+        std::cerr << "cannot write " << offered.toStdString() << "\n";
+    std::cout << offered.toStdString() << "\n";
+    QTest::keyClick(form.windowHandle(), Qt::Key_Escape);
 
     // The whole screen: Xvfb has no window manager to maximize, so the window takes the screen's size itself.
     form.setGeometry(form.screen()->availableGeometry());
