@@ -92,6 +92,9 @@ struct Medians
 {
     double ours = 0;
     double floor = 0;
+    // What the program's last run read from the database and the files beside it (the store's own counter), as a
+    // network share would carry it.
+    std::uint64_t bytesRead = 0;
     double ratio() const { return ours / floor; }
 };
 
@@ -100,10 +103,13 @@ Medians alternate(const Workload& w, int repetitions)
 {
     std::vector<double> ours;
     std::vector<double> floor;
+    std::uint64_t bytesRead = 0;
     auto runOurs = [&] {
         if (w.prepare)
             w.prepare();
+        const std::uint64_t before = baza::bytesRead();
         ours.push_back(milliseconds(w.ours));
+        bytesRead = baza::bytesRead() - before;
     };
     auto runFloor = [&] {
         if (w.floorPrepare)
@@ -119,7 +125,7 @@ Medians alternate(const Workload& w, int repetitions)
             runFloor();
         }
     }
-    return {median(ours), median(floor)};
+    return {median(ours), median(floor), bytesRead};
 }
 
 // Every workload's medians by size, for the growth and target lines at the end.
@@ -134,7 +140,8 @@ void measure(const Workload& w, std::size_t records, int repetitions)
         return;
     const Medians m = alternate(w, repetitions);
     results[w.name][records] = m;
-    std::printf("ratio %s %zu %.2f %.2f %.2f\n", w.name, records, m.ours, m.floor, m.ratio());
+    std::printf("ratio %s %zu %.2f %.2f %.2f read %.1f KiB\n", w.name, records, m.ours, m.floor, m.ratio(),
+                static_cast<double>(m.bytesRead) / 1024);
     std::fflush(stdout);
 }
 

@@ -140,6 +140,13 @@ int main(int argc, char** argv)
         std::cerr << "cannot write " << offered.toStdString() << "\n";
     std::cout << offered.toStdString() << "\n";
     QTest::keyClick(form.windowHandle(), Qt::Key_Escape);
+    save(form, out + QStringLiteral("show_page%1.png").arg(suffix));
+
+    // The whole register on the list page, dates as the form shows them, "Odśwież" (F5) beside the output buttons.
+    QTest::mouseClick(child<QToolButton>(form, "SpeedButton3"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(form, "ButtonOdswiez"), Qt::LeftButton);
+    form.listPage().showRow(2);
+    save(form, out + QStringLiteral("list_page%1.png").arg(suffix));
 
     // The whole screen: Xvfb has no window manager to maximize, so the window takes the screen's size itself.
     form.setGeometry(form.screen()->availableGeometry());
