@@ -135,6 +135,15 @@ baza::StoreContext RegisterSession::store(baza::StorageNotices& notices) const
     return context;
 }
 
+baza::StoreContext RegisterSession::quietStore(baza::StorageNotices& notices) const
+{
+    baza::StoreContext quiet = store(notices);
+    quiet.faults = nullptr;
+    quiet.lockTimeoutMs = 200;
+    quiet.wait = nullptr;
+    return quiet;
+}
+
 RegisterSession::Hold::Hold(RegisterSession& session)
     : m_session(session)
 {
@@ -316,11 +325,7 @@ void RegisterSession::followFiles()
     if (isGuest() || m_holds > 0)
         return;
     NoteCollector ignored;
-    baza::StoreContext quiet = store(ignored);
-    quiet.faults = nullptr;
-    quiet.lockTimeoutMs = 200;
-    quiet.wait = nullptr;
-    const baza::Followed followed = baza::followChanges(quiet);
+    const baza::Followed followed = baza::followChanges(quietStore(ignored));
     if (!followed.lastNumber.empty() && followed.lastNumber != baza::plainText(m_header.lastNumber)) {
         baza::storePlain(m_header.lastNumber, followed.lastNumber);
         emit lastNumberChanged(lastNumber());
@@ -357,11 +362,7 @@ void RegisterSession::readLastNumberQuietly()
     // Only a hint: a file that cannot be read now leaves the number as it is, and no file step of the test seam is
     // spent on it.
     NoteCollector ignored;
-    baza::StoreContext quiet = store(ignored);
-    quiet.faults = nullptr;
-    quiet.lockTimeoutMs = 200;
-    quiet.wait = nullptr;
-    if (const std::optional<std::string> number = baza::readLastNumber(quiet))
+    if (const std::optional<std::string> number = baza::readLastNumber(quietStore(ignored)))
         baza::storePlain(m_header.lastNumber, *number);
 }
 

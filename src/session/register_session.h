@@ -276,6 +276,9 @@ private:
     RegisterSession(const Place& place, Access access);
     void announce(bool records, bool number);
     void readLastNumberQuietly();
+    // The store for a look that nobody waits for: a short wait for another PC, no question, no step of the test
+    // seam spent.
+    baza::StoreContext quietStore(baza::StorageNotices& notices) const;
 
     Place m_place;
     Access m_access;

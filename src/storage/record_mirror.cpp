@@ -31,27 +31,11 @@ template <std::size_t N> void copyStored(ShortText<N>& to, const ShortText<N>& f
     setStored(to, from.stored());
 }
 
-// A key scrambled as the walks compare it: a text longer than its field matches no record.
-struct StoredKey
+// The hash of a key as the walks compare it (scrambled whole: a text longer than its field matches no record).
+std::uint64_t keyHash(const ScrambledKey& key)
 {
-    explicit StoredKey(const RecordKey& key)
-        : firstName(scrambleText(key.firstName))
-        , lastName(scrambleText(key.lastName))
-        , birthDate(scrambleText(key.birthDate))
-        , school(scrambleText(key.school))
-    {
-    }
-
-    bool heldBy(const RecordSummary& row) const
-    {
-        return row.firstName.stored() == firstName && row.lastName.stored() == lastName &&
-               row.birthDate.stored() == birthDate && row.school.stored() == school;
-    }
-
-    std::uint64_t hash() const { return keyHash(firstName, lastName, birthDate, school); }
-
-    std::string firstName, lastName, birthDate, school;
-};
+    return keyHash(key.firstName, key.lastName, key.birthDate, key.school);
+}
 
 } // namespace
 
@@ -284,9 +268,9 @@ std::vector<std::uint64_t> RecordMirror::candidates(const std::unordered_multima
 std::vector<std::uint64_t> RecordMirror::allWithKey(const RecordKey& key)
 {
     ensureIndexes();
-    const StoredKey stored(key);
-    std::vector<std::uint64_t> found = candidates(m_byKey, stored.hash());
-    std::erase_if(found, [&](std::uint64_t index) { return !stored.heldBy(m_rows[index]); });
+    const ScrambledKey scrambled(key);
+    std::vector<std::uint64_t> found = candidates(m_byKey, keyHash(scrambled));
+    std::erase_if(found, [&](std::uint64_t index) { return !scrambled.matches(m_rows[index]); });
     return found;
 }
 
@@ -298,7 +282,7 @@ std::optional<std::uint64_t> RecordMirror::lastWithKey(const RecordKey& key)
 
 bool RecordMirror::holdsKey(std::uint64_t index, const RecordKey& key) const
 {
-    return index < m_rows.size() && StoredKey(key).heldBy(m_rows[index]);
+    return index < m_rows.size() && ScrambledKey(key).matches(m_rows[index]);
 }
 
 std::vector<std::uint64_t> RecordMirror::withNumber(std::string_view numberText)
