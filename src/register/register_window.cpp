@@ -174,6 +174,10 @@ void RegisterWindow::startSession(std::unique_ptr<session::RegisterSession> sess
     connect(&opened, &session::RegisterSession::lastNumberChanged, m_addPage, &AddPage::setLastNumber);
     connect(&opened, &session::RegisterSession::schoolsChanged, m_schoolPage, &SchoolPage::showSchools);
     connect(&opened, &session::RegisterSession::accessChanged, this, &RegisterWindow::updateCaption);
+    connect(&opened, &session::RegisterSession::dayCopied, this, [this](const QString& warning) {
+        if (!warning.isEmpty())
+            m_context->dialogs().warning(warning);
+    });
     // A database that may only be read says so on the pages that save, before anything is typed in vain.
     connect(&opened, &session::RegisterSession::accessChanged, m_addPage, &AddPage::showAccess);
     connect(&opened, &session::RegisterSession::accessChanged, m_schoolPage, &SchoolPage::showAccess);

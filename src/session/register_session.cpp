@@ -44,7 +44,11 @@ RegisterSession::RegisterSession(const Place& place, Access access)
 {
 }
 
-RegisterSession::~RegisterSession() = default;
+RegisterSession::~RegisterSession()
+{
+    if (m_dayCopy.joinable())
+        m_dayCopy.join();
+}
 
 Login RegisterSession::logIn(const Place& place, const std::string& password)
 {
@@ -426,17 +430,46 @@ SchoolsChanged RegisterSession::changeSchools(const std::function<bool(SchoolNam
     return result;
 }
 
-DayCopy RegisterSession::copyToday(const QDate& today)
+void RegisterSession::startDayCopy(const QDate& today)
 {
-    DayCopy result{backUpToday(m_place.dataDir, m_place.databaseFileName, today)};
-    if (result.warning.isEmpty())
-        m_savedSinceDayCopy = false;
-    return result;
+    finishDayCopy();
+    m_dayCopy = std::thread([this, today, dataDir = m_place.dataDir, fileName = m_place.databaseFileName] {
+        DayCopy result;
+        try {
+            result.warning = backUpToday(dataDir, fileName, today);
+        } catch (const std::exception& error) {
+            result.warning = QStringLiteral("Nie udało się zrobić dzisiejszej kopii zapasowej: %1\n"
+                                            "Dane w bazie nie zostały naruszone, można dalej pracować.")
+                                 .arg(QString::fromLocal8Bit(error.what()));
+        }
+        {
+            const std::lock_guard<std::mutex> lock(m_dayCopyLock);
+            m_dayCopyResult = std::move(result);
+        }
+        // Told in the window's thread; a session gone by then takes the call with it.
+        QMetaObject::invokeMethod(this, &RegisterSession::finishDayCopy, Qt::QueuedConnection);
+    });
+}
+
+void RegisterSession::finishDayCopy()
+{
+    // Called in the window's thread only; the copy's thread ends right after it posts this call, so the wait is
+    // the rest of the copy at most.
+    if (m_dayCopy.joinable())
+        m_dayCopy.join();
+    std::optional<DayCopy> result;
+    {
+        const std::lock_guard<std::mutex> lock(m_dayCopyLock);
+        result.swap(m_dayCopyResult);
+    }
+    if (result)
+        emit dayCopied(result->warning);
 }
 
 DayCopy RegisterSession::copyTodaysWork(const QDate& today,
                                         const std::function<void(std::uint64_t, std::uint64_t)>& progress)
 {
+    finishDayCopy();
     if (!m_savedSinceDayCopy)
         return {};
     DayCopy result{backUpTodaysWork(m_place.dataDir, m_place.databaseFileName, today, progress)};

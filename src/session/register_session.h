@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QObject>
+#include <mutex>
+#include <thread>
 #include <QString>
 #include <QStringList>
 #include <exception>
@@ -255,8 +257,12 @@ public:
     // Applies edit to the list as the file holds it now and saves it.
     SchoolsChanged changeSchools(const std::function<bool(SchoolNames&)>& edit);
 
-    // The day's first login copies the data files aside.
-    DayCopy copyToday(const QDate& today);
+    // The day's first login copies the data files aside, in the background: the list shows and the clerk works
+    // while it copies (under the database's shared lock, so a save waits for the copy's end). dayCopied tells how
+    // it ended.
+    void startDayCopy(const QDate& today);
+    // Waits for the copy that startDayCopy began, if it still runs, and sends its dayCopied now.
+    void finishDayCopy();
     // After this PC's saves the copy is taken again; progress is told of a large copy.
     DayCopy copyTodaysWork(const QDate& today, const std::function<void(std::uint64_t, std::uint64_t)>& progress);
 
@@ -271,6 +277,8 @@ signals:
     void accessChanged();
     // A walk of listRows found other usedValues.
     void usedValuesChanged();
+    // The day's first copy ended; warning is empty when it was made or was not needed.
+    void dayCopied(const QString& warning);
 
 private:
     RegisterSession(const Place& place, Access access);
@@ -296,6 +304,10 @@ private:
     bool m_recordsPending = false;
     QStringList m_usedDecisions;
     QStringList m_usedReasons;
+    // The day's first copy while it runs, and how it ended until dayCopied is sent.
+    std::thread m_dayCopy;
+    std::mutex m_dayCopyLock;
+    std::optional<DayCopy> m_dayCopyResult;
 };
 
 } // namespace session

@@ -301,10 +301,9 @@ bool LoginWindow::logIn()
     m_mayClose = true;
     session::RegisterSession& opened = *login.session;
     m_registerWindow.startSession(std::move(login.session));
-    // The day's first login copies the data files aside; a failed copy warns and the work goes on.
-    const session::DayCopy copied = opened.copyToday(m_state.now().date());
-    if (!copied.warning.isEmpty())
-        m_dialogs.warning(copied.warning);
+    // The day's first login copies the data files aside while the list shows; a failed copy warns (the register
+    // window says it) and the work goes on.
+    opened.startDayCopy(m_state.now().date());
     return true;
 }
 

@@ -14,10 +14,12 @@
 #include "platform/report_view.h"
 #include "register/list_page.h"
 #include "register/register_window.h"
+#include "session/register_session.h"
 #include "session/daily_copy.h"
 #include "startup/login_window.h"
 #include "storage/record_store.h"
 #include "storage/school_list.h"
+#include "storage/snapshot.h"
 #include "support/db_fixture.h"
 #include "support/recording_notices.h"
 #include "support/window_driving.h"
@@ -101,6 +103,27 @@ TEST_F(BackupLoginTest, TheDaysFirstLoginWithThePasswordCopiesTheDataFiles)
     EXPECT_TRUE(w.fullAccess());
     EXPECT_TRUE(w.dialogs.boxes.empty());
     EXPECT_EQ(folderEntries(today()), (std::vector<std::string>{"2007.dbx", "szkoly.dbp"}));
+    EXPECT_EQ(readBytes(today() + "2007.dbx"), readBytes(w.dataDir() + "2007.dbx"));
+}
+
+// The copy runs beside the clerk's work: the register shows its list while another PC still holds the folder of
+// copies, and the copy is made once that PC lets go.
+TEST_F(BackupLoginTest, TheListShowsWhileTheDaysCopyWaits)
+{
+    auto otherPc = std::make_unique<baza::LockFileHold>(w.dataDir() + "kopie.lck", 0600u, 0);
+    ASSERT_EQ(otherPc->result(), baza::LockResult::Held);
+    w.start();
+    logInWithoutWaiting(w.loginWindow(), QStringLiteral("tajne"));
+    RegisterWindow& form = w.registerWindow();
+    ASSERT_FALSE(w.loginWindow().isVisible());
+    ASSERT_TRUE(form.isVisible());
+    click(form, "SpeedButton3");
+    EXPECT_EQ(form.listPage().rowCount(), 1);
+    EXPECT_FALSE(fileExists(today() + "2007.dbx"));
+
+    otherPc.reset();
+    form.session()->finishDayCopy();
+    EXPECT_TRUE(w.dialogs.boxes.empty()) << shown(w.dialogs).front();
     EXPECT_EQ(readBytes(today() + "2007.dbx"), readBytes(w.dataDir() + "2007.dbx"));
 }
 

@@ -11,6 +11,8 @@
 #include <cstring>
 
 #include "register/form_error_window.h"
+#include "register/register_window.h"
+#include "session/register_session.h"
 #include "startup/login_window.h"
 #include "support/temp_dir.h"
 #include "support/typing.h"
@@ -82,6 +84,15 @@ void closeFormErrors(FormErrorWindow& formErrors, QWidget& registerWindow)
 }
 
 void logIn(LoginWindow& login, const QString& password)
+{
+    logInWithoutWaiting(login, password);
+    // The day's first copy runs beside the clerk's work; the tests go on once it has ended, as if it were instant.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* registerWindow = qobject_cast<RegisterWindow*>(window); registerWindow && registerWindow->session())
+            registerWindow->session()->finishDayCopy();
+}
+
+void logInWithoutWaiting(LoginWindow& login, const QString& password)
 {
     retype(control<QLineEdit>(login, "Edit1"), password);
     QTest::mouseClick(control<QPushButton>(login, "Button1"), Qt::LeftButton);

@@ -45,6 +45,8 @@ void typeDate(QDateEdit* picker, const QDate& date);
 // Closes the form-error window with its button; the register window is usable again.
 void closeFormErrors(FormErrorWindow& formErrors, QWidget& registerWindow);
 void logIn(LoginWindow& login, const QString& password);
+// The click alone: the day's first copy may still run when it returns.
+void logInWithoutWaiting(LoginWindow& login, const QString& password);
 
 // "kind: text" per box, in the order shown.
 std::vector<std::string> shown(const RecordingDialogs& dialogs);
