@@ -22,7 +22,7 @@ class Descriptor
 {
 public:
     Descriptor(const std::string& path, int flags)
-        : m_fd(::open(path.c_str(), flags))
+        : m_fd(::open(path.c_str(), flags, 0600))
     {
         if (m_fd < 0)
             throw std::runtime_error("cannot open " + path);
@@ -58,6 +58,13 @@ std::string readWholeFile(const std::string& path)
     std::string bytes(file.size(), '\0');
     readExactly(file.fd(), bytes.data(), bytes.size(), 0);
     return bytes;
+}
+
+void writeWholeFile(const std::string& path, const std::string& bytes)
+{
+    const Descriptor file(path, O_WRONLY | O_CREAT | O_TRUNC);
+    if (::pwrite(file.fd(), bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
+        throw std::runtime_error("cannot write " + path);
 }
 
 Floors::Floors()

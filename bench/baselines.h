@@ -16,6 +16,7 @@ namespace bench {
 
 // Reads a whole file with one read; for setting files up, not timed.
 std::string readWholeFile(const std::string& path);
+void writeWholeFile(const std::string& path, const std::string& bytes);
 
 class Floors
 {

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <malloc.h>
 #include <map>
@@ -28,6 +29,7 @@
 
 #include "baselines.h"
 #include "bench_data.h"
+#include "sql_register.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/look.h"
@@ -35,6 +37,8 @@
 #include "register/list_page.h"
 #include "register/register_window.h"
 #include "session/app_state.h"
+#include "session/daily_copy.h"
+#include "session/register_session.h"
 #include "session/school_names.h"
 #include "startup/program.h"
 #include "startup/login_window.h"
@@ -160,8 +164,10 @@ struct Session
     {
         state.executablePath = folder + "korvel";
         program = std::make_unique<Program>(state, dialogs);
-        if (logInNow)
+        if (logInNow) {
             logIn(database);
+            waitForTheDaysCopy();
+        }
     }
 
     void logIn(const std::string& database)
@@ -174,6 +180,9 @@ struct Session
         if (program->loginWindow().isVisible())
             throw std::runtime_error("login failed: " + dialogs.last.toStdString());
     }
+
+    // The day's first login copies the files beside the clerk's work; no workload is timed while it runs.
+    void waitForTheDaysCopy() { program->registerWindow().session()->finishDayCopy(); }
 
     AppState state;
     QuietDialogs dialogs;
@@ -290,29 +299,36 @@ void measureHandlers(const std::string& folder, std::size_t records, int repetit
     if (results["search"].count(records) && list.rowCount() != 10)
         throw std::runtime_error("the search found " + std::to_string(list.rowCount()) + " rows");
 
-    // Each run adds one application to a file that holds one record less than the size measured.
+    // Each run adds one more application to a file that starts a few records short of the size measured, so the
+    // file changes only as this program's saves change it and the copy in memory follows it from the change log.
+    // The floor appends to a file of its own, cut back to one record short before each of its runs.
+    const std::string floorPath = folder + "data/floor-" + name;
+    bench::writeWholeFile(floorPath, bench::readWholeFile(path));
+    truncateTo(path, records - static_cast<std::size_t>(repetitions) - 1, header);
+    list.refillList();
     form.setActivePage(RegisterWindow::AddTab);
-    // A saved application empties the page: each run types it again, untimed.
+    int added = 0;
+    // A saved application empties the page: each run types it again, untimed, with its own birth date and number.
     const auto typeApplication = [&] {
         child<QLineEdit>(form, "Edit1")->setText(QStringLiteral("ŻANETA"));
         child<QLineEdit>(form, "Edit2")->setText(QStringLiteral("NOWOWIEJSKA"));
         child<QPlainTextEdit>(form, "Memo1")->setPlainText(QStringLiteral("Matka"));
-        child<QDateEdit>(form, "DateTimePicker1")->setDate(QDate(2001, 2, 3));
+        child<QDateEdit>(form, "DateTimePicker1")->setDate(QDate(2001, 2, 3).addDays(added));
         child<QLineEdit>(form, "Edit3")->setText(QStringLiteral("II"));
-        child<QLineEdit>(form, "Edit5")->setText(QStringLiteral("99999"));
+        child<QLineEdit>(form, "Edit5")->setText(QString::number(90000 + added));
+        ++added;
     };
     auto* school = child<QComboBox>(form, "ComboBox1");
     auto* status = child<QComboBox>(form, "ComboBox2");
     auto* save = child<QPushButton>(form, "Button4");
-    baza::RecordValues added;
-    added.firstName = platform::toStored(QStringLiteral("ŻANETA"));
-    added.lastName = "NOWOWIEJSKA";
-    added.birthDate = "2001-02-03";
-    added.school = platform::toStored(form.schools().names().value(7));
-    const baza::RequestRecord addedRecord = baza::buildRecord(added, "99999");
+    baza::RecordValues floorValues;
+    floorValues.firstName = platform::toStored(QStringLiteral("ŻANETA"));
+    floorValues.lastName = "NOWOWIEJSKA";
+    floorValues.birthDate = "2001-02-03";
+    floorValues.school = platform::toStored(form.schools().names().value(7));
+    const baza::RequestRecord floorRecord = baza::buildRecord(floorValues, "99999");
     measure({"add",
              [&] {
-                 truncateTo(path, records - 1, header);
                  typeApplication();
                  if (school->count() == 0)
                      static_cast<platform::ChoiceBox*>(school)->replaceItems(form.schools().names());
@@ -326,9 +342,103 @@ void measureHandlers(const std::string& folder, std::size_t records, int repetit
                  if (session.dialogs.last != QStringLiteral("Wniosek został dodany do bazy!!!"))
                      throw std::runtime_error("add failed: " + session.dialogs.last.toStdString());
              },
-             [&] { truncateTo(path, records - 1, header); }, [&] { floors.add(path, addedRecord); }},
+             [&] { truncateTo(floorPath, records - 1, header); }, [&] { floors.add(floorPath, floorRecord); }},
+            records, repetitions);
+    std::remove(floorPath.c_str());
+
+    // Another PC (its own store, without this program's copy in memory) adds ten applications, or changes one
+    // in place, before each refill of this PC's list: the refill reads the log's new entries and those records.
+    NoNotices elsewhereNotes;
+    const baza::StoreContext elsewhere{path, elsewhereNotes};
+    baza::DatabaseHeader elsewhereHeader;
+    std::memcpy(&elsewhereHeader, header.data(), baza::headerSize);
+    int addedElsewhere = 0;
+    const auto addTenElsewhere = [&] {
+        for (int i = 0; i < 10; ++i) {
+            baza::RecordValues v;
+            v.firstName = "INNY" + std::to_string(addedElsewhere);
+            v.lastName = "STANOWISKO";
+            v.birthDate = "2002-03-04";
+            v.school = "SP 2";
+            const std::string number = std::to_string(700000 + addedElsewhere++);
+            if (baza::addRecord(elsewhere, elsewhereHeader, baza::buildRecord(v, number), number).outcome !=
+                baza::AddOutcome::Added)
+                throw std::runtime_error("another PC's add was not stored");
+        }
+    };
+    truncateTo(path, records - 10 * (static_cast<std::size_t>(repetitions) + 1), header);
+    list.refillList();
+    measure({"refill-after-10-added-elsewhere", addTenElsewhere, [&] { list.refillList(); }, nullptr,
+             [&] { floors.compactRefill(path); }},
+            records, repetitions);
+    const std::uint64_t changedAt = records / 3;
+    int changedElsewhere = 0;
+    measure({"refill-after-change-elsewhere",
+             [&] {
+                 const baza::RequestRecord before = bench::Floors().readOne(path, changedAt);
+                 baza::RecordValues v = baza::recordValues(before);
+                 v.remarks = "zmiana " + std::to_string(++changedElsewhere);
+                 const baza::RecordKey key{baza::fieldText(before.firstName), baza::fieldText(before.lastName),
+                                           baza::fieldText(before.birthDate), baza::fieldText(before.school)};
+                 if (baza::changeRecord(elsewhere, key, before, baza::fieldText(before.number), v, nullptr) !=
+                     baza::ChangeOutcome::Changed)
+                     throw std::runtime_error("another PC's change was not stored");
+             },
+             [&] { list.refillList(); }, nullptr, [&] { floors.compactRefill(path); }},
             records, repetitions);
     truncateTo(path, records, header);
+    list.refillList();
+
+    // The program's answers from its copy in memory, through the session as the pages ask it (the look at what
+    // changed in the file and its log included; the log is there, as after any day's work), beside the indexed lookups
+    // of an embedded SQL database holding the same records; each contender asked 100 times a run.
+    if (records >= 10000) {
+        bench::SqlRegister sql(path, folder + "sql-" + std::to_string(records) + ".sqlite");
+        session::RegisterSession& opened = *form.session();
+        NoNotices quiet;
+        const auto ownSearch = [&](const baza::SearchCriteria& criteria) {
+            std::size_t found = 0;
+            opened.search(opened.store(quiet), criteria, [&](std::uint64_t, const baza::RecordSummary&) { ++found; });
+            return found;
+        };
+        baza::SearchCriteria bySurname;
+        bySurname.lastName = bench::searchedSurname();
+        baza::SearchCriteria byNumber;
+        byNumber.number = std::to_string(records / 2);
+        const auto hundredTimes = [](const char* what, std::size_t expected, const std::function<std::size_t()>& ask) {
+            return [=] {
+                for (int i = 0; i < 100; ++i)
+                    if (const std::size_t found = ask(); found != expected)
+                        throw std::runtime_error(std::string(what) + " found " + std::to_string(found));
+            };
+        };
+        measure({"sql-search-surname-x100", nullptr, hundredTimes("search", 10, [&] { return ownSearch(bySurname); }),
+                 nullptr, hundredTimes("sql search", 10, [&] { return sql.searchSurname(bySurname.lastName); })},
+                records, repetitions);
+        measure({"sql-search-number-x100", nullptr, hundredTimes("search", 1, [&] { return ownSearch(byNumber); }),
+                 nullptr, hundredTimes("sql search", 1, [&] { return sql.searchNumber(byNumber.number); })},
+                records, repetitions);
+        // A new child with a number nobody has: both the key and the number are looked up.
+        baza::RecordValues newChild;
+        newChild.firstName = "ADAM";
+        newChild.lastName = "NIEOBECNY";
+        newChild.birthDate = "2001-02-03";
+        newChild.school = "SP 1";
+        const baza::RequestRecord fresh = baza::buildRecord(newChild, "900000");
+        measure(
+            {"sql-duplicate-x100", nullptr,
+             hundredTimes("duplicate check", 0,
+                          [&] {
+                              const baza::DuplicateResult found =
+                                  baza::findDuplicate(opened.store(quiet), newChild.firstName, newChild.lastName,
+                                                      newChild.birthDate, newChild.school, "900000");
+                              return static_cast<std::size_t>(found.personIndex >= 0 || found.numberTaken ||
+                                                              !found.complete);
+                          }),
+             nullptr,
+             hundredTimes("sql duplicate check", 0, [&] { return static_cast<std::size_t>(sql.duplicate(fresh)); })},
+            records, repetitions);
+    }
 
     std::unique_ptr<Session> fresh;
     measure({"login",
@@ -339,6 +449,21 @@ void measureHandlers(const std::string& folder, std::size_t records, int repetit
              },
              [&] { fresh->logIn(name); }, nullptr, [&] { floors.login(path, schoolList); }},
             records, repetitions);
+    // The day's first login: the list shows while the copy of the files is made; the copy ends before the next
+    // timed run.
+    measure({"first-login",
+             [&] {
+                 fresh.reset();
+                 std::filesystem::remove_all(folder + "data/kopie");
+                 fresh = std::make_unique<Session>(folder, name, false);
+                 QApplication::processEvents();
+             },
+             [&] { fresh->logIn(name); }, [&] { fresh->waitForTheDaysCopy(); },
+             [&] { floors.login(path, schoolList); }},
+            records, repetitions);
+    fresh->waitForTheDaysCopy();
+    if (!std::filesystem::exists(session::backupFolder(folder + "data/", QDate::currentDate()) + name))
+        throw std::runtime_error("the day's copy was not made");
     fresh.reset();
 
     list.refillList();
@@ -474,11 +599,30 @@ void printSummary()
         std::printf("growth %s us-per-record 10000 %.3f 65536 %.3f %.2f floor %.2f\n", name.c_str(), before, after,
                     after / before, floorGrowth);
     }
-    const std::pair<const char*, double> targets[] = {{"refill", 2.0}, {"search", 2.0}, {"add", 3.0},
-                                                      {"open", 1.5},   {"login", 2.0},  {"sort", 2.0}};
+    const std::pair<const char*, double> targets[] = {{"refill", 2.0},     {"search", 2.0}, {"add", 3.0},
+                                                      {"open", 1.5},       {"login", 2.0},  {"sort", 2.0},
+                                                      {"first-login", 2.0}};
     for (const auto& [name, limit] : targets) {
         const double ratio = results.at(name).at(65536).ratio();
         std::printf("target %s 65536 %.2f <= %.2f %s\n", name, ratio, limit, ratio <= limit ? "met" : "MISSED");
+    }
+    // A search answered from memory against the indexed SQL lookup: faster than it.
+    for (const char* name : {"sql-search-surname-x100", "sql-search-number-x100"}) {
+        const double ratio = results.at(name).at(65536).ratio();
+        std::printf("target %s 65536 %.2f < 1.00 %s\n", name, ratio, ratio < 1.0 ? "met" : "MISSED");
+    }
+    // What a share would carry, after the login: nothing changed elsewhere, ten records appended, one changed.
+    const std::pair<const char*, std::uint64_t> reads[] = {
+        {"refill", 64 << 10},
+        {"search", 64 << 10},
+        {"add", 64 << 10},
+        {"open", 64 << 10},
+        {"refill-after-10-added-elsewhere", (64 << 10) + 10 * sizeof(baza::RequestRecord)},
+        {"refill-after-change-elsewhere", sizeof(baza::RequestRecord) + 8 * 64}};
+    for (const auto& [name, limit] : reads) {
+        const std::uint64_t read = results.at(name).at(65536).bytesRead;
+        std::printf("target read %s 65536 %llu <= %llu bytes %s\n", name, static_cast<unsigned long long>(read),
+                    static_cast<unsigned long long>(limit), read <= limit ? "met" : "MISSED");
     }
     std::fflush(stdout);
 }

@@ -3,7 +3,7 @@
 # peak memory of the program logged in to a full database and to an empty one.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-bash "$root/scripts/setup.sh" time
+bash "$root/scripts/setup.sh" time libsqlite3-dev
 build="$root/build-bench"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKORVEL_TESTS=OFF -DKORVEL_BENCH=ON >/dev/null
 cmake --build "$build" --target korvel_bench -j"$(nproc)"

@@ -104,12 +104,18 @@ std::string changeLogPath(const std::string& databasePath)
 LogRead readLogFrom(const std::string& databasePath, const LogPlace& from)
 {
     LogRead read;
+    if (FileState now; from.seen && stateOfFile(changeLogPath(databasePath), now) && now == *from.seen) {
+        read.place = from;
+        return read;
+    }
     File log(changeLogPath(databasePath), nullptr);
     if (!log.open(File::Mode::ReadOnly)) {
         // No log yet: nothing was logged since the reader looked, unless it had seen entries before.
         read.followed = from.end == 0;
         return read;
     }
+    if (FileState state; log.state(state))
+        read.place.seen = state;
     const std::uint64_t end = wholeEntries(log.size());
     read.place.end = end;
     // From the entry the reader stopped at, to know that it is still there.
@@ -150,6 +156,8 @@ LogPlace logEnd(const std::string& databasePath)
     LogPlace place;
     File log(changeLogPath(databasePath), nullptr);
     if (log.open(File::Mode::ReadOnly)) {
+        if (FileState state; log.state(state))
+            place.seen = state;
         place.end = wholeEntries(log.size());
         place.last = lastEntry(log, place.end);
         closeQuietly(log);

@@ -44,6 +44,9 @@ struct LogPlace
 {
     std::uint64_t end = 0;
     std::optional<LogEntry> last;
+    // The log's own state there (size, times, inode): while the log still shows it, nothing was written to it, and
+    // a look costs one stat instead of reading the last entry again.
+    std::optional<FileState> seen;
 };
 
 // What a reader found in the log since it last looked.

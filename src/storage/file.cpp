@@ -153,6 +153,14 @@ bool removeFile(const std::string& path)
     return errno == ENOENT;
 }
 
+bool pathPresent(const std::string& path)
+{
+    struct stat info
+    {
+    };
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
 bool pathExists(const std::string& path)
 {
     struct stat info
@@ -199,7 +207,8 @@ bool File::open(Mode mode)
     struct stat info
     {
     };
-    if (::fstat(m_fd, &info) == 0 && !S_ISREG(info.st_mode)) {
+    const bool known = ::fstat(m_fd, &info) == 0;
+    if (known && !S_ISREG(info.st_mode)) {
         ::close(m_fd);
         m_fd = -1;
         if (S_ISDIR(info.st_mode))
@@ -215,7 +224,9 @@ bool File::open(Mode mode)
         if (watching)
             watching->created(m_path);
     }
-    ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
+    // A regular file ignores O_NONBLOCK, so it stays set there: two calls less on every operation.
+    if (!known)
+        ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
     return true;
 }
 

@@ -164,6 +164,8 @@ bool isReadOnlyError(int error);
 // Removes a file; false when it is there and cannot be removed.
 bool removeFile(const std::string& path);
 bool pathExists(const std::string& path);
+// Whether anything has that name: a file, a folder or a link, a dangling one too.
+bool pathPresent(const std::string& path);
 
 std::string describeError(int error);
 

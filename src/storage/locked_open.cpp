@@ -10,8 +10,8 @@ namespace {
 
 bool journalPending(const std::string& path)
 {
-    const std::string journal = journalPath(path);
-    return pathExists(journal) || isSymbolicLink(journal);
+    // Anything at the journal's name, a dangling link too; one lstat says it.
+    return pathPresent(journalPath(path));
 }
 
 // Plays back what a crash left, under the exclusive lock held on file; false when the operation may not go on
