@@ -22,6 +22,7 @@
 #include "storage/snapshot.h"
 #include "support/child_process.h"
 #include "support/db_fixture.h"
+#include "support/mirror_check.h"
 #include "support/recording_notices.h"
 #include "support/temp_dir.h"
 
@@ -101,14 +102,20 @@ TEST(SeveralPcs, AddingAtOnceLosesNothingAndStoresNoOneTwice)
     DatabaseHeader header;
     ASSERT_TRUE(createDatabaseFile(path, "tajne", header));
 
-    // Four PCs: each adds children of its own, and all four type the same 150 children, the same numbers too.
+    // Four PCs: each adds children of its own, and all four type the same 150 children, the same numbers too. Each
+    // checks for duplicates in its copy of the applications in memory, caught up from the others' saves; once all
+    // are done, each copy must answer as the file does.
     constexpr int pcs = 4;
     constexpr int rounds = 300;
+    const std::string finished = dir.file("finished.txt");
+    RecordMirror watching;
+    ASSERT_EQ(mirrorDiffersFromFile(path, watching), "");
     std::vector<pid_t> children;
     for (int pc = 0; pc < pcs; ++pc) {
         const pid_t pid = startChild([&, pc] {
             RecordingNotices notices;
-            const StoreContext ctx{path, notices, nullptr, true, 60000};
+            RecordMirror mirror;
+            const StoreContext ctx{path, notices, nullptr, true, 60000, nullptr, &mirror};
             DatabaseHeader mine;
             readHeader(path, mine, nullptr, 60000);
             for (int i = 0; i < rounds; ++i) {
@@ -120,6 +127,13 @@ TEST(SeveralPcs, AddingAtOnceLosesNothingAndStoresNoOneTwice)
                 if (addRecord(ctx, mine, record, number).outcome == AddOutcome::Added)
                     confirm(log, number);
             }
+            confirm(finished, std::to_string(pc));
+            while (lines(finished).size() < std::size_t(pcs))
+                ::usleep(1000);
+            if (const std::string difference = mirrorDiffersFromFile(path, mirror); !difference.empty()) {
+                std::fprintf(stderr, "PC %d: %s\n", pc, difference.c_str());
+                return 2;
+            }
             return notices.notes.empty() ? 0 : 1;
         });
         children.push_back(pid);
@@ -127,8 +141,10 @@ TEST(SeveralPcs, AddingAtOnceLosesNothingAndStoresNoOneTwice)
     for (pid_t pid : children) {
         int status = 0;
         ::waitpid(pid, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a PC saw a warning";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 1) << "a PC saw a warning";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 2) << "a PC's copy in memory differs from the file";
     }
+    EXPECT_EQ(mirrorDiffersFromFile(path, watching), "") << "the copy of a PC that only watched";
     const std::vector<std::string> confirmed = lines(log);
     EXPECT_EQ(confirmed.size(), std::size_t(pcs * rounds / 2 + rounds / 2)) << "each own child once, each shared once";
     expectConsistent(path, confirmed);
@@ -369,13 +385,16 @@ TEST(SeveralPcs, KilledAtRandomMomentsNothingConfirmedIsLostAndNoRecordMixed)
     int kills = 0;
     std::size_t confirmedAdds = 0;
     std::size_t confirmedChanges = 0;
+    // Another PC's copy of the applications in memory, kept across the rounds, caught up after each kill.
+    RecordMirror watching;
     for (int round = 0; round < 200; ++round) {
         const int firstVersion = version + 1;
         const int firstNumber = nextNumber;
         ::unlink(log.c_str());
         const pid_t pid = startChild([&] {
             RecordingNotices notices;
-            const StoreContext ctx{path, notices};
+            RecordMirror mirror;
+            const StoreContext ctx{path, notices, nullptr, true, 3000, nullptr, &mirror};
             DatabaseHeader header;
             readHeader(path, header);
             RequestRecord current = readStored(path).records.at(0);
@@ -423,6 +442,7 @@ TEST(SeveralPcs, KilledAtRandomMomentsNothingConfirmedIsLostAndNoRecordMixed)
             }
             ++(line[0] == 'n' ? confirmedAdds : confirmedChanges);
         }
+        ASSERT_EQ(mirrorDiffersFromFile(path, watching), "") << "round " << round;
     }
     EXPECT_EQ(kills, 200);
     EXPECT_GT(confirmedAdds + confirmedChanges, 20u) << "the processes were killed before they stored anything";
@@ -532,12 +552,15 @@ TEST(SeveralPcs, AReaderGetsInWhileThreePcsSaveAtFullSpeed)
     const std::size_t sizeBeforeReads = readBytes(path).size();
     int readsDone = 0;
     double longestWaitMs = 0;
+    // The reader lists from its copy in memory, which follows the savers' log between the reads.
+    RecordMirror mirror;
     for (int read = 0; read < 30; ++read) {
         RecordingNotices notices;
-        const StoreContext ctx{path, notices}; // the ordinary wait of 3 s
+        const StoreContext ctx{path, notices, nullptr, true, 3000, nullptr, &mirror}; // the ordinary wait of 3 s
         std::size_t seen = 0;
         const auto start = std::chrono::steady_clock::now();
-        if (readAll(ctx, [&](const RequestRecord&) { ++seen; }) == Walked::Whole && seen >= records.size())
+        const auto count = [&](std::uint64_t, const RecordSummary&) { ++seen; };
+        if (listSummaries(ctx, count) == Walked::Whole && seen >= records.size())
             ++readsDone;
         else
             ADD_FAILURE() << "read " << read << ": " << ::testing::PrintToString(notices.notes);
@@ -555,6 +578,7 @@ TEST(SeveralPcs, AReaderGetsInWhileThreePcsSaveAtFullSpeed)
     for (const std::string& line : lines(log))
         adds += std::stoi(line);
     EXPECT_EQ(readsDone, 30);
+    EXPECT_EQ(mirrorDiffersFromFile(path, mirror), "");
     // Nor are the savers kept out by the readers.
     EXPECT_GT(addedDuringReads, 0u);
     std::printf("30 reads beside 3 saving PCs: %d done, longest %.0f ms; %zu adds during the reads, %d in all\n",
