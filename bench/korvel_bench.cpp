@@ -135,6 +135,9 @@ Medians alternate(const Workload& w, int repetitions)
 // Every workload's medians by size, for the growth and target lines at the end.
 std::map<std::string, std::map<std::size_t, Medians>> results;
 
+// The slowest keystroke of the quick filter (its median) by size.
+std::map<std::size_t, double> filterTargets;
+
 // When set, only the workload of this name is measured.
 std::string onlyWorkload;
 
@@ -282,6 +285,37 @@ void measureHandlers(const std::string& folder, std::size_t records, int repetit
     const double listBytes = full > empty ? double(full - empty) : 0.0;
     std::printf("list %zu %.0f KiB %.1f bytes a row\n", records, listBytes / 1024, listBytes / double(records));
 
+    // The quick filter, typed into its box a key at a time over the full list: each keystroke's filtering with the
+    // list shown again, as the median of the runs, one line per key.
+    if (records >= 10000 && (onlyWorkload.empty() || onlyWorkload == "filter")) {
+        list.refillList();
+        form.setActivePage(RegisterWindow::ListTab);
+        QLineEdit* filterBox = list.filterBox();
+        const std::string typed = "zdzieblowska";
+        std::vector<std::vector<double>> keyTimes(typed.size());
+        for (int run = 0; run < repetitions; ++run) {
+            filterBox->clear();
+            QApplication::processEvents();
+            for (std::size_t key = 0; key < typed.size(); ++key)
+                keyTimes[key].push_back(milliseconds([&] {
+                    QTest::keyClick(filterBox, typed[key]);
+                    QApplication::processEvents();
+                }));
+        }
+        if (list.rowCount() != 10)
+            throw std::runtime_error("the filter showed " + std::to_string(list.rowCount()) + " rows");
+        double slowest = 0;
+        for (std::size_t key = 0; key < typed.size(); ++key) {
+            const double m = median(keyTimes[key]);
+            slowest = std::max(slowest, m);
+            std::printf("filter %zu key %zu \"%s\" %.2f ms\n", records, key + 1, typed.substr(0, key + 1).c_str(), m);
+        }
+        filterTargets[records] = slowest;
+        filterBox->clear();
+        QApplication::processEvents();
+        std::fflush(stdout);
+    }
+
     // Each search empties a full list.
     auto* surname = child<QLineEdit>(form, "Edit10");
     auto* search = child<QPushButton>(form, "Button10");
@@ -392,7 +426,7 @@ void measureHandlers(const std::string& folder, std::size_t records, int repetit
     // The program's answers from its copy in memory, through the session as the pages ask it (the look at what
     // changed in the file and its log included; the log is there, as after any day's work), beside the indexed lookups
     // of an embedded SQL database holding the same records; each contender asked 100 times a run.
-    if (records >= 10000) {
+    if (records >= 10000 && (onlyWorkload.empty() || onlyWorkload.starts_with("sql"))) {
         bench::SqlRegister sql(path, folder + "sql-" + std::to_string(records) + ".sqlite");
         session::RegisterSession& opened = *form.session();
         NoNotices quiet;
@@ -606,6 +640,9 @@ void printSummary()
         const double ratio = results.at(name).at(65536).ratio();
         std::printf("target %s 65536 %.2f <= %.2f %s\n", name, ratio, limit, ratio <= limit ? "met" : "MISSED");
     }
+    for (const auto& [records, slowest] : filterTargets)
+        std::printf("target filter %zu slowest-key %.2f <= 10.00 ms %s\n", records, slowest,
+                    slowest <= 10.0 ? "met" : "MISSED");
     // A search answered from memory against the indexed SQL lookup: faster than it.
     for (const char* name : {"sql-search-surname-x100", "sql-search-number-x100"}) {
         const double ratio = results.at(name).at(65536).ratio();

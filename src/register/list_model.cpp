@@ -1,6 +1,8 @@
 #include "register/list_model.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <map>
 #include <numeric>
 #include <string_view>
@@ -54,6 +56,8 @@ void ListModel::clear()
     // One release per buffer, whatever the number of rows.
     std::vector<Row>().swap(m_rows);
     std::vector<std::uint32_t>().swap(m_order);
+    m_shown.clear();
+    m_entries.clear();
     m_wholeFile = false;
     m_sortColumn = firstNameColumn;
     m_sortOrder = Qt::AscendingOrder;
@@ -79,6 +83,8 @@ void ListModel::endAdding()
     rankNames();
     beginResetModel();
     orderRows();
+    if (m_filtered)
+        applyFilter(false);
     endResetModel();
 }
 
@@ -86,6 +92,14 @@ void ListModel::addRow(std::uint64_t position, const baza::RequestRecord& record
 {
     append(position, baza::summarize(record));
     rankNames();
+    if (m_filtered) {
+        // The row shows where the filter lets it: the shown rows are chosen again.
+        beginResetModel();
+        orderRows();
+        applyFilter(false);
+        endResetModel();
+        return;
+    }
     if (!byFirstNames()) {
         // Rare (rows are added one by one to a list just cleared): the whole order is made again.
         emit layoutAboutToBeChanged();
@@ -100,6 +114,79 @@ void ListModel::addRow(std::uint64_t position, const baza::RequestRecord& record
     beginInsertRows({}, index, index);
     m_order.insert(m_order.begin() + index, static_cast<std::uint32_t>(m_rows.size() - 1));
     endInsertRows();
+}
+
+void ListModel::setFilter(const QuickFilter& filter, std::function<std::string_view(std::uint32_t)> applicantAt)
+{
+    const bool narrowing = m_filtered && filter.narrows(m_filter);
+    m_applicantAt = std::move(applicantAt);
+    m_filter = filter;
+    beginResetModel();
+    if (filter.empty()) {
+        m_filtered = false;
+        std::vector<std::uint32_t>().swap(m_shown);
+        std::vector<std::uint32_t>().swap(m_entries);
+    } else {
+        m_filtered = true;
+        // Typed on: only the rows shown so far can pass.
+        applyFilter(narrowing);
+    }
+    endResetModel();
+}
+
+void ListModel::applyFilter(bool narrowing)
+{
+    // Each first name folded once, then each row's fields folded after it into one buffer: a few bytes a row.
+    std::vector<std::pair<std::uint32_t, std::uint8_t>> names(m_names.size());
+    std::string folded(m_names.size() * FirstName::capacity, '\0');
+    for (std::size_t id = 0; id < m_names.size(); ++id) {
+        const auto at = static_cast<std::uint32_t>(id * FirstName::capacity);
+        names[id] = {at, static_cast<std::uint8_t>(QuickFilter::fold(m_names[id].stored(), folded.data() + at))};
+    }
+    std::array<char, 512> buffer;
+    // The rows are looked at in the order added, which is the file's (and the applicants') order: a walk through
+    // memory, where the list's order would jump from row to row. Narrowing, only the entries shown so far.
+    std::vector<std::uint32_t> candidates;
+    if (narrowing)
+        candidates.swap(m_entries);
+    else {
+        candidates.resize(m_rows.size());
+        std::iota(candidates.begin(), candidates.end(), 0u);
+    }
+    std::vector<bool> passed(m_rows.size(), false);
+    m_entries.clear();
+    for (const std::uint32_t id : candidates) {
+        const Row& row = m_rows[id];
+        const auto [nameAt, nameSize] = names[row.name];
+        std::memcpy(buffer.data(), folded.data() + nameAt, nameSize);
+        std::size_t length = nameSize;
+        buffer[length++] = '\0';
+        const std::string_view applicant =
+            row.position != noPosition && m_applicantAt ? m_applicantAt(row.position) : std::string_view();
+        for (const std::string_view stored :
+             {row.lastName.stored(), row.number.stored(), row.school.stored(), applicant.substr(0, 255)}) {
+            length += QuickFilter::fold(stored, buffer.data() + length);
+            buffer[length++] = '\0';
+        }
+        if (m_filter.matchesFolded(std::string_view(buffer.data(), length))) {
+            passed[id] = true;
+            m_entries.push_back(id);
+        }
+    }
+    std::vector<std::uint32_t> shown;
+    shown.reserve(m_entries.size());
+    for (const std::uint32_t id : narrowing ? m_shown : m_order)
+        if (passed[id])
+            shown.push_back(id);
+    m_shown.swap(shown);
+}
+
+std::vector<int> ListModel::placesOfRows() const
+{
+    std::vector<int> places(m_rows.size(), -1);
+    for (int index = 0; index < rowCount(); ++index)
+        places[idAt(index)] = index;
+    return places;
 }
 
 std::uint32_t ListModel::nameId(const FirstName& firstName)
@@ -220,16 +307,26 @@ void ListModel::sort(int column, Qt::SortOrder order)
         return;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
-    std::vector<std::uint32_t> entries;
+    std::vector<std::uint32_t> ids;
     for (const QModelIndex& index : before)
-        entries.push_back(m_order[static_cast<std::size_t>(index.row())]);
+        ids.push_back(idAt(index.row()));
     m_sortColumn = column;
     m_sortOrder = order;
     orderRows();
-    const std::vector<int> rowOf = entryRows();
+    if (m_filtered) {
+        // The same rows pass: only their order is new.
+        std::vector<bool> shown(m_rows.size(), false);
+        for (const std::uint32_t id : m_shown)
+            shown[id] = true;
+        m_shown.clear();
+        for (const std::uint32_t id : m_order)
+            if (shown[id])
+                m_shown.push_back(id);
+    }
+    const std::vector<int> rowOf = placesOfRows();
     QModelIndexList after;
     for (qsizetype i = 0; i < before.size(); ++i)
-        after.append(index(rowOf[entries[static_cast<std::size_t>(i)]], before[i].column()));
+        after.append(index(rowOf[ids[static_cast<std::size_t>(i)]], before[i].column()));
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
@@ -289,8 +386,8 @@ baza::RecordSummary ListModel::shown(int index) const
 
 int ListModel::rowShowing(const baza::RecordSummary& application) const
 {
-    for (std::size_t index = 0; index < m_order.size(); ++index) {
-        const Row& row = m_rows[m_order[index]];
+    for (int index = 0; index < rowCount(); ++index) {
+        const Row& row = rowAt(index);
         if (sameStored(row.number, application.number) && sameStored(row.lastName, application.lastName) &&
             sameStored(m_names[row.name], application.firstName) && sameStored(row.birthDate, application.birthDate) &&
             sameStored(row.school, application.school))
@@ -306,21 +403,28 @@ bool ListModel::holdsKey(int index, const baza::RequestRecord& record) const
 
 std::vector<int> ListModel::entryRows() const
 {
-    std::vector<int> rows(m_order.size());
-    for (std::size_t index = 0; index < m_order.size(); ++index)
-        rows[m_order[index]] = static_cast<int>(index);
+    if (!m_filtered) {
+        std::vector<int> rows(m_order.size());
+        for (std::size_t index = 0; index < m_order.size(); ++index)
+            rows[m_order[index]] = static_cast<int>(index);
+        return rows;
+    }
+    const std::vector<int> places = placesOfRows();
+    std::vector<int> rows(m_entries.size());
+    for (std::size_t entry = 0; entry < m_entries.size(); ++entry)
+        rows[entry] = places[m_entries[entry]];
     return rows;
 }
 
 std::optional<std::uint64_t> ListModel::entryPosition(int entry) const
 {
-    const std::uint32_t position = m_rows[static_cast<std::size_t>(entry)].position;
+    const std::uint32_t position = m_rows[entryId(entry)].position;
     return position == noPosition ? std::nullopt : std::optional<std::uint64_t>(position);
 }
 
 bool ListModel::entryShows(int entry, const baza::RequestRecord& record) const
 {
-    const Row& row = m_rows[static_cast<std::size_t>(entry)];
+    const Row& row = m_rows[entryId(entry)];
     return holds(row, record) && sameStored(row.number, record.number);
 }
 
@@ -345,7 +449,7 @@ std::optional<std::uint64_t> ListModel::knownPosition(int index) const
 
 int ListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_order.size());
+    return parent.isValid() ? 0 : static_cast<int>(m_filtered ? m_shown.size() : m_order.size());
 }
 
 int ListModel::columnCount(const QModelIndex& parent) const

@@ -16,6 +16,7 @@
 
 #include "platform/date_picker.h"
 #include "platform/report_model.h"
+#include "register/quick_filter.h"
 #include "session/field_presentation.h"
 #include "storage/field_table.h"
 #include "storage/record_mirror.h"
@@ -71,6 +72,15 @@ public:
     // can tell it without reading the file.
     std::optional<std::uint64_t> knownPosition(int index) const;
 
+    // Shows only the rows whose surname, first name, number, school or applicant (applicantAt gives its stored
+    // bytes by the row's position in the file) hold every word of filter, in the same order; an empty filter shows
+    // every row again. The rows, the entries and the count are then those shown, for the view, printing and the
+    // export alike; a fill or a sort keeps the filter.
+    void setFilter(const QuickFilter& filter, std::function<std::string_view(std::uint32_t)> applicantAt);
+    bool filtered() const { return m_filtered; }
+    // Every row of the list, whether shown or not.
+    int totalRows() const { return static_cast<int>(m_order.size()); }
+
     // Orders the rows by a column: names and schools in the Polish order, dates by date, numbers by value; rows
     // that are equal there keep the first name order. The selected and current rows stay on their applications.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
@@ -99,7 +109,17 @@ private:
         baza::FieldText<baza::Field::Number> number;
     };
 
-    const Row& rowAt(int index) const { return m_rows[m_order[static_cast<std::size_t>(index)]]; }
+    // The row shown at a place in the list, and the row of an entry.
+    std::uint32_t idAt(int index) const { return (m_filtered ? m_shown : m_order)[static_cast<std::size_t>(index)]; }
+    std::uint32_t entryId(int entry) const
+    {
+        return m_filtered ? m_entries[static_cast<std::size_t>(entry)] : static_cast<std::uint32_t>(entry);
+    }
+    const Row& rowAt(int index) const { return m_rows[idAt(index)]; }
+    // The place in the list of each row (by id), -1 for a row the filter hides.
+    std::vector<int> placesOfRows() const;
+    // m_shown and m_entries: the rows that pass the filter, of all rows or (narrowing) of those shown now.
+    void applyFilter(bool narrowing);
     // The stored bytes that the row shows in a column of the list.
     std::string_view storedAt(const Row& row, int column) const;
     bool holds(const Row& row, const baza::RequestRecord& record) const;
@@ -118,6 +138,13 @@ private:
     QStringList m_headers;
     std::vector<Row> m_rows;
     std::vector<std::uint32_t> m_order;
+    // While a filter is set: the rows it shows, in the list's order, and the same rows in the order added (the
+    // entries).
+    bool m_filtered = false;
+    QuickFilter m_filter;
+    std::function<std::string_view(std::uint32_t)> m_applicantAt;
+    std::vector<std::uint32_t> m_shown;
+    std::vector<std::uint32_t> m_entries;
     bool m_wholeFile = false;
     int m_sortColumn = firstNameColumn;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;

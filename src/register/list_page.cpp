@@ -2,7 +2,9 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -16,6 +18,8 @@
 #include "register/busy_guard.h"
 #include "register/listed_model_rows.h"
 #include "register/page_context.h"
+#include "register/quick_filter.h"
+#include "session/register_session.h"
 #include "report/documents.h"
 #include "session/list_export.h"
 #include "report/output.h"
@@ -57,6 +61,8 @@ ListPage::ListPage(PageContext& context)
     m_base->setObjectName(QStringLiteral("labelx"));
     auto* topLayout = new QHBoxLayout(top);
     topLayout->addWidget(m_base);
+    topLayout->addStretch(1);
+    topLayout->addWidget(filterLine(top));
 
     m_model = new ListModel(this);
     m_model->setHeaders(session::listCaptions());
@@ -88,6 +94,7 @@ ListPage::ListPage(PageContext& context)
     QWidget* bottom = strip(this);
     auto* caption = new QLabel(QStringLiteral("Wniosków na liście : "), bottom);
     caption->setObjectName(QStringLiteral("Label24"));
+    m_countCaption = caption;
     m_count = new QLabel(bottom);
     m_count->setObjectName(QStringLiteral("Label25"));
     m_count->setStyleSheet(QStringLiteral("color: red;"));
@@ -215,13 +222,74 @@ void ListPage::showAddedRows()
 
 void ListPage::clearRows()
 {
+    // A search lists what it found: a filter typed before it would hide some of that.
+    m_filterBox->clear();
     m_model->clear();
     setCount(0);
 }
 
 void ListPage::setCount(int rows)
 {
-    m_count->setText(QString::number(rows));
+    // Filtered, the count says of how many.
+    m_countCaption->setVisible(!m_model->filtered());
+    m_count->setText(m_model->filtered() ? QStringLiteral("Filtr: %1 z %2").arg(rows).arg(m_model->totalRows())
+                                         : QString::number(rows));
+}
+
+QWidget* ListPage::filterLine(QWidget* parent)
+{
+    auto* line = new QWidget(parent);
+    auto* label = new QLabel(QStringLiteral("&Filtruj:"), line);
+    label->setObjectName(QStringLiteral("FilterLabel"));
+    m_filterBox = new QLineEdit(line);
+    m_filterBox->setObjectName(QStringLiteral("FilterBox"));
+    m_filterBox->setClearButtonEnabled(true);
+    m_filterBox->setPlaceholderText(QStringLiteral("nazwisko, imię, numer, szkoła, wnioskodawca"));
+    m_filterBox->setToolTip(QStringLiteral("Pokaż tylko wnioski zawierające wpisane słowa (Ctrl+F); Esc czyści"));
+    m_filterBox->setMinimumWidth(260);
+    label->setBuddy(m_filterBox);
+    auto* layout = new QHBoxLayout(line);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(label);
+    layout->addWidget(m_filterBox);
+    connect(m_filterBox, &QLineEdit::textChanged, this, &ListPage::filterTyped);
+    m_filterBox->installEventFilter(this);
+    // Ctrl+F anywhere on the page, as in other programs' lists.
+    auto* find = new QShortcut(QKeySequence::Find, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(find, &QShortcut::activated, this, [this] {
+        m_filterBox->setFocus(Qt::ShortcutFocusReason);
+        m_filterBox->selectAll();
+    });
+    return line;
+}
+
+void ListPage::filterTyped(const QString& text)
+{
+    m_model->setFilter(QuickFilter(text), [this](std::uint32_t position) {
+        const session::RegisterSession* session = m_context.session();
+        return session ? session->applicantAt(position) : std::string_view();
+    });
+    setCount(m_model->rowCount());
+}
+
+bool ListPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_filterBox && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        // Escape empties the box, and once empty gives the list the keyboard; Down, Enter go to the list's rows.
+        if (key == Qt::Key_Escape && !m_filterBox->text().isEmpty()) {
+            m_filterBox->clear();
+            return true;
+        }
+        if (key == Qt::Key_Escape || key == Qt::Key_Down || key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (m_model->rowCount() > 0)
+                showRow(std::max(0, currentRow()));
+            else
+                m_view->setFocus();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 int ListPage::rowCount() const

@@ -11,6 +11,7 @@
 
 class PageContext;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 
 namespace platform {
@@ -57,6 +58,8 @@ public:
     platform::ReportView* view() const { return m_view; }
     ListModel* model() const { return m_model; }
     QLabel* baseLabel() const { return m_base; }
+    // "Filtruj": as the clerk types, the list shows only the rows holding every typed word (see ListModel).
+    QLineEdit* filterBox() const { return m_filterBox; }
     QLabel* countLabel() const { return m_count; }
 
 signals:
@@ -71,6 +74,9 @@ signals:
 private:
     void fillList();
     void openCurrentRow();
+    QWidget* filterLine(QWidget* parent);
+    void filterTyped(const QString& text);
+    bool eventFilter(QObject* watched, QEvent* event) override;
     QWidget* searchResultsLine();
     // What leaves the program from here: the rows the list shows, and the statistics of the whole database.
     void printClick();
@@ -87,6 +93,8 @@ private:
     ListModel* m_model;
     platform::ReportView* m_view;
     QLabel* m_count;
+    QLabel* m_countCaption = nullptr;
+    QLineEdit* m_filterBox = nullptr;
     QWidget* m_results = nullptr;
     QLabel* m_resultsLabel = nullptr;
     QPushButton* m_showAll = nullptr;

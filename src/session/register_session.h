@@ -251,6 +251,9 @@ public:
     // decision and the reason for examination; nothing for the other fields), most frequent first, as the last
     // walk of listRows found them.
     QStringList usedValues(baza::Field field) const;
+    // The stored bytes of the applicant of the record at a position of the file, as this PC last read it (empty
+    // when it is not known): what the list's quick filter looks in besides the list's own columns.
+    std::string_view applicantAt(std::uint64_t position) const { return m_mirror->applicant(position); }
 
     // Reads the school list file; a missing file is an empty list.
     SchoolsRead readSchools();

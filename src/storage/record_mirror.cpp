@@ -105,6 +105,8 @@ void RecordMirror::forget()
     m_valid = false;
     m_decisions = {};
     m_reasons = {};
+    std::vector<std::uint32_t>().swap(m_applicantAt);
+    std::string().swap(m_applicants);
     m_rows.clear();
     m_rows.shrink_to_fit();
     m_indexed = false;
@@ -122,6 +124,7 @@ void RecordMirror::startRebuild(const std::string& path, const FileState& now)
     m_rebuildLog = logEnd(path);
     m_rebuildState = now;
     m_rows.reserve(wholeRecords(static_cast<std::int64_t>(now.size)));
+    m_applicantAt.reserve(m_rows.capacity());
     m_rebuilding = true;
 }
 
@@ -152,6 +155,22 @@ void RecordMirror::keepValues(std::size_t index, const RequestRecord& record)
 {
     m_decisions.keep(index, record.decision.stored());
     m_reasons.keep(index, record.examReason.stored());
+    const std::string_view applicant = record.applicant.stored();
+    const auto at = static_cast<std::uint32_t>(m_applicants.size());
+    m_applicants.push_back(static_cast<char>(applicant.size()));
+    m_applicants.append(applicant);
+    if (index == m_applicantAt.size())
+        m_applicantAt.push_back(at);
+    else
+        m_applicantAt[index] = at;
+}
+
+std::string_view RecordMirror::applicant(std::size_t index) const
+{
+    if (index >= m_applicantAt.size())
+        return {};
+    const std::uint32_t at = m_applicantAt[index];
+    return std::string_view(m_applicants).substr(at + 1, static_cast<std::uint8_t>(m_applicants[at]));
 }
 
 void RecordMirror::countValues(Field field, const std::function<void(std::string_view, int)>& visit) const

@@ -92,6 +92,8 @@ public:
     void search(const SearchCriteria& criteria, const SummaryHandler& handle);
     // Whether the row at index holds the key.
     bool holdsKey(std::uint64_t index, const RecordKey& key) const;
+    // The stored bytes of the applicant of the row at index (empty past the rows), for the list's quick filter.
+    std::string_view applicant(std::size_t index) const;
     // Each stored text of the decision or the exam reason (the fields whose values the form offers) with how many
     // applications hold it.
     void countValues(Field field, const std::function<void(std::string_view stored, int times)>& visit) const;
@@ -126,6 +128,11 @@ private:
     };
     ValueColumn m_decisions;
     ValueColumn m_reasons;
+    // The applicant of each row: where its text (a length byte, then the stored bytes) begins in the pool. Only the
+    // bytes it holds are kept; a row changed in place gets a new text at the pool's end, and the next copy made
+    // from a walk starts a fresh pool.
+    std::vector<std::uint32_t> m_applicantAt;
+    std::string m_applicants;
     // Made on the first question and kept up with the rows after it: by a hash of the stored bytes, each candidate
     // compared with its row.
     bool m_indexed = false;

@@ -63,6 +63,8 @@ bool changeDecision(const StoreContext& ctx, int index, const std::string& decis
     const OpenedRecord opened = openRecord(ctx, key, std::nullopt);
     RecordValues values = recordValues(opened.record);
     values.decision = decision;
+    // The applicant too, which the copy keeps apart from the rows, for the list's filter.
+    values.applicant = "OPIEKUN " + decision;
     return opened.status == OpenStatus::Found &&
            changeRecord(ctx, key, opened.record, fieldText(opened.record.number), values, {}) == ChangeOutcome::Changed;
 }

@@ -77,6 +77,13 @@ std::string mirrorDiffersFromFile(const std::string& path, baza::RecordMirror& m
         if (schools.insert(bySchool.school).second)
             searches.push_back(bySchool);
     }
+    // The applicants, which the list's quick filter reads from memory.
+    if (mirror.size() != records.size())
+        return "the copy holds " + std::to_string(mirror.size()) + " records, the file " +
+               std::to_string(records.size());
+    for (std::size_t index = 0; index < records.size(); ++index)
+        if (mirror.applicant(index) != records[index].applicant.stored())
+            return "the applicant of record " + std::to_string(index) + " differs";
     baza::SearchCriteria nobody;
     nobody.lastName = "NIKT TAKI";
     searches.push_back(nobody);

@@ -9,8 +9,8 @@ namespace testing_support {
 
 // Compares, for the database at path, what the operations answer through mirror (caught up with the file first, as
 // every operation does) with the file: the list with a walk of it, and a search by each surname, number and school
-// found in it, the duplicate check of each key and number and the open of each key with its records as one walk
-// read them. Empty when they agree, otherwise the first difference.
+// found in it, each applicant (kept for the list's filter), the duplicate check of each key and number and the open of
+// each key with its records as one walk read them. Empty when they agree, otherwise the first difference.
 std::string mirrorDiffersFromFile(const std::string& path, baza::RecordMirror& mirror);
 
 } // namespace testing_support

@@ -1,0 +1,110 @@
+#include "register/quick_filter.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <array>
+
+#include "platform/text_codec.h"
+#include "storage/short_text.h"
+
+namespace {
+
+// Every byte of the stored code page as the filter compares it: lower case, a letter with a Polish (or other)
+// mark as its plain letter. Made once from the code page itself.
+const std::array<char, 256>& foldTable()
+{
+    static const std::array<char, 256> table = [] {
+        std::array<char, 256> folded{};
+        for (int byte = 0; byte < 256; ++byte) {
+            folded[static_cast<std::size_t>(byte)] = static_cast<char>(byte);
+            const QString shown = platform::fromStored(std::string(1, static_cast<char>(byte)));
+            if (shown.size() != 1)
+                continue;
+            QString plain = shown.normalized(QString::NormalizationForm_D).left(1).toLower();
+            // The one Polish letter that no mark takes apart.
+            if (plain == QStringLiteral("ł"))
+                plain = QStringLiteral("l");
+            const std::string stored = platform::toStored(plain);
+            if (stored.size() == 1)
+                folded[static_cast<std::size_t>(byte)] = stored[0];
+        }
+        return folded;
+    }();
+    return table;
+}
+
+// The fold of a stored byte at each position of a field, which takes the scrambling's mask off too: the masks
+// repeat every six bytes.
+using FoldTables = std::array<std::array<char, 256>, 6>;
+
+const FoldTables& foldTables()
+{
+    static const FoldTables tables = [] {
+        FoldTables made{};
+        const std::array<char, 256>& fold = foldTable();
+        for (std::size_t at = 0; at < 6; ++at)
+            for (std::size_t byte = 0; byte < 256; ++byte)
+                made[at][byte] = fold[byte ^ baza::maskAt(at + 1)];
+        return made;
+    }();
+    return tables;
+}
+
+} // namespace
+
+std::size_t QuickFilter::fold(std::string_view stored, char* out)
+{
+    const FoldTables& t = foldTables();
+    const auto* in = reinterpret_cast<const unsigned char*>(stored.data());
+    const std::size_t size = stored.size();
+    std::size_t i = 0;
+    for (; i + 6 <= size; i += 6) {
+        out[i] = t[0][in[i]];
+        out[i + 1] = t[1][in[i + 1]];
+        out[i + 2] = t[2][in[i + 2]];
+        out[i + 3] = t[3][in[i + 3]];
+        out[i + 4] = t[4][in[i + 4]];
+        out[i + 5] = t[5][in[i + 5]];
+    }
+    for (; i < size; ++i)
+        out[i] = t[i % 6][in[i]];
+    return size;
+}
+
+QuickFilter::QuickFilter(const QString& typed)
+    : m_typed(typed.simplified())
+{
+    const std::array<char, 256>& fold = foldTable();
+    for (const QString& word : m_typed.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        std::string folded = platform::toStored(word);
+        for (char& c : folded)
+            c = fold[static_cast<std::uint8_t>(c)];
+        m_words.push_back(std::move(folded));
+    }
+}
+
+bool QuickFilter::narrows(const QuickFilter& earlier) const
+{
+    // More typed after the same text: each earlier word is part of a word now, and every earlier word is still
+    // there.
+    return !earlier.empty() && m_typed.startsWith(earlier.m_typed);
+}
+
+bool QuickFilter::matches(std::initializer_list<std::string_view> storedFields) const
+{
+    // The fields' plain texts folded one after another, each ended by a byte no word holds, so that no word is
+    // found across two fields.
+    std::array<char, 1024> buffer;
+    std::size_t length = 0;
+    for (const std::string_view stored : storedFields) {
+        length += fold(stored.substr(0, buffer.size() - 1 - length), buffer.data() + length);
+        buffer[length++] = '\0';
+    }
+    return matchesFolded(std::string_view(buffer.data(), length));
+}
+
+bool QuickFilter::matchesFolded(std::string_view folded) const
+{
+    return std::all_of(m_words.begin(), m_words.end(),
+                       [&](const std::string& word) { return folded.find(word) != std::string_view::npos; });
+}
