@@ -148,6 +148,12 @@ int main(int argc, char** argv)
     form.listPage().showRow(2);
     save(form, out + QStringLiteral("list_page%1.png").arg(suffix));
 
+    // Ctrl+F and a few letters: the quick filter shows the rows holding them, without Polish letters typed.
+    QTest::keyClick(form.windowHandle(), Qt::Key_F, Qt::ControlModifier);
+    typeText(form.listPage().filterBox(), QStringLiteral("nowak lodz"));
+    save(form, out + QStringLiteral("list_filter%1.png").arg(suffix));
+    QTest::keyClick(form.listPage().filterBox(), Qt::Key_Escape);
+
     // The whole screen: Xvfb has no window manager to maximize, so the window takes the screen's size itself.
     form.setGeometry(form.screen()->availableGeometry());
     QTest::mouseClick(child<QToolButton>(form, "SpeedButton1"), Qt::LeftButton);
