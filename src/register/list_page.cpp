@@ -16,6 +16,7 @@
 #include "register/busy_guard.h"
 #include "register/listed_model_rows.h"
 #include "register/page_context.h"
+#include "register/waiting_window.h"
 #include "report/documents.h"
 #include "session/list_export.h"
 #include "report/output.h"
@@ -55,8 +56,13 @@ ListPage::ListPage(PageContext& context)
     QWidget* top = strip(this);
     m_base = new QLabel(top);
     m_base->setObjectName(QStringLiteral("labelx"));
+    auto* waiting = new QPushButton(QStringLiteral("&Czekające na decyzję"), top);
+    waiting->setObjectName(QStringLiteral("ButtonCzekajace"));
+    waiting->setAutoDefault(false);
+    connect(waiting, &QPushButton::clicked, this, &ListPage::waitingClick);
     auto* topLayout = new QHBoxLayout(top);
-    topLayout->addWidget(m_base);
+    topLayout->addWidget(m_base, 1);
+    topLayout->addWidget(waiting);
 
     m_model = new ListModel(this);
     m_model->setHeaders(session::listCaptions());
@@ -283,6 +289,15 @@ QWidget* ListPage::outputButtons(QWidget* parent)
 void ListPage::enterGuestMode()
 {
     m_statistics->hide();
+    findChild<QPushButton*>(QStringLiteral("ButtonCzekajace"))->hide();
+}
+
+void ListPage::waitingClick()
+{
+    platform::reportErrors(m_context.dialogs(), [this] {
+        if (WaitingWindow* waiting = WaitingWindow::showFor(m_context, window()))
+            connect(waiting, &WaitingWindow::openRequested, this, &ListPage::openRequested);
+    });
 }
 
 bool ListPage::refusedAsPartial(const QString& notDone)
