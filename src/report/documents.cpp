@@ -36,7 +36,7 @@ PrintDocument listDocument(const session::ListedRows& list, const std::string& d
     table.columns = {{QStringLiteral("Lp."), 0.6}};
     // A view's own columns (the days an application has waited) stand first, as in the view.
     for (const QString& caption : list.leadingCaptions())
-        table.columns.push_back({caption, 1.0});
+        table.columns.push_back({caption, std::max(0.6, 0.17 * static_cast<double>(caption.size()))});
     const QStringList captions = session::listCaptions();
     for (int column = 0; column < session::listColumnCount; ++column)
         table.columns.push_back({captions[column], widths[static_cast<std::size_t>(column)]});

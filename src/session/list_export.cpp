@@ -250,7 +250,9 @@ ListCsv listCsv(const baza::StoreContext& store, const ListedRows& list)
         return result;
     }
     CsvBuilder header;
-    for (const QString& caption : list.leadingCaptions() + fieldCaptions())
+    for (const QString& caption : list.leadingCaptions())
+        header.addText(caption);
+    for (const QString& caption : fieldCaptions())
         header.addText(caption);
     header.endRow();
     result.text.addOwned(header.bytes());

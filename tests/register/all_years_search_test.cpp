@@ -10,6 +10,7 @@
 
 #include "platform/controls.h"
 #include "register/record_pages_fixture.h"
+#include "register/show_page.h"
 #include "support/db_fixture.h"
 #include "support/temp_dir.h"
 #include "support/typing.h"
@@ -49,6 +50,8 @@ protected:
             QTest::keyClick(allYears, Qt::Key_Space);
         ASSERT_TRUE(allYears->isChecked());
         QTest::keyClick(allYears, Qt::Key_Return);
+        // The busy window took the activation while the years were read.
+        activate();
     }
 
     // Year and number of each result row, top to bottom.

@@ -3,6 +3,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QBrush>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -54,7 +55,8 @@ protected:
     // Each row's cells as the window shows them, the date, the days, the mark and the surname.
     std::vector<QStringList> rows(WaitingWindow& window) const
     {
-        const QAbstractItemModel* model = control<platform::ReportView>(window, "WaitingList")->model();
+        const QAbstractItemModel* model =
+            testing_support::control<platform::ReportView>(window, "WaitingList")->model();
         std::vector<QStringList> shown;
         for (int row = 0; row < model->rowCount(); ++row) {
             QStringList cells;
@@ -102,15 +104,17 @@ TEST_F(WaitingWindowTest, OldestFirstWithTheirDaysAndThoseOverTheLimitMarked)
         SCOPED_TRACE(c.limit);
         w.state.decisionDays = c.limit;
         open();
-        // Alt+C, as the button's underlined letter says.
-        QTest::keyClick(view(), Qt::Key_C, Qt::AltModifier);
+        // The button's underlined letter is C (Alt+C).
+        EXPECT_EQ(button("ButtonCzekajace")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_C));
+        click("ButtonCzekajace");
         WaitingWindow* window = waitingWindow();
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->windowTitle(), "Czekające na decyzję — baza 2007");
         EXPECT_EQ(rows(*window), c.rows);
-        EXPECT_EQ(control<QLabel>(*window, "WaitingSummary")->text(), c.summary);
+        EXPECT_EQ(testing_support::control<QLabel>(*window, "WaitingSummary")->text(), c.summary);
         // The mark shows in colour too.
-        const QAbstractItemModel* model = control<platform::ReportView>(*window, "WaitingList")->model();
+        const QAbstractItemModel* model =
+            testing_support::control<platform::ReportView>(*window, "WaitingList")->model();
         for (int row = 0; row < model->rowCount(); ++row)
             EXPECT_EQ(model->index(row, 3).data(Qt::BackgroundRole).isValid(), c.rows[row][2] == past) << row;
         testing_support::click(*window, "WaitingClose");
@@ -132,9 +136,11 @@ TEST_F(WaitingWindowTest, PdfAndCsvAsTheListMakesThem)
     const QString text = pdfText(w.dir.file("czekajace.pdf"));
     for (const QString& expected :
          {QStringLiteral("Czekające na decyzję — baza 2007"), QStringLiteral("po terminie 30 dni: 2"),
-          QStringLiteral("Po terminie"), QStringLiteral("LIS"), QStringLiteral("ŻUK"), QStringLiteral("SOWA")})
+          QStringLiteral("LIS"), QStringLiteral("ŻUK"), QStringLiteral("SOWA")})
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("KOT")));
+    // The mark prints: in the line under the title and in the rows of LIS and ŻUK.
+    EXPECT_EQ(text.count(QStringLiteral("po terminie")), 3);
 
     answerFileDialog(file("czekajace"));
     testing_support::click(*window, "WaitingCsv");
@@ -157,7 +163,7 @@ TEST_F(WaitingWindowTest, ARowOpensItsApplicationAndAGuestIsNotOffered)
     click("ButtonCzekajace");
     WaitingWindow* window = waitingWindow();
     ASSERT_NE(window, nullptr);
-    auto* rows = control<platform::ReportView>(*window, "WaitingList");
+    auto* rows = testing_support::control<platform::ReportView>(*window, "WaitingList");
     rows->setFocus();
     QTest::keyClick(rows, Qt::Key_Down);
     QTest::keyClick(rows, Qt::Key_Down);

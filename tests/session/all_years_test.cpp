@@ -1,6 +1,8 @@
 // The search in every database of the data folder, without any window: which years are read, what is found in
 // them, and that nothing of another year is ever written.
 #include <gtest/gtest.h>
+#include <map>
+#include <optional>
 #include <set>
 #include <tuple>
 

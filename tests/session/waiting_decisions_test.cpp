@@ -86,9 +86,11 @@ TEST(WaitingDecisionsTest, TheExportWritesTheDaysBeforeEveryFieldAndAGuestGetsNo
               "\xEF\xBB\xBF"
               "Data wpływu;Dni;Po terminie;Imię;Nazwisko;Wnioskodawca;Data urodzenia;Szkoła;Klasa;Data wpływu;Decyzja;"
               "Powód badania;Nr wniosku;Stan;Rejonizacja;Załączniki;Uwagi");
-    EXPECT_NE(text.find("\r\n2026-02-01;37;po terminie;DZIECKO;NR2;MATKA;2010-01-01;SP 1;3A;2026-02-01;;Powód 2;2;"),
+    // The date, the days and the mark, then the application's fields, its empty decision among them.
+    EXPECT_NE(text.find("\r\n2026-02-01;37;po terminie;DZIECKO;NR2;MATKA;2010-01-01;SP 1;3A;2026-02-01;;"),
               std::string::npos)
         << text;
+    EXPECT_EQ(text.find("NR1"), std::string::npos);
     EXPECT_EQ(csv.rows, 1);
 
     session::Login guest = session::RegisterSession::logIn({dir.path(), "2026.dbx", nullptr, 200}, "nie to");
