@@ -1,5 +1,5 @@
 // The window "Czekające na decyzję": the applications without a decision, oldest received first, with the days
-// each has waited, those past the office's time limit marked in colour and in a column of their own (so that the
+// each has waited, those past the office's time limit marked in dark red and in a column of their own (so that the
 // mark prints). It prints, makes a PDF and exports CSV as the list does; a row opens its application.
 #pragma once
 
