@@ -57,8 +57,6 @@ QVariant WaitingModel::data(const QModelIndex& index, int role) const
     if (!index.isValid())
         return {};
     const session::WaitingApplication& application = m_waiting.applications[static_cast<std::size_t>(index.row())];
-    if (role == Qt::BackgroundRole && application.pastLimit)
-        return QBrush(QColor(255, 214, 214));
     if (role == Qt::ForegroundRole && application.pastLimit)
         return QBrush(QColor(150, 0, 0));
     if (role == Qt::TextAlignmentRole && index.column() == 1)

@@ -112,11 +112,11 @@ TEST_F(WaitingWindowTest, OldestFirstWithTheirDaysAndThoseOverTheLimitMarked)
         EXPECT_EQ(window->windowTitle(), "Czekające na decyzję — baza 2007");
         EXPECT_EQ(rows(*window), c.rows);
         EXPECT_EQ(testing_support::control<QLabel>(*window, "WaitingSummary")->text(), c.summary);
-        // The mark shows in colour too.
+        // The mark shows in colour too: the row is written in dark red.
         const QAbstractItemModel* model =
             testing_support::control<platform::ReportView>(*window, "WaitingList")->model();
         for (int row = 0; row < model->rowCount(); ++row)
-            EXPECT_EQ(model->index(row, 3).data(Qt::BackgroundRole).isValid(), c.rows[row][2] == past) << row;
+            EXPECT_EQ(model->index(row, 3).data(Qt::ForegroundRole).isValid(), c.rows[row][2] == past) << row;
         testing_support::click(*window, "WaitingClose");
         QApplication::processEvents();
         EXPECT_EQ(waitingWindow(), nullptr);
