@@ -19,6 +19,7 @@
 #include "register/listed_model_rows.h"
 #include "register/page_context.h"
 #include "register/quick_filter.h"
+#include "register/waiting_window.h"
 #include "session/register_session.h"
 #include "report/documents.h"
 #include "session/list_export.h"
@@ -59,10 +60,17 @@ ListPage::ListPage(PageContext& context)
     QWidget* top = strip(this);
     m_base = new QLabel(top);
     m_base->setObjectName(QStringLiteral("labelx"));
+    auto* waiting = new QPushButton(QStringLiteral("&Czekające na decyzję"), top);
+    waiting->setObjectName(QStringLiteral("ButtonCzekajace"));
+    waiting->setAutoDefault(false);
+    connect(waiting, &QPushButton::clicked, this, &ListPage::waitingClick);
     auto* topLayout = new QHBoxLayout(top);
-    topLayout->addWidget(m_base);
-    topLayout->addStretch(1);
+    // The database's path gives way first when the page is narrow.
+    m_base->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_base->setMinimumWidth(80);
+    topLayout->addWidget(m_base, 1);
     topLayout->addWidget(filterLine(top));
+    topLayout->addWidget(waiting);
 
     m_model = new ListModel(this);
     m_model->setHeaders(session::listCaptions());
@@ -246,7 +254,7 @@ QWidget* ListPage::filterLine(QWidget* parent)
     m_filterBox->setClearButtonEnabled(true);
     m_filterBox->setPlaceholderText(QStringLiteral("nazwisko, imię, numer, szkoła, wnioskodawca"));
     m_filterBox->setToolTip(QStringLiteral("Pokaż tylko wnioski zawierające wpisane słowa (Ctrl+F); Esc czyści"));
-    m_filterBox->setMinimumWidth(260);
+    m_filterBox->setMinimumWidth(200);
     label->setBuddy(m_filterBox);
     auto* layout = new QHBoxLayout(line);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -351,6 +359,15 @@ QWidget* ListPage::outputButtons(QWidget* parent)
 void ListPage::enterGuestMode()
 {
     m_statistics->hide();
+    findChild<QPushButton*>(QStringLiteral("ButtonCzekajace"))->hide();
+}
+
+void ListPage::waitingClick()
+{
+    platform::reportErrors(m_context.dialogs(), [this] {
+        if (WaitingWindow* waiting = WaitingWindow::showFor(m_context, window()))
+            connect(waiting, &WaitingWindow::openRequested, this, &ListPage::openRequested);
+    });
 }
 
 bool ListPage::refusedAsPartial(const QString& notDone)

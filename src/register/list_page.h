@@ -83,6 +83,8 @@ private:
     void pdfClick();
     void csvClick();
     void statisticsClick();
+    // The applications waiting for a decision, in a window of their own.
+    void waitingClick();
     QWidget* outputButtons(QWidget* parent);
     QString suggestedName(const char* suffix) const;
     // Shows why the list does not go out when the walk that filled it missed records; true then.

@@ -1,5 +1,9 @@
 #include "register/record_form.h"
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTextDocument>
 #include <stdexcept>
 
@@ -229,6 +233,20 @@ void RecordForm::fill(const baza::RequestRecord& record, const QStringList& scho
     m_attachments->setStoredText(plain(record.attachments));
     m_remarks->setStoredText(plain(record.remarks));
     markSaved();
+}
+
+void RecordForm::setReadOnly(bool readOnly)
+{
+    for (QWidget* control : m_controls) {
+        if (auto* line = qobject_cast<QLineEdit*>(control))
+            line->setReadOnly(readOnly || (line == m_number && !m_numberTyped));
+        else if (auto* memo = qobject_cast<QPlainTextEdit*>(control))
+            memo->setReadOnly(readOnly);
+        else if (auto* date = qobject_cast<QAbstractSpinBox*>(control))
+            date->setReadOnly(readOnly);
+        else if (auto* choice = qobject_cast<QComboBox*>(control))
+            choice->setEnabled(!readOnly);
+    }
 }
 
 std::vector<std::string> RecordForm::snapshot() const

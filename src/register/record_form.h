@@ -61,6 +61,8 @@ public:
     // Shows the record; the school drop-down takes schools first. Raises when a stored date is damaged,
     // after filling the fields before it.
     void fill(const baza::RequestRecord& record, const QStringList& schools);
+    // Boxes that show and take nothing typed (an application of another year); the drop-downs are disabled.
+    void setReadOnly(bool readOnly);
     // What the fields hold now is what was saved (or opened, or what an empty form holds).
     void markSaved();
     // Whether the fields hold something other than what was last saved, opened or cleared: typed, not saved.

@@ -19,6 +19,7 @@
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "register/add_page.h"
+#include "register/all_years_results.h"
 #include "register/list_page.h"
 #include "register/page_context.h"
 #include "register/school_page.h"
@@ -147,6 +148,7 @@ void RegisterWindow::wirePages()
     connect(m_searchPage, &SearchPage::applicationFound, m_listPage, &ListPage::appendRow);
     connect(m_searchPage, &SearchPage::batchFound, m_listPage, &ListPage::showAddedRows);
     connect(m_searchPage, &SearchPage::searchFinished, this, &RegisterWindow::showSearchResults);
+    connect(m_searchPage->allYearsResults(), &AllYearsResults::openRequested, m_showPage, &ShowPage::openInYear);
 }
 
 RegisterWindow::~RegisterWindow()

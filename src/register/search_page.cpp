@@ -1,5 +1,6 @@
 #include "register/search_page.h"
 
+#include <QCheckBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -11,6 +12,7 @@
 #include "platform/controls.h"
 #include "platform/error_report.h"
 #include "platform/text_codec.h"
+#include "register/all_years_results.h"
 #include "register/enter_key.h"
 #include "register/filter_hint.h"
 #include "register/input_filters.h"
@@ -47,10 +49,15 @@ SearchPage::SearchPage(PageContext& context)
     m_number = new platform::EditBox(name(F::Number), typedLimit(F::Number), false, this);
     m_status = new platform::ChoiceBox(name(F::Status), this);
     m_status->replaceItems({QStringLiteral("Poradnia"), QStringLiteral("Archiwum")});
+    // Created before the buttons, so that Tab reaches it after the status.
+    m_allYears = new QCheckBox(QStringLiteral("We wszystkich latach"), this);
+    m_allYears->setObjectName(QStringLiteral("CheckBoxAllYears"));
+    m_allYears->setToolTip(QStringLiteral("Szukaj też w bazach innych lat, które otwiera hasło tej bazy"));
     m_reset = new QPushButton(QStringLiteral("Resetuj"), this);
     m_reset->setObjectName(QStringLiteral("Button11"));
     m_search = new QPushButton(QStringLiteral("Szukaj"), this);
     m_search->setObjectName(QStringLiteral("Button10"));
+    m_yearsResults = new AllYearsResults(m_context, this);
     layOut();
 
     bindFilter(m_lastName, filterSearchName);
@@ -61,6 +68,8 @@ SearchPage::SearchPage(PageContext& context)
     connect(m_search, &QPushButton::clicked, this, &SearchPage::search);
     connect(m_reset, &QPushButton::clicked, this, &SearchPage::clearCriteria);
     connect(m_school, &platform::ChoiceBox::entered, this, &SearchPage::offerSchools);
+    // Results of every year are not what a search of this year would show.
+    connect(m_allYears, &QCheckBox::toggled, m_yearsResults, &QWidget::hide);
 }
 
 void SearchPage::layOut()
@@ -85,6 +94,7 @@ void SearchPage::layOut()
         fields->addWidget(control, row, 1);
         ++row;
     }
+    fields->addWidget(m_allYears, row, 1);
     m_lastName->setMinimumWidth(200);
     // Wide enough for the longest school name that the record keeps.
     m_school->setMinimumContentsLength(session::schoolNameLength);
@@ -103,6 +113,7 @@ void SearchPage::layOut()
     panelLayout->addLayout(fields);
     panelLayout->addSpacing(24);
     panelLayout->addLayout(buttons);
+    panelLayout->addWidget(m_yearsResults, 100);
     panelLayout->addStretch(1);
 
     auto* layout = new QVBoxLayout(this);
@@ -142,6 +153,10 @@ void SearchPage::search()
         session::RegisterSession* session = m_context.session();
         if (!session)
             return;
+        if (m_allYears->isChecked()) {
+            m_yearsResults->search(criteria());
+            return;
+        }
         m_context.showBusy();
         // Rows go in by batches: one sort per batch, not one insertion per row, for a search that finds
         // the whole file. A failure only ends the gathering: the rows found so far are the result.

@@ -8,7 +8,9 @@
 #include "storage/record_mirror.h"
 #include "storage/record_store.h"
 
+class AllYearsResults;
 class PageContext;
+class QCheckBox;
 class QPushButton;
 
 namespace platform {
@@ -24,6 +26,8 @@ public:
     explicit SearchPage(PageContext& context);
     // The surname takes the keyboard, as after a guest's login.
     void focusFirstBox();
+    // What "Szukaj" found with "We wszystkich latach" checked.
+    AllYearsResults* allYearsResults() const { return m_yearsResults; }
 
 protected:
     // Enter that no control took runs the search, or presses the button that has the focus.
@@ -57,4 +61,6 @@ private:
     platform::ChoiceBox* m_status;
     QPushButton* m_reset;
     QPushButton* m_search;
+    QCheckBox* m_allYears;
+    AllYearsResults* m_yearsResults;
 };

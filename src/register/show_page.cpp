@@ -22,6 +22,7 @@
 #include "register/register_tabs.h"
 #include "report/documents.h"
 #include "report/output.h"
+#include "session/all_years.h"
 #include "session/app_state.h"
 #include "session/school_names.h"
 #include "session/program_texts.h"
@@ -113,8 +114,8 @@ void ShowPage::setReceivedDate(const QDateTime& now)
 
 bool ShowPage::hasUnsavedValues() const
 {
-    // A page that holds no application has nothing to be saved.
-    return m_holdsApplication && m_fields->hasUnsavedValues();
+    // A page that holds no application, or another year's, has nothing to be saved.
+    return m_holdsApplication && m_otherYear.empty() && m_fields->hasUnsavedValues();
 }
 
 void ShowPage::offerUsedValues(baza::Field field, const QStringList& values)
@@ -129,8 +130,61 @@ QDate ShowPage::today() const
 
 void ShowPage::clearShowPage(const QDate& receivedDate)
 {
+    // Back to the open database's applications.
+    if (!m_otherYear.empty()) {
+        m_otherYear.clear();
+        m_fields->setReadOnly(false);
+        m_group->setTitle(program_texts::showPageCaption.toString());
+    }
     m_fields->clear(receivedDate);
     setOpened(false);
+}
+
+void ShowPage::openInYear(const std::string& fileName, const baza::RecordKey& key,
+                          std::optional<std::uint64_t> position)
+{
+    session::RegisterSession* session = m_context.session();
+    if (!session || !m_context.fullAccess())
+        return;
+    if (fileName == session->place().databaseFileName) {
+        open(key, position);
+        return;
+    }
+    session::OpenedElsewhere opened;
+    {
+        BusyGuard busy(m_context);
+        opened = session::openInYear(*session, fileName, key, position);
+    }
+    const QString year = session::yearOf(fileName);
+    if (opened.record.status != baza::OpenStatus::Found) {
+        m_context.dialogs().information(
+            opened.record.status == baza::OpenStatus::Missing && opened.why == session::NotSearched::Unreadable
+                ? QStringLiteral("Nie znaleziono wniosku w bazie %1.").arg(year)
+                : QStringLiteral("Nie otwarto wniosku z bazy %1: %2.").arg(year, session::reasonText(opened.why)));
+        return;
+    }
+    platform::reportErrors(m_context.dialogs(), [&] {
+        emit showRequested();
+        clearShowPage(m_context.state().minReceivedDate);
+        m_otherYear = fileName;
+        m_fields->setReadOnly(true);
+        m_group->setTitle(
+            QStringLiteral("%1 – baza %2 (tylko do odczytu)").arg(program_texts::showPageCaption.toString(), year));
+        // The school as that year stored it, also when this year's list no longer holds it.
+        QStringList schools = m_context.schoolNames();
+        const QString school = platform::fromStored(baza::fieldText(opened.record.record.school));
+        if (!school.isEmpty() && !schools.contains(school, Qt::CaseInsensitive))
+            schools.append(school);
+        m_opened = opened.record.record;
+        m_openedKey = editKeyOf(opened.record.record);
+        setOpened(true);
+        m_fields->fill(opened.record.record, schools);
+    });
+}
+
+std::string ShowPage::shownDatabase() const
+{
+    return m_otherYear.empty() ? m_context.databaseFileName() : m_otherYear;
 }
 
 void ShowPage::keyPressEvent(QKeyEvent* event)
@@ -225,6 +279,9 @@ void ShowPage::saveChange()
 {
     platform::reportErrors(m_context.dialogs(), [this] {
         session::RegisterSession* session = m_context.session();
+        // Another year's application is only shown (its line says so).
+        if (!m_otherYear.empty())
+            return;
         if ((session && m_context.refused(session->mayChange())) || m_context.reportFailedChecks(*m_fields) || !session)
             return;
         // Two applications under one key would both be rewritten by the next save of either.
@@ -295,7 +352,14 @@ void ShowPage::setOpened(bool opened)
 void ShowPage::showAccess()
 {
     session::RegisterSession* session = m_context.session();
-    const bool mayChange = showRefusal(m_refusal, session ? session->mayChange() : session::Refusal::None);
+    bool mayChange = showRefusal(m_refusal, session ? session->mayChange() : session::Refusal::None);
+    if (!m_otherYear.empty()) {
+        m_refusal->setText(QStringLiteral("Wniosek z bazy %1 jest tylko do odczytu: zmienia się go po zalogowaniu do "
+                                          "tej bazy.")
+                               .arg(session::yearOf(m_otherYear)));
+        m_refusal->show();
+        mayChange = false;
+    }
     m_save->setEnabled(m_holdsApplication && mayChange);
 }
 
@@ -304,7 +368,7 @@ void ShowPage::printClick()
     const AppState& state = m_context.state();
     report::previewDocument(window(),
                             report::applicationDocument(session::fieldTexts(m_fields->values(), m_fields->number()),
-                                                        m_context.databaseFileName(), state.now().date()));
+                                                        shownDatabase(), state.now().date()));
 }
 
 void ShowPage::pdfClick()
@@ -312,6 +376,6 @@ void ShowPage::pdfClick()
     const AppState& state = m_context.state();
     report::savePdf(window(), m_context.dialogs(),
                     report::applicationDocument(session::fieldTexts(m_fields->values(), m_fields->number()),
-                                                m_context.databaseFileName(), state.now().date()),
+                                                shownDatabase(), state.now().date()),
                     QStringLiteral("wniosek-%1.pdf").arg(platform::fromStored(m_fields->number())));
 }

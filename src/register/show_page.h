@@ -41,6 +41,10 @@ public:
     // Opens the application with this key from the list (a double click on its row); position is where the list
     // saw the last record with the key, when it knows.
     void open(const baza::RecordKey& key, std::optional<std::uint64_t> position);
+    // Opens an application that a search of every year found in the database fileName of the data folder: the open
+    // database's as open does, another year's read-only, with its year in the page's caption and a line that says
+    // why nothing is saved.
+    void openInYear(const std::string& fileName, const baza::RecordKey& key, std::optional<std::uint64_t> position);
     void listClicked();
     void listKeyTyped();
     // The user moved to another page.
@@ -83,6 +87,8 @@ private:
     // Whether the page's values would give the application the key of another stored application.
     session::KeyCheck checkKey();
     QDate today() const;
+    // The database of the application on the page: another year's, or the open one.
+    std::string shownDatabase() const;
 
     PageContext& m_context;
     QGroupBox* m_group;
@@ -97,4 +103,6 @@ private:
     QLabel* m_refusal;
     // An application is open on the page (saving and printing need one).
     bool m_holdsApplication = false;
+    // The file name of another year's database whose application the page shows read-only; empty for the open one.
+    std::string m_otherYear;
 };

@@ -1,12 +1,12 @@
 #include "report/documents.h"
 
-#include <QFile>
 #include <algorithm>
 #include <iterator>
 #include <memory>
 
 #include "platform/date_picker.h"
 #include "platform/text_codec.h"
+#include "session/all_years.h"
 #include "session/field_presentation.h"
 
 namespace report {
@@ -22,10 +22,7 @@ QString printedOn(const QDate& printed)
 
 QString databaseYear(const std::string& databaseFileName)
 {
-    QString name = QFile::decodeName(QByteArray::fromStdString(databaseFileName));
-    if (name.endsWith(QStringLiteral(".dbx"), Qt::CaseInsensitive))
-        name.chop(4);
-    return name;
+    return session::yearOf(databaseFileName);
 }
 
 PrintDocument listDocument(const session::ListedRows& list, const std::string& databaseFileName, const QDate& printed)
@@ -37,6 +34,9 @@ PrintDocument listDocument(const session::ListedRows& list, const std::string& d
     // The widths of the list's columns, in the list's order.
     constexpr std::array<double, session::listColumnCount> widths = {1.6, 1.8, 1.6, 2.5, 0.8};
     table.columns = {{QStringLiteral("Lp."), 0.6}};
+    // A view's own columns (the days an application has waited) stand first, as in the view.
+    for (const QString& caption : list.leadingCaptions())
+        table.columns.push_back({caption, std::max(0.6, 0.17 * static_cast<double>(caption.size()))});
     const QStringList captions = session::listCaptions();
     for (int column = 0; column < session::listColumnCount; ++column)
         table.columns.push_back({captions[column], widths[static_cast<std::size_t>(column)]});
@@ -45,6 +45,8 @@ PrintDocument listDocument(const session::ListedRows& list, const std::string& d
     constexpr int dateColumn = session::presentationOf(baza::Field::BirthDate).listColumn;
     table.row = [&list, dates = platform::DateTexts()](int r) {
         QStringList cells = {QString::number(r + 1)};
+        for (const QString& text : list.leadingTexts(r))
+            cells.append(dates.storedText(text));
         const platform::ReportRow texts = list.texts(r);
         for (int column = 0; column < session::listColumnCount; ++column) {
             const QString& text = texts[static_cast<std::size_t>(column)];
@@ -53,6 +55,19 @@ PrintDocument listDocument(const session::ListedRows& list, const std::string& d
         return cells;
     };
     document.tables.push_back(std::move(table));
+    return document;
+}
+
+PrintDocument waitingDocument(const session::ListedRows& list, const std::string& databaseFileName,
+                              const QDate& printed, int limitDays, int pastLimit)
+{
+    PrintDocument document = listDocument(list, databaseFileName, printed);
+    document.title = QStringLiteral("Czekające na decyzję — baza %1").arg(databaseYear(databaseFileName));
+    document.subtitle = QStringLiteral("Wniosków bez decyzji: %1, po terminie %2 dni: %3, %4")
+                            .arg(list.rowCount())
+                            .arg(limitDays)
+                            .arg(pastLimit)
+                            .arg(printedOn(printed));
     return document;
 }
 

@@ -20,6 +20,10 @@ QString databaseYear(const std::string& databaseFileName);
 // What the list shows, in its order; list must outlive the document.
 PrintDocument listDocument(const session::ListedRows& list, const std::string& databaseFileName, const QDate& printed);
 
+// The applications waiting for a decision (session::WaitingList), as the list prints, with the days each has waited.
+PrintDocument waitingDocument(const session::ListedRows& list, const std::string& databaseFileName,
+                              const QDate& printed, int limitDays, int pastLimit);
+
 // One application with its fields labelled as on the show/change page; texts are stored (Windows-1250) texts.
 PrintDocument applicationDocument(const std::array<std::string, session::fieldCount>& texts,
                                   const std::string& databaseFileName, const QDate& printed);

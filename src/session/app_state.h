@@ -20,6 +20,9 @@ struct AppState
     QDate minBirthDate{1980, 1, 1};
     QDate minReceivedDate{2007, 1, 1};
     const platform::Clock* clock = nullptr;
+    // The office's time limit for a decision, in days since an application came in (the user's settings may name
+    // another, see DataFolderSettings::decisionDays).
+    int decisionDays = 30;
 
     std::string dataDir() const { return dataFolder.empty() ? programDir + "data/" : dataFolder; }
     std::string schoolListPath() const { return dataDir() + "szkoly.dbp"; }

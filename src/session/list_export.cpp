@@ -193,6 +193,17 @@ std::string rowOnly(const platform::ReportRow& row)
     return out;
 }
 
+// A view's own columns of a row, each followed by the separator, to stand before the row's line.
+std::string leadingFields(const QStringList& texts)
+{
+    std::string out;
+    for (const QString& text : texts) {
+        appendCsvField(out, text.toStdString());
+        out.push_back(';');
+    }
+    return out;
+}
+
 } // namespace
 
 ListCsv listCsv(const baza::StoreContext& store, const ListedRows& list)
@@ -239,12 +250,17 @@ ListCsv listCsv(const baza::StoreContext& store, const ListedRows& list)
         return result;
     }
     CsvBuilder header;
+    for (const QString& caption : list.leadingCaptions())
+        header.addText(caption);
     for (const QString& caption : fieldCaptions())
         header.addText(caption);
     header.endRow();
     result.text.addOwned(header.bytes());
     const std::string_view kept = result.text.keep(std::move(lines));
+    const bool leading = !list.leadingCaptions().isEmpty();
     for (std::size_t r = 0; r < rows; ++r) {
+        if (leading)
+            result.text.addOwned(leadingFields(list.leadingTexts(static_cast<int>(r))));
         if (lineOfRow[r].second > 0) {
             result.text.add(kept.substr(lineOfRow[r].first, lineOfRow[r].second));
         } else {
@@ -264,10 +280,14 @@ PiecedText listedRowsCsv(const ListedRows& list)
             columns.push_back(column);
     const QStringList captions = session::listCaptions();
     CsvBuilder csv;
+    for (const QString& caption : list.leadingCaptions())
+        csv.addText(caption);
     for (const std::size_t column : columns)
         csv.addText(captions[static_cast<qsizetype>(column)]);
     csv.endRow();
     for (int r = 0; r < list.rowCount(); ++r) {
+        for (const QString& text : list.leadingTexts(r))
+            csv.addText(text);
         const platform::ReportRow texts = list.texts(r);
         for (const std::size_t column : columns)
             csv.addText(texts[column]);

@@ -1,6 +1,7 @@
 // What the list shows, as printing and the spreadsheet export read it; the list's model implements it.
 #pragma once
 
+#include <QStringList>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -26,6 +27,11 @@ public:
     virtual std::optional<std::uint64_t> entryPosition(int entry) const = 0;
     // Whether a record still holds the five shown fields of the entry, byte for byte.
     virtual bool entryShows(int entry, const baza::RequestRecord& record) const = 0;
+
+    // Columns of a view's own that its exports write before every field (the days that an application has been
+    // waiting); none for the list.
+    virtual QStringList leadingCaptions() const { return {}; }
+    virtual QStringList leadingTexts(int /*row*/) const { return {}; }
 };
 
 } // namespace session

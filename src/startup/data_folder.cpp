@@ -15,6 +15,7 @@
 namespace {
 
 const QString folderKey = QStringLiteral("dataFolder");
+const QString decisionDaysKey = QStringLiteral("decisionDays");
 
 bool isFolder(const std::string& path)
 {
@@ -73,6 +74,16 @@ bool DataFolderSettings::remember(const std::string& folder)
         settings.setValue(folderKey, bytes);
     settings.sync();
     return settings.status() == QSettings::NoError;
+}
+
+std::optional<int> DataFolderSettings::decisionDays() const
+{
+    const QSettings settings(m_file, QSettings::IniFormat);
+    bool number = false;
+    const int days = settings.value(decisionDaysKey).toString().trimmed().toInt(&number);
+    if (!number || days < 1 || days > 3650)
+        return std::nullopt;
+    return days;
 }
 
 std::string folderPath(const std::string& text, const std::string& home, const std::string& current)

@@ -38,6 +38,9 @@ public:
     std::optional<std::string> remembered() const;
     // False when the settings file could not be written.
     bool remember(const std::string& folder);
+    // The office's time limit for a decision in days ("decisionDays=45" in the file); none when the file names no
+    // whole number of days from 1 to 3650.
+    std::optional<int> decisionDays() const;
 
 private:
     QString m_file;

@@ -72,6 +72,8 @@ int main(int argc, char** argv)
         dataFolder = question.chosen();
     }
     state.dataFolder = dataFolder->path;
+    if (const std::optional<int> days = settings.decisionDays())
+        state.decisionDays = *days;
 
     Program program(state, dialogs);
     // exit, not quit: quit first asks every window to close, and the login window refuses until a login.

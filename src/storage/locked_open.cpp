@@ -76,6 +76,10 @@ Opened openLocked(File& file, const StoreContext& ctx, Access access)
     if (locked == LockResult::Held && journalPending(ctx.path)) {
         if (write)
             return settleJournal(ctx, file) ? Opened::Ok : Opened::Warned;
+        if (!ctx.settlesJournal) {
+            ctx.notices.note({Problem::BeingChanged});
+            return Opened::Warned;
+        }
         file.unlock();
         const Opened settled = settleForReader(ctx);
         if (settled != Opened::Ok)
@@ -109,7 +113,8 @@ bool noteRefused(const StoreContext& ctx, Opened opened)
 
 StoreContext deferringTo(const StoreContext& ctx, StorageNotices& deferred)
 {
-    return StoreContext{ctx.path, deferred, ctx.faults, ctx.locking, ctx.lockTimeoutMs, ctx.wait, ctx.mirror};
+    return StoreContext{ctx.path,          deferred, ctx.faults, ctx.locking,
+                        ctx.lockTimeoutMs, ctx.wait, ctx.mirror, ctx.settlesJournal};
 }
 
 bool isWritable(const std::string& path)

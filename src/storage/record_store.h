@@ -34,6 +34,10 @@ struct StoreContext
     // with the file under their lock and read only what changed (see record_mirror.h). Without one they walk the
     // file.
     RecordMirror* mirror = nullptr;
+    // A reader that meets a journal left by a crash completes the change first. Another year's database, which
+    // this program only looks into, is never written: a reader of it that meets a journal reads nothing (noted as
+    // BeingChanged) and leaves the journal to whoever logs in to that year.
+    bool settlesJournal = true;
 };
 
 struct RecordKey

@@ -55,8 +55,10 @@ TEST_F(RecordPagesTest, ControlsOfBothPagesFitWithoutOverlapping)
     {
         RegisterWindow::Page page;
         const char* container;
-        int controls; // fields, their labels and the buttons (the show/change page: clear, save, print, PDF)
-    } cases[] = {{RegisterWindow::SearchTab, "Panel2", 14}, {RegisterWindow::ShowTab, "GroupBox5", 32}};
+        // fields, their labels and the buttons (the search page: "We wszystkich latach" besides; the show/change
+        // page: clear, save, print, PDF)
+        int controls;
+    } cases[] = {{RegisterWindow::SearchTab, "Panel2", 15}, {RegisterWindow::ShowTab, "GroupBox5", 32}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.container);
         w.registerWindow->setActivePage(c.page);

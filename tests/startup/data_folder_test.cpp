@@ -215,6 +215,29 @@ TEST(DataFolderSettings, ASettingsFileThatCannotBeWrittenSaysSo)
     EXPECT_FALSE(settings.remember("/home/ala/Korvel/data/"));
 }
 
+TEST(DataFolderSettings, TheOfficesTimeLimitForADecisionIsReadFromTheSettingsFile)
+{
+    const std::pair<std::string, std::optional<int>> cases[] = {
+        {"", std::nullopt},
+        {"[General]\ndataFolder=/home/ala/Korvel/data/\n", std::nullopt},
+        {"[General]\ndecisionDays=45\n", 45},
+        {"decisionDays=14\n", 14},
+        {"[General]\ndecisionDays= 21 \n", 21},
+        {"[General]\ndecisionDays=0\n", std::nullopt},
+        {"[General]\ndecisionDays=-5\n", std::nullopt},
+        {"[General]\ndecisionDays=trzydzieści\n", std::nullopt},
+        {"[General]\ndecisionDays=30.5\n", std::nullopt},
+        {"[General]\ndecisionDays=3651\n", std::nullopt},
+    };
+    for (const auto& [text, days] : cases) {
+        SCOPED_TRACE(text);
+        TempDir dir;
+        writeBytes(dir.path() + "korvel.conf", text);
+        const DataFolderSettings settings(QString::fromStdString(dir.path() + "korvel.conf"));
+        EXPECT_EQ(settings.decisionDays(), days);
+    }
+}
+
 TEST(DataFolderWindow, TheFirstStartProposesKorvelDataInTheHomeFolderMakesItAndRemembersIt)
 {
     Pc pc;

@@ -2,7 +2,9 @@
 // list with search results, and the window at the size of the whole screen. Run under a real X server (Xvfb):
 //   make_screenshots OUTPUT_FOLDER [NAME_SUFFIX]
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QLocale>
@@ -12,7 +14,9 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <iostream>
+#include <tuple>
 
 #include "platform/look.h"
 #include "platform/report_view.h"
@@ -88,6 +92,17 @@ int main(int argc, char** argv)
                    decided(makeRecord("PIOTR", "NOWAK", "2013-01-09", stored("SP 3 w Łodzi"), "4"),
                            "Odroczenie obowiązku szkolnego", "Dysleksja")},
                   "4");
+    // Earlier years in the same data folder: two open with this year's password, one has a password of its own.
+    writeDatabase(
+        w.dataDir() + "2025.dbx", "",
+        {decided(makeRecord("PIOTR", "NOWAK", "2013-01-09", stored("SP 3 w Łodzi"), "17"), "Opinia", "Dysleksja"),
+         makeRecord("ANNA", "LIS", "2014-06-02", "SP 1", "18")},
+        "18");
+    writeDatabase(w.dataDir() + "2024.dbx", "",
+                  {decided(makeRecord("PIOTR", "NOWAK", "2013-01-09", stored("SP 3 w Łodzi"), "9"), "Opinia",
+                           "Gotowość szkolna")},
+                  "9");
+    writeDatabase(w.dataDir() + "2023.dbx", "sekret", {makeRecord("JAN", "NOWAK", "2010-01-01", "SP 1", "1")}, "1");
     w.useSchools({QStringLiteral("SP 1"), QStringLiteral("SP 3 w Łodzi"), QStringLiteral("Szkoła Podstawowa 12")});
     w.useDatabase("2026.dbx");
     RegisterWindow& form = *w.registerWindow;
@@ -153,6 +168,36 @@ int main(int argc, char** argv)
     typeText(form.listPage().filterBox(), QStringLiteral("nowak lodz"));
     save(form, out + QStringLiteral("list_filter%1.png").arg(suffix));
     QTest::keyClick(form.listPage().filterBox(), Qt::Key_Escape);
+
+    // The same surname searched in every year: a child who came before is found without logging out.
+    QTest::mouseClick(child<QToolButton>(form, "SpeedButton4"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(form, "Button11"), Qt::LeftButton);
+    typeInto(child<QLineEdit>(form, "Edit10"), QStringLiteral("nowak"));
+    auto* allYears = child<QCheckBox>(form, "CheckBoxAllYears");
+    QTest::mouseClick(allYears, Qt::LeftButton, {}, QPoint(8, allYears->height() / 2));
+    QTest::mouseClick(child<QPushButton>(form, "Button10"), Qt::LeftButton);
+    save(form, out + QStringLiteral("all_years_search%1.png").arg(suffix));
+    QTest::mouseClick(allYears, Qt::LeftButton, {}, QPoint(8, allYears->height() / 2));
+
+    // Three applications came in since, still without a decision: the waiting view, the oldest past the limit.
+    std::vector<baza::RequestRecord> withWaiting = storedRecords(w.databasePath());
+    for (const auto& [first, last, received, number] :
+         {std::tuple("OLIWIA", "MAZUR", "2026-01-12", "5"), std::tuple("KACPER", "WÓJCIK", "2026-02-03", "6"),
+          std::tuple("HANNA", "ZIELIŃSKA", "2026-03-09", "7")}) {
+        baza::RecordValues values = baza::recordValues(makeRecord(first, stored(last), "2016-04-04", "SP 1", number));
+        values.receivedDate = received;
+        withWaiting.push_back(baza::buildRecord(values, number));
+    }
+    writeDatabase(w.databasePath() + ".nowa", "", withWaiting, "4");
+    std::rename((w.databasePath() + ".nowa").c_str(), w.databasePath().c_str());
+    QTest::mouseClick(child<QToolButton>(form, "SpeedButton3"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(form, "ButtonCzekajace"), Qt::LeftButton);
+    if (auto* waiting = form.findChild<QDialog*>(QStringLiteral("WaitingWindow"))) {
+        save(*waiting, out + QStringLiteral("waiting_view%1.png").arg(suffix));
+        waiting->reject();
+    } else {
+        std::cerr << "the waiting view did not open\n";
+    }
 
     // The whole screen: Xvfb has no window manager to maximize, so the window takes the screen's size itself.
     form.setGeometry(form.screen()->availableGeometry());
