@@ -47,9 +47,9 @@ SearchPage::SearchPage(PageContext& context)
     m_number = new platform::EditBox(name(F::Number), typedLimit(F::Number), false, this);
     m_status = new platform::ChoiceBox(name(F::Status), this);
     m_status->replaceItems({QStringLiteral("Poradnia"), QStringLiteral("Archiwum")});
-    m_reset = new QPushButton(QStringLiteral("Resetuj"), this);
+    m_reset = new QPushButton(QStringLiteral("&Resetuj"), this);
     m_reset->setObjectName(QStringLiteral("Button11"));
-    m_search = new QPushButton(QStringLiteral("Szukaj"), this);
+    m_search = new QPushButton(QStringLiteral("Szuk&aj"), this);
     m_search->setObjectName(QStringLiteral("Button10"));
     layOut();
 
