@@ -116,7 +116,9 @@ QWidget* StatisticsWindow::categoryPage(session::ByCategory kind)
     auto* chart = new QChartView(categoryChart(category, kind), page);
     chart->setObjectName(QStringLiteral("StatisticsChart%1").arg(kind + 1));
     chart->setRenderHint(QPainter::Antialiasing);
-    chart->setAccessibleName(QStringLiteral("Wykres: %1").arg(category.tabName));
+    // A picture of the table beside it, which the keyboard and a screen reader read instead.
+    chart->setFocusPolicy(Qt::NoFocus);
+    chart->viewport()->setFocusPolicy(Qt::NoFocus);
 
     auto* layout = new QHBoxLayout(page);
     layout->addWidget(table);

@@ -17,10 +17,14 @@ namespace {
 
 std::string describe(const QObject* control, const QString& caption)
 {
-    return (control->objectName().isEmpty() ? QString::fromLatin1(control->metaObject()->className())
-                                            : control->objectName())
-               .toStdString() +
-           " \"" + caption.toStdString() + "\"";
+    const auto named = [](const QObject* object) {
+        return object->objectName().isEmpty() ? QString::fromLatin1(object->metaObject()->className())
+                                              : object->objectName();
+    };
+    QString where = named(control);
+    if (control->objectName().isEmpty() && control->parent())
+        where += QStringLiteral(" in ") + named(control->parent());
+    return where.toStdString() + " \"" + caption.toStdString() + "\"";
 }
 
 // The letter that Alt presses with key, or none.
@@ -131,7 +135,7 @@ void pressKey(const QKeySequence& key)
     QWidget* target = QApplication::focusWidget();
     if (!target)
         target = QApplication::activeWindow();
-    ASSERT_NE(target, nullptr) << "no window has the keyboard";
+    ASSERT_NE(target, nullptr) << "no window has the keyboard for " << key.toString().toStdString();
     const QKeyCombination combination = key[0];
     QTest::keyClick(target, combination.key(), combination.keyboardModifiers());
 }
