@@ -14,16 +14,19 @@ int showBox(QMessageBox::Icon icon, const QString& title, const QString& text, b
     box.setWindowModality(Qt::ApplicationModal);
     // Stay above the always-on-top login and busy windows.
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    // A screen reader reads the box out when it shows (Qt raises the alert): its title, then what it says.
+    box.setAccessibleName(title);
+    box.setAccessibleDescription(text);
     if (yesNo) {
-        QPushButton* yes = box.addButton(QStringLiteral("Tak"), QMessageBox::YesRole);
-        QPushButton* no = box.addButton(QStringLiteral("Nie"), QMessageBox::NoRole);
+        QPushButton* yes = box.addButton(QStringLiteral("&Tak"), QMessageBox::YesRole);
+        QPushButton* no = box.addButton(QStringLiteral("&Nie"), QMessageBox::NoRole);
         // Enter answers "Nie": no question asked here may be answered "Tak" by a key pressed out of habit.
         box.setDefaultButton(no);
         box.setEscapeButton(no);
         box.exec();
         return box.clickedButton() == yes ? QMessageBox::Yes : QMessageBox::No;
     }
-    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    QPushButton* ok = box.addButton(QStringLiteral("&OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
     box.exec();

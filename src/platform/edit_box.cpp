@@ -59,6 +59,11 @@ QString EditBox::intendedText() const
     return now.left(m_overflowAt) + m_overflow + now.mid(m_overflowAt);
 }
 
+bool EditBox::upperCase() const
+{
+    return m_validator->upperCase();
+}
+
 void EditBox::insertWatched(const QString& inserted, const std::function<void()>& insert)
 {
     const QString before = text();

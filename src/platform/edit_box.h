@@ -18,6 +18,8 @@ public:
     void setStoredText(const QString& text);
     // The text as the clerk meant it: with what the limit kept out of it, while the box still holds what was left.
     QString intendedText() const;
+    // Whether what is typed becomes capitals.
+    bool upperCase() const;
 
 signals:
     // A key was refused because the box is full, or a paste was cut to the limit.

@@ -15,6 +15,7 @@ public:
     State validate(QString& input, int& pos) const override;
     // The program is about to set text: its control characters are kept.
     void expect(const QString& text) { m_accepted = text; }
+    bool upperCase() const { return m_upperCase; }
 
 private:
     bool m_upperCase;

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <optional>
 
+#include "platform/access.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/error_report.h"
@@ -44,13 +45,14 @@ AddPage::AddPage(PageContext& context)
     m_lastNumber = new QLabel(QStringLiteral("xxx"), m_group);
     m_lastNumber->setObjectName(QStringLiteral("xxx"));
     m_lastNumber->setStyleSheet(QStringLiteral("color: red;"));
-    m_save = new QPushButton(QStringLiteral("Zapisz"), m_group);
+    m_save = new QPushButton(QStringLiteral("&Zapisz"), m_group);
     m_save->setObjectName(QStringLiteral("Button4"));
-    m_clear = new QPushButton(QStringLiteral("Wyczyść"), m_group);
+    m_clear = new QPushButton(QStringLiteral("W&yczyść"), m_group);
     m_clear->setObjectName(QStringLiteral("Button5"));
     // Enter on a focused button presses that button.
     m_save->setAutoDefault(true);
     m_clear->setAutoDefault(true);
+    platform::bindKey(m_save, QKeySequence::Save);
     m_refusal = makeRefusalLine(QStringLiteral("ReadOnlyLine1"), m_group);
     layOut();
 

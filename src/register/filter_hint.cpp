@@ -7,6 +7,8 @@
 namespace {
 
 const char* const hintProperty = "korvelHint";
+// The line of the filter bound to a box, for its description.
+const char* const filterProperty = "korvelFilterLine";
 
 } // namespace
 
@@ -64,8 +66,31 @@ QString limitHint(int limit, bool lineBreaksCountTwice)
     return text;
 }
 
+void describeLimits(QWidget* box)
+{
+    QString text;
+    if (const auto* edit = qobject_cast<platform::EditBox*>(box)) {
+        text = limitHint(edit->maxLength());
+        if (edit->upperCase())
+            text += QStringLiteral(", wielkie litery");
+    } else if (const auto* memo = qobject_cast<platform::MemoBox*>(box)) {
+        text = limitHint(memo->maxStored(), true);
+    }
+    const QString filter = box->property(filterProperty).toString();
+    if (!filter.isEmpty())
+        text += (text.isEmpty() ? QString() : QStringLiteral(". ")) + filter;
+    box->setAccessibleDescription(text);
+}
+
+void describeFilter(QWidget* box, const QString& filterLine)
+{
+    box->setProperty(filterProperty, filterLine);
+    describeLimits(box);
+}
+
 void bindLimitHint(platform::EditBox* box)
 {
+    describeLimits(box);
     FilterHint* hint = FilterHint::of(box);
     QObject::connect(box, &platform::EditBox::limitReached, hint,
                      [box, hint] { hint->showBesideBox(limitHint(box->maxLength())); });
@@ -75,6 +100,7 @@ void bindLimitHint(platform::EditBox* box)
 
 void bindLimitHint(platform::MemoBox* box)
 {
+    describeLimits(box);
     FilterHint* hint = FilterHint::of(box);
     QObject::connect(box, &platform::MemoBox::edited, hint, [box, hint](bool cut) {
         if (cut)

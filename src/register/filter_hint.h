@@ -31,6 +31,13 @@ private:
 // The line of a box that takes at most limit characters ("Najwyżej 20 znaków").
 QString limitHint(int limit, bool lineBreaksCountTwice = false);
 
+// What a box takes, as a screen reader says it when the box is entered: its limit, capitals, the characters its
+// filter keeps ("Najwyżej 20 znaków, wielkie litery. Tylko litery, …"). Made again by each of the bindings below,
+// so that it says what they enforce.
+void describeLimits(QWidget* box);
+// The box's description says the characters that its filter keeps as well.
+void describeFilter(QWidget* box, const QString& filterLine);
+
 // A key refused because the box is full, or a paste cut to its limit, shows the limit under the box until the next
 // key it takes.
 void bindLimitHint(platform::EditBox* box);

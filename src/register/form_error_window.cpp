@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/access.h"
+
 FormErrorWindow::FormErrorWindow(QWidget* registerWindow, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint)
     , m_registerWindow(registerWindow)
@@ -18,12 +20,13 @@ FormErrorWindow::FormErrorWindow(QWidget* registerWindow, QWidget* parent)
     m_memo = new QPlainTextEdit(group);
     m_memo->setObjectName(QStringLiteral("Memo1"));
     m_memo->setReadOnly(true);
+    m_memo->setAccessibleName(group->title());
     m_memo->setFrameShape(QFrame::NoFrame);
     m_memo->setStyleSheet(QStringLiteral("QPlainTextEdit { background: palette(window); color: red; }"));
     auto* groupLayout = new QVBoxLayout(group);
     groupLayout->addWidget(m_memo);
 
-    m_close = new QPushButton(QStringLiteral("Zamknij"), this);
+    m_close = new QPushButton(QStringLiteral("&Zamknij"), this);
     m_close->setObjectName(QStringLiteral("BitBtn1"));
     m_close->setDefault(true);
     m_close->setAutoDefault(true);
@@ -57,6 +60,8 @@ QStringList FormErrorWindow::lines() const
 void FormErrorWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // A screen reader reads out what is to be put right, as it reads a message box.
+    platform::announce(this, windowTitle(), lines().join(QLatin1Char('\n')));
     m_registerWindow->setEnabled(false);
 }
 

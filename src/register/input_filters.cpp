@@ -174,6 +174,7 @@ void bindFilter(QLineEdit* box, Filter filter)
 {
     auto run = std::make_shared<FilterRun>();
     FilterHint* hint = FilterHint::of(box);
+    describeFilter(box, filterHint(filter));
     QObject::connect(box, &QLineEdit::textEdited, box, [run] { run->byUser = true; });
     QObject::connect(box, &QLineEdit::textChanged, box, [box, filter, run, hint] {
         if (run->running) {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/access.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/error_report.h"
@@ -75,6 +76,7 @@ ListPage::ListPage(PageContext& context)
     m_model = new ListModel(this);
     m_model->setHeaders(session::listCaptions());
     m_view = new platform::ReportView(QStringLiteral("ListView1"), m_model, this);
+    m_view->setAccessibleName(QStringLiteral("Lista wniosków"));
     QWidget* results = searchResultsLine();
     QHeaderView* header = m_view->header();
     // A click on a column's caption orders the list by it, a second click the other way; every fill starts again
@@ -180,7 +182,7 @@ QWidget* ListPage::searchResultsLine()
     m_results->setObjectName(QStringLiteral("SearchResults"));
     m_resultsLabel = new QLabel(m_results);
     m_resultsLabel->setObjectName(QStringLiteral("SearchResultsLabel"));
-    m_showAll = new QPushButton(QStringLiteral("Pokaż wszystkie"), m_results);
+    m_showAll = new QPushButton(QStringLiteral("Pokaż wszystk&ie"), m_results);
     m_showAll->setObjectName(QStringLiteral("ShowAllButton"));
     auto* layout = new QHBoxLayout(m_results);
     layout->setContentsMargins(9, 2, 9, 2);
@@ -339,19 +341,20 @@ QWidget* ListPage::outputButtons(QWidget* parent)
         layout->addWidget(button);
         connect(button, &QPushButton::clicked, this, click);
     };
-    auto* refresh = new QPushButton(QStringLiteral("Odśwież"), buttons);
+    auto* refresh = new QPushButton(QStringLiteral("&Odśwież"), buttons);
     refresh->setObjectName(QStringLiteral("ButtonOdswiez"));
     refresh->setAutoDefault(false);
     refresh->setToolTip(QStringLiteral("Pokaż zmiany zapisane na innych stanowiskach (F5)"));
     layout->addWidget(refresh);
     connect(refresh, &QPushButton::clicked, this, &ListPage::refreshRequested);
-    // F5 anywhere on the page, as in other programs' lists.
-    auto* key = new QShortcut(QKeySequence(Qt::Key_F5), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    // F5 anywhere in the window while the page is shown, as in other programs' lists.
+    auto* key = new QShortcut(QKeySequence(Qt::Key_F5), this, nullptr, nullptr, Qt::WindowShortcut);
     connect(key, &QShortcut::activated, this, &ListPage::refreshRequested);
-    add("ButtonDrukuj", QStringLiteral("Drukuj…"), &ListPage::printClick);
-    add("ButtonPdf", QStringLiteral("PDF…"), &ListPage::pdfClick);
-    add("ButtonCsv", QStringLiteral("Eksport CSV…"), &ListPage::csvClick);
-    add("ButtonStatystyki", QStringLiteral("Statystyki"), &ListPage::statisticsClick);
+    add("ButtonDrukuj", QStringLiteral("D&rukuj…"), &ListPage::printClick);
+    platform::bindKey(buttons->findChild<QPushButton*>(QStringLiteral("ButtonDrukuj")), QKeySequence::Print);
+    add("ButtonPdf", QStringLiteral("&PDF…"), &ListPage::pdfClick);
+    add("ButtonCsv", QStringLiteral("&Eksport CSV…"), &ListPage::csvClick);
+    add("ButtonStatystyki", QStringLiteral("Sta&tystyki"), &ListPage::statisticsClick);
     m_statistics = buttons->findChild<QPushButton*>(QStringLiteral("ButtonStatystyki"));
     return buttons;
 }

@@ -11,11 +11,13 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "platform/access.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "register/add_page.h"
@@ -56,9 +58,10 @@ RegisterWindow::RegisterWindow(AppState& state, platform::Dialogs& dialogs, QWid
     auto* panelLayout = new QVBoxLayout(panel);
     m_sideGroup = new QButtonGroup(this);
     m_sideGroup->setExclusive(true);
-    const QString captions[] = {QStringLiteral("Dodaj wniosek"), QStringLiteral("Dodaj/usuń szkołę"),
-                                QStringLiteral("Pokaż wnioski"), QStringLiteral("Szukanie wniosków"),
-                                program_texts::showPageCaption.toString()};
+    // Each with an Alt letter that no page's button takes.
+    const QString captions[] = {QStringLiteral("&Dodaj wniosek"), QStringLiteral("Dodaj/&usuń szkołę"),
+                                QStringLiteral("Pokaż w&nioski"), QStringLiteral("&Szukanie wniosków"),
+                                platform::withMnemonic(program_texts::showPageCaption.toString(), QLatin1Char('m'))};
     for (int i = 0; i < 5; ++i) {
         auto* button = new QToolButton(panel);
         button->setObjectName(QStringLiteral("SpeedButton%1").arg(i + 1));
@@ -74,13 +77,18 @@ RegisterWindow::RegisterWindow(AppState& state, platform::Dialogs& dialogs, QWid
         connect(button, &QToolButton::clicked, this, [this, i] { sideButtonClicked(static_cast<Page>(i)); });
     }
     panelLayout->addStretch(1);
-    m_finish = new QPushButton(QStringLiteral("Zakończ"), panel);
+    auto* keys = new QLabel(QStringLiteral("Ctrl+1…5: strony\nF5: odśwież"), panel);
+    keys->setObjectName(QStringLiteral("KeysLine"));
+    keys->setStyleSheet(QStringLiteral("color: #606060;"));
+    panelLayout->addWidget(keys);
+    m_finish = new QPushButton(QStringLiteral("Za&kończ"), panel);
     m_finish->setObjectName(QStringLiteral("Button3"));
     panelLayout->addWidget(m_finish);
     connect(m_finish, &QPushButton::clicked, this, &RegisterWindow::finishClicked);
 
     createPages();
     wirePages();
+    bindKeys();
     // The names the pages see before a login.
     connect(&m_context->schools(), &SchoolNames::changed, m_schoolPage, &SchoolPage::showSchools);
 
@@ -124,9 +132,47 @@ void RegisterWindow::createPages()
         " margin-top: 2px; }"
         "QTabBar::tab:selected { background: #ffffff; margin-top: 0px; }"));
     m_pages->tabBar()->setExpanding(false);
+    m_pages->setAccessibleName(QStringLiteral("Strony rejestru"));
     m_pages->setActivePage(AddTab);
     m_sideButtons[0]->setChecked(true);
     connect(m_pages, &platform::PageControl::userChanged, this, &RegisterWindow::tabChanged);
+}
+
+void RegisterWindow::bindKeys()
+{
+    for (int i = 0; i < 5; ++i) {
+        const QKeySequence key(QKeyCombination(Qt::ControlModifier, static_cast<Qt::Key>(Qt::Key_1 + i)));
+        auto* shortcut = new QShortcut(key, this);
+        connect(shortcut, &QShortcut::activated, this, [this, i] { goToPage(static_cast<Page>(i)); });
+        QToolButton* side = m_sideButtons[static_cast<std::size_t>(i)];
+        side->setToolTip(platform::withKey(platform::spokenCaption(side->text()), key));
+        m_pages->setTabToolTip(i, platform::withKey(m_pages->tabText(i), key));
+    }
+    // The list page has its own F5, which fills the list again as well.
+    for (QWidget* page : {static_cast<QWidget*>(m_addPage), static_cast<QWidget*>(m_schoolPage),
+                          static_cast<QWidget*>(m_searchPage), static_cast<QWidget*>(m_showPage)}) {
+        auto* refresh = new QShortcut(QKeySequence(Qt::Key_F5), page);
+        connect(refresh, &QShortcut::activated, this, &RegisterWindow::followFiles);
+    }
+    // A screen reader names each box after its label, the list and the pages' own controls after what they show.
+    platform::nameAfterLabels(this);
+}
+
+void RegisterWindow::goToPage(Page page)
+{
+    QToolButton* side = m_sideButtons[static_cast<std::size_t>(page)];
+    if (!side->isEnabled())
+        return;
+    side->click();
+    // The keyboard goes on in the page, at its first control.
+    QWidget* shown = m_pages->widget(page);
+    for (QWidget* next = shown->nextInFocusChain(); next != shown; next = next->nextInFocusChain()) {
+        if (shown->isAncestorOf(next) && next->isVisible() && next->isEnabled() &&
+            (next->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) {
+            next->setFocus(Qt::ShortcutFocusReason);
+            return;
+        }
+    }
 }
 
 void RegisterWindow::wirePages()
@@ -275,6 +321,8 @@ void RegisterWindow::showSearchResults(const session::WalkOutcome& search)
     setActivePage(ListTab);
     pressSideButton(ListTab);
     m_listPage->showSearchResults(search);
+    // The keyboard goes on in what was found: Enter opens an application.
+    m_listPage->view()->setFocus(Qt::OtherFocusReason);
 }
 
 void RegisterWindow::showSavedChange(const baza::RecordSummary& saved)

@@ -110,6 +110,10 @@ private:
     void startPages();
     // The add and show/change pages offer the values that the session found in the file.
     void offerUsedValues();
+    // Ctrl+1…5 go to the pages as the side buttons do, F5 looks at the files on every page.
+    void bindKeys();
+    // As the page's side button does; the page's first control takes the keyboard.
+    void goToPage(Page page);
     void sideButtonClicked(Page page);
     void tabChanged(int index);
     void finishClicked();

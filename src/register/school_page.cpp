@@ -10,6 +10,7 @@
 #include <QSignalBlocker>
 #include <algorithm>
 
+#include "platform/access.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/error_report.h"
@@ -31,11 +32,13 @@ SchoolPage::SchoolPage(PageContext& context)
     auto* newGroup = new QGroupBox(QStringLiteral("Nowa szkoła"), this);
     newGroup->setObjectName(QStringLiteral("GroupBox2"));
     m_newName = new platform::EditBox(QStringLiteral("Edit7"), session::schoolNameLength, false, newGroup);
-    m_add = new QPushButton(QStringLiteral("Dodaj"), newGroup);
+    m_add = new QPushButton(QStringLiteral("Dod&aj"), newGroup);
     m_add->setObjectName(QStringLiteral("BitBtn1"));
     m_add->setEnabled(false);
     auto* newLayout = new QHBoxLayout(newGroup);
-    newLayout->addWidget(new QLabel(QStringLiteral("Nazwa placówki : "), newGroup));
+    auto* newCaption = new QLabel(QStringLiteral("Nazwa placówki : "), newGroup);
+    newCaption->setBuddy(m_newName);
+    newLayout->addWidget(newCaption);
     newLayout->addWidget(m_newName, 1);
     newLayout->addWidget(m_add);
 
@@ -44,23 +47,26 @@ SchoolPage::SchoolPage(PageContext& context)
     m_list = new QListWidget(listGroup);
     m_list->setObjectName(QStringLiteral("ListBox1"));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setAccessibleName(listGroup->title());
 
     auto* changeGroup = new QGroupBox(QStringLiteral("Zmień wpis"), listGroup);
     changeGroup->setObjectName(QStringLiteral("GroupBox4"));
     m_changeName = new platform::EditBox(QStringLiteral("Edit8"), session::schoolNameLength, false, changeGroup);
     m_changeName->setEnabled(false);
-    m_change = new QPushButton(QStringLiteral("Zmień"), changeGroup);
+    m_change = new QPushButton(QStringLiteral("Zm&ień"), changeGroup);
     m_change->setObjectName(QStringLiteral("Button7"));
     m_change->setEnabled(false);
     auto* changeLayout = new QVBoxLayout(changeGroup);
-    changeLayout->addWidget(new QLabel(QStringLiteral("Szkoła"), changeGroup));
+    auto* changeCaption = new QLabel(QStringLiteral("Szkoła"), changeGroup);
+    changeCaption->setBuddy(m_changeName);
+    changeLayout->addWidget(changeCaption);
     changeLayout->addWidget(m_changeName);
     changeLayout->addWidget(m_change);
 
-    m_remove = new QPushButton(QStringLiteral("Usuń szkołę"), listGroup);
+    m_remove = new QPushButton(QStringLiteral("Usuń s&zkołę"), listGroup);
     m_remove->setObjectName(QStringLiteral("Button8"));
     m_remove->setEnabled(false);
-    m_clear = new QPushButton(QStringLiteral("Wyczyść listę"), listGroup);
+    m_clear = new QPushButton(QStringLiteral("W&yczyść listę"), listGroup);
     m_clear->setObjectName(QStringLiteral("Button9"));
     // Red while it may be pressed; disabled (a database that may only be read), it looks disabled.
     m_clear->setStyleSheet(QStringLiteral("QPushButton { font-weight: bold; } QPushButton:enabled { color: red; }"));

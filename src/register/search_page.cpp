@@ -50,12 +50,12 @@ SearchPage::SearchPage(PageContext& context)
     m_status = new platform::ChoiceBox(name(F::Status), this);
     m_status->replaceItems({QStringLiteral("Poradnia"), QStringLiteral("Archiwum")});
     // Created before the buttons, so that Tab reaches it after the status.
-    m_allYears = new QCheckBox(QStringLiteral("We wszystkich latach"), this);
+    m_allYears = new QCheckBox(QStringLiteral("&We wszystkich latach"), this);
     m_allYears->setObjectName(QStringLiteral("CheckBoxAllYears"));
-    m_allYears->setToolTip(QStringLiteral("Szukaj też w bazach innych lat, które otwiera hasło tej bazy"));
-    m_reset = new QPushButton(QStringLiteral("Resetuj"), this);
+    m_allYears->setToolTip(QStringLiteral("Szukaj też w bazach innych lat, które otwiera hasło tej bazy (Alt+W)"));
+    m_reset = new QPushButton(QStringLiteral("&Resetuj"), this);
     m_reset->setObjectName(QStringLiteral("Button11"));
-    m_search = new QPushButton(QStringLiteral("Szukaj"), this);
+    m_search = new QPushButton(QStringLiteral("Szuk&aj"), this);
     m_search->setObjectName(QStringLiteral("Button10"));
     m_yearsResults = new AllYearsResults(m_context, this);
     layOut();

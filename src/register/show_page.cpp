@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/access.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/error_report.h"
@@ -54,16 +55,18 @@ ShowPage::ShowPage(PageContext& context)
     m_group->setObjectName(QStringLiteral("GroupBox5"));
     m_fields = std::make_unique<RecordForm>(session::FieldPage::Show, false, m_group);
     m_fields->setToday([this] { return m_context.state().now().date(); });
-    m_clear = new QPushButton(QStringLiteral("Wyczyść"), m_group);
+    m_clear = new QPushButton(QStringLiteral("W&yczyść"), m_group);
     m_clear->setObjectName(QStringLiteral("Button6"));
-    m_save = new QPushButton(QStringLiteral("Zapisz zmiany"), m_group);
+    m_save = new QPushButton(QStringLiteral("&Zapisz zmiany"), m_group);
     m_save->setObjectName(QStringLiteral("Button1"));
-    m_print = new QPushButton(QStringLiteral("Drukuj wniosek"), m_group);
+    m_print = new QPushButton(QStringLiteral("D&rukuj wniosek"), m_group);
     m_print->setObjectName(QStringLiteral("ButtonDrukujWniosek"));
-    m_pdf = new QPushButton(QStringLiteral("PDF…"), m_group);
+    m_pdf = new QPushButton(QStringLiteral("&PDF…"), m_group);
     m_pdf->setObjectName(QStringLiteral("ButtonPdfWniosku"));
     for (QPushButton* button : {m_print, m_pdf})
         button->setAutoDefault(false);
+    platform::bindKey(m_save, QKeySequence::Save);
+    platform::bindKey(m_print, QKeySequence::Print);
     m_refusal = makeRefusalLine(QStringLiteral("ReadOnlyLine5"), m_group);
     setOpened(false);
     layOut();

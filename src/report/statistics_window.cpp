@@ -9,6 +9,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "platform/access.h"
 #include "platform/dialogs.h"
 #include "report/documents.h"
 #include "report/output.h"
@@ -58,14 +59,16 @@ StatisticsWindow::StatisticsWindow(session::Statistics statistics, const std::st
     summary->setObjectName(QStringLiteral("StatisticsSummary"));
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("StatisticsTabs"));
+    m_tabs->setAccessibleName(QStringLiteral("Zestawienia"));
     for (int kind = session::ByMonth; kind <= session::ByStatus; ++kind)
         m_tabs->addTab(categoryPage(static_cast<session::ByCategory>(kind)),
                        m_statistics.categories[static_cast<std::size_t>(kind)].tabName);
 
-    auto* print = button(QStringLiteral("StatisticsPrint"), QStringLiteral("Drukuj…"), this);
-    auto* pdf = button(QStringLiteral("StatisticsPdf"), QStringLiteral("PDF…"), this);
-    auto* csv = button(QStringLiteral("StatisticsCsv"), QStringLiteral("Eksport CSV…"), this);
-    auto* close = button(QStringLiteral("StatisticsClose"), QStringLiteral("Zamknij"), this);
+    auto* print = button(QStringLiteral("StatisticsPrint"), QStringLiteral("&Drukuj…"), this);
+    auto* pdf = button(QStringLiteral("StatisticsPdf"), QStringLiteral("&PDF…"), this);
+    auto* csv = button(QStringLiteral("StatisticsCsv"), QStringLiteral("&Eksport CSV…"), this);
+    auto* close = button(QStringLiteral("StatisticsClose"), QStringLiteral("&Zamknij"), this);
+    platform::bindKey(print, QKeySequence::Print);
     connect(print, &QPushButton::clicked, this, &StatisticsWindow::printClicked);
     connect(pdf, &QPushButton::clicked, this, &StatisticsWindow::pdfClicked);
     connect(csv, &QPushButton::clicked, this, &StatisticsWindow::csvClicked);
@@ -90,6 +93,7 @@ QWidget* StatisticsWindow::categoryPage(session::ByCategory kind)
     auto* page = new QWidget(m_tabs);
     auto* table = new QTableWidget(static_cast<int>(category.rows.size()) + 1, 3, page);
     table->setObjectName(QStringLiteral("StatisticsTable%1").arg(kind + 1));
+    table->setAccessibleName(category.tabName);
     table->setHorizontalHeaderLabels({category.title, QStringLiteral("Liczba"), QStringLiteral("Udział %")});
     table->verticalHeader()->hide();
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -112,6 +116,9 @@ QWidget* StatisticsWindow::categoryPage(session::ByCategory kind)
     auto* chart = new QChartView(categoryChart(category, kind), page);
     chart->setObjectName(QStringLiteral("StatisticsChart%1").arg(kind + 1));
     chart->setRenderHint(QPainter::Antialiasing);
+    // A picture of the table beside it, which the keyboard and a screen reader read instead.
+    chart->setFocusPolicy(Qt::NoFocus);
+    chart->viewport()->setFocusPolicy(Qt::NoFocus);
 
     auto* layout = new QHBoxLayout(page);
     layout->addWidget(table);

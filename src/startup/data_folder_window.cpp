@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/access.h"
 #include "platform/dialogs.h"
 
 namespace {
@@ -39,18 +40,20 @@ DataFolderWindow::DataFolderWindow(platform::Dialogs& dialogs, DataFolderSetting
     m_folder = new QLineEdit(folderText(proposed), this);
     m_folder->setObjectName(QStringLiteral("folderEdit"));
     m_folder->setMinimumWidth(360);
-    m_browse = new QPushButton(QStringLiteral("Wybierz…"), this);
+    m_browse = new QPushButton(QStringLiteral("&Wybierz…"), this);
     m_browse->setObjectName(QStringLiteral("browseButton"));
     m_browse->setAutoDefault(false);
-    m_accept = new QPushButton(QStringLiteral("Dalej"), this);
+    m_accept = new QPushButton(QStringLiteral("&Dalej"), this);
     m_accept->setObjectName(QStringLiteral("acceptButton"));
     m_accept->setDefault(true);
-    m_close = new QPushButton(QStringLiteral("Zamknij"), this);
+    m_close = new QPushButton(QStringLiteral("&Zamknij"), this);
     m_close->setObjectName(QStringLiteral("closeButton"));
     m_close->setAutoDefault(false);
 
     auto* folderRow = new QHBoxLayout;
-    folderRow->addWidget(new QLabel(QStringLiteral("Folder danych : "), this));
+    auto* folderCaption = new QLabel(QStringLiteral("Folder danych : "), this);
+    folderCaption->setBuddy(m_folder);
+    folderRow->addWidget(folderCaption);
     folderRow->addWidget(m_folder, 1);
     folderRow->addWidget(m_browse);
     auto* buttons = new QHBoxLayout;
@@ -68,6 +71,7 @@ DataFolderWindow::DataFolderWindow(platform::Dialogs& dialogs, DataFolderSetting
     connect(m_browse, &QPushButton::clicked, this, &DataFolderWindow::browse);
     connect(m_accept, &QPushButton::clicked, this, &DataFolderWindow::takeFolder);
     connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
+    platform::nameAfterLabels(this);
     m_folder->setFocus();
     m_folder->selectAll();
 }

@@ -1,5 +1,6 @@
 #include "startup/link_label.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 LinkLabel::LinkLabel(const QString& name, const QString& text, QWidget* parent)
@@ -8,6 +9,39 @@ LinkLabel::LinkLabel(const QString& name, const QString& text, QWidget* parent)
     setObjectName(name);
     setCursor(Qt::PointingHandCursor);
     setStyleSheet(QStringLiteral("color: blue;"));
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void LinkLabel::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        emit clicked();
+        break;
+    default:
+        QLabel::keyPressEvent(event);
+    }
+}
+
+void LinkLabel::focusInEvent(QFocusEvent* event)
+{
+    QLabel::focusInEvent(event);
+    underline(true);
+}
+
+void LinkLabel::focusOutEvent(QFocusEvent* event)
+{
+    QLabel::focusOutEvent(event);
+    underline(false);
+}
+
+void LinkLabel::underline(bool on)
+{
+    QFont shown = font();
+    shown.setUnderline(on);
+    setFont(shown);
 }
 
 void LinkLabel::mouseReleaseEvent(QMouseEvent* event)

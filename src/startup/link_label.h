@@ -1,4 +1,5 @@
-// A label that looks and acts like a web link: blue, hand cursor, reports a click.
+// A label that looks and acts like a web link: blue, hand cursor, reports a click; reached by Tab, it is underlined
+// and Space or Enter clicks it.
 #pragma once
 
 #include <QLabel>
@@ -14,4 +15,10 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void underline(bool on);
 };

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/access.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/error_report.h"
@@ -120,18 +121,26 @@ LoginWindow::LoginWindow(AppState& state, platform::Dialogs& dialogs, RegisterWi
     // A password is never cut without a word: a key that does not fit shows the limit under the box.
     bindLimitHint(password);
     m_password = password;
-    m_login = button(QStringLiteral("Button1"), QStringLiteral("Zaloguj"), this);
+    m_login = button(QStringLiteral("Button1"), QStringLiteral("&Zaloguj"), this);
     m_login->setDefault(true);
-    m_close = button(QStringLiteral("Button3"), QStringLiteral("Zamknij"), this);
+    m_close = button(QStringLiteral("Button3"), QStringLiteral("Za&mknij"), this);
     m_newDatabase = button(QStringLiteral("Button2"), QStringLiteral(">"), this);
     m_newDatabase->setFixedWidth(24);
-    m_newDatabase->setToolTip(QStringLiteral("Nowa baza"));
+    // Its caption has no letter to mark.
+    const QKeySequence newDatabaseKey(QKeyCombination(Qt::AltModifier, Qt::Key_N));
+    m_newDatabase->setShortcut(newDatabaseKey);
+    m_newDatabase->setToolTip(platform::withKey(QStringLiteral("Nowa baza"), newDatabaseKey));
+    m_newDatabase->setAccessibleName(QStringLiteral("Nowa baza"));
 
     auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("Baza : "), this));
+    auto* databaseCaption = new QLabel(QStringLiteral("Baza : "), this);
+    databaseCaption->setBuddy(m_databases);
+    auto* passwordCaption = new QLabel(program_texts::passwordCaption.toString(), this);
+    passwordCaption->setBuddy(m_password);
+    row->addWidget(databaseCaption);
     row->addWidget(m_databases, 1);
     row->addSpacing(6);
-    row->addWidget(new QLabel(program_texts::passwordCaption.toString(), this));
+    row->addWidget(passwordCaption);
     row->addWidget(m_password);
     row->addSpacing(6);
     row->addWidget(m_login);
@@ -164,12 +173,14 @@ LoginWindow::LoginWindow(AppState& state, platform::Dialogs& dialogs, RegisterWi
     setTabOrder(m_password, m_login);
     setTabOrder(m_login, m_close);
     setTabOrder(m_close, m_newDatabase);
+    setTabOrder(m_newDatabase, findChild<LinkLabel*>(QStringLiteral("Label9")));
 
     connect(m_login, &QPushButton::clicked, this, &LoginWindow::logInClicked);
     connect(m_newDatabase, &QPushButton::clicked, this, &LoginWindow::newDatabaseClicked);
     connect(m_close, &QPushButton::clicked, this, &LoginWindow::closeClicked);
     connect(findChild<LinkLabel*>(QStringLiteral("Label9")), &LinkLabel::clicked, this, &LoginWindow::contactClicked);
 
+    platform::nameAfterLabels(this);
     holdRegisterWindow();
 }
 

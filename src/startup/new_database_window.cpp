@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/access.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/error_report.h"
@@ -55,17 +56,21 @@ NewDatabaseWindow::NewDatabaseWindow(AppState& state, platform::Dialogs& dialogs
     m_name->setFocusPolicy(Qt::NoFocus);
     m_password = passwordBox(QStringLiteral("Edit2"), group);
     m_repeat = passwordBox(QStringLiteral("Edit3"), group);
-    m_create = new QPushButton(QStringLiteral("Utwórz"), group);
+    m_create = new QPushButton(QStringLiteral("&Utwórz"), group);
     m_create->setObjectName(QStringLiteral("Button1"));
     m_create->setDefault(true);
 
     auto* grid = new QGridLayout(group);
-    grid->addWidget(new QLabel(QStringLiteral("Nazwa :"), group), 0, 0);
-    grid->addWidget(m_name, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Hasło :"), group), 1, 0);
-    grid->addWidget(m_password, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Hasło re :"), group), 2, 0);
-    grid->addWidget(m_repeat, 2, 1);
+    const std::pair<const char16_t*, QWidget*> rows[] = {
+        {u"Nazwa :", m_name}, {u"Hasło :", m_password}, {u"Hasło re :", m_repeat}};
+    int row = 0;
+    for (const auto& [caption, box] : rows) {
+        auto* label = new QLabel(QString::fromUtf16(caption), group);
+        label->setBuddy(box);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(box, row, 1);
+        ++row;
+    }
     grid->addWidget(m_create, 3, 1, Qt::AlignRight);
     grid->setColumnMinimumWidth(1, 130);
 
@@ -74,6 +79,7 @@ NewDatabaseWindow::NewDatabaseWindow(AppState& state, platform::Dialogs& dialogs
     layout->addWidget(group);
 
     connect(m_create, &QPushButton::clicked, this, &NewDatabaseWindow::create);
+    platform::nameAfterLabels(this);
 }
 
 void NewDatabaseWindow::showEvent(QShowEvent* event)

@@ -52,8 +52,8 @@ TEST_F(AddPageTest, StartStateLimitsAndEntries)
         EXPECT_EQ(box->maxStored(), 180) << name;
         EXPECT_TRUE(box->toPlainText().isEmpty()) << name;
     }
-    EXPECT_EQ(save->text(), "Zapisz");
-    EXPECT_EQ(clear->text(), QStringLiteral("Wyczyść"));
+    EXPECT_EQ(save->text(), "&Zapisz");
+    EXPECT_EQ(clear->text(), QStringLiteral("W&yczyść"));
 }
 
 // Nothing may be cut off or lie over anything else in the fixed-size window.

@@ -128,13 +128,13 @@ TEST(Questions, EnterAnswersNo)
         QTest::keyClick(box, Qt::Key_Return);
     });
     EXPECT_FALSE(dialogs.question(QStringLiteral("Czy na pewno chcesz zapisać zmiany we wniosku?")));
-    EXPECT_EQ(defaultButton, QStringLiteral("Nie"));
+    EXPECT_EQ(defaultButton, QStringLiteral("&Nie"));
 
     QTimer::singleShot(0, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
         for (QAbstractButton* button : box->buttons())
-            if (button->text() == QStringLiteral("Tak"))
+            if (button->text() == QStringLiteral("&Tak"))
                 QTest::mouseClick(button, Qt::LeftButton);
     });
     EXPECT_TRUE(dialogs.question(QStringLiteral("Czy na pewno?")));

@@ -44,8 +44,9 @@ TEST(RegisterFrame, StartState)
     EXPECT_GE(form.height(), 463);
     EXPECT_EQ(form.activePage(), RegisterWindow::AddTab);
     EXPECT_TRUE(sideButton(form, 1)->isChecked());
-    const QString captions[] = {"Dodaj wniosek", "Dodaj/usuń szkołę", "Pokaż wnioski", "Szukanie wniosków",
-                                "Pokaż/zmień wniosek"};
+    // Each with its Alt letter.
+    const QString captions[] = {"&Dodaj wniosek", "Dodaj/&usuń szkołę", "Pokaż w&nioski", "&Szukanie wniosków",
+                                "Pokaż/z&mień wniosek"};
     const QString tabs[] = {"Dodaj wniosek", "Dodaj szkołę", "Lista wniosków", "Szukanie wniosków",
                             "Pokaż/zmień wniosek"};
     auto* pages = form.findChild<platform::PageControl*>(QStringLiteral("PageControl1"));

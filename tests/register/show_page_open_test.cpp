@@ -63,8 +63,8 @@ TEST_F(ShowPageOpenTest, StartState)
         EXPECT_EQ(edit(name)->maxLength(), limit) << name;
     for (const char* name : {"me1", "me2", "me3"})
         EXPECT_EQ(control<platform::MemoBox>(name)->maxStored(), 180) << name;
-    EXPECT_EQ(button("Button1")->text(), "Zapisz zmiany");
-    EXPECT_EQ(button("Button6")->text(), QStringLiteral("Wyczyść"));
+    EXPECT_EQ(button("Button1")->text(), "&Zapisz zmiany");
+    EXPECT_EQ(button("Button6")->text(), QStringLiteral("W&yczyść"));
 }
 
 TEST_F(ShowPageOpenTest, DoubleClickOpensTheRowWithEveryField)

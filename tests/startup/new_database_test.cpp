@@ -81,7 +81,7 @@ TEST_F(NewDatabaseTest, ArrowButtonSwapsTheLoginForTheNewDatabaseWindow)
         EXPECT_EQ(password->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, password), '*');
     }
     auto* button = control<QPushButton>(w.newDatabaseWindow(), "Button1");
-    EXPECT_EQ(button->text(), QStringLiteral("Utwórz"));
+    EXPECT_EQ(button->text(), QStringLiteral("&Utwórz"));
     EXPECT_TRUE(button->isDefault());
     EXPECT_TRUE(w.dialogs.boxes.empty());
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w.newDatabaseWindow()));

@@ -111,7 +111,7 @@ TEST(Startup, LoginWindowLooksAsDesigned)
     EXPECT_TRUE(labels.contains(QStringLiteral("Hasło : ")));
 
     const char* names[] = {"Button1", "Button3", "Button2"};
-    const QString captions[] = {"Zaloguj", "Zamknij", ">"};
+    const QString captions[] = {"&Zaloguj", "Za&mknij", ">"};
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(control<QPushButton>(login, names[i])->text(), captions[i]);
     EXPECT_TRUE(control<QPushButton>(login, "Button1")->isDefault());
