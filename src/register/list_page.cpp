@@ -121,6 +121,9 @@ ListPage::ListPage(PageContext& context)
     layout->addWidget(results);
     layout->addWidget(m_view, 1);
     layout->addWidget(bottom);
+    // The list first (a page is entered there), then the filter and the view above it, then the buttons below.
+    QWidget::setTabOrder(m_view, m_filterBox);
+    QWidget::setTabOrder(m_filterBox, waiting);
 }
 
 void ListPage::refillList()
