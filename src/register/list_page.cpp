@@ -257,7 +257,7 @@ QWidget* ListPage::filterLine(QWidget* parent)
     m_filterBox = new QLineEdit(line);
     m_filterBox->setObjectName(QStringLiteral("FilterBox"));
     m_filterBox->setClearButtonEnabled(true);
-    m_filterBox->setPlaceholderText(QStringLiteral("nazwisko, imię, numer, szkoła, wnioskodawca"));
+    m_filterBox->setPlaceholderText(QStringLiteral("np. kowal sp 3"));
     m_filterBox->setToolTip(QStringLiteral("Pokaż tylko wnioski zawierające wpisane słowa (Ctrl+F); Esc czyści"));
     m_filterBox->setMinimumWidth(200);
     label->setBuddy(m_filterBox);
