@@ -63,8 +63,17 @@ std::string readWholeFile(const std::string& path)
 void writeWholeFile(const std::string& path, const std::string& bytes)
 {
     const Descriptor file(path, O_WRONLY | O_CREAT | O_TRUNC);
-    if (::pwrite(file.fd(), bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
-        throw std::runtime_error("cannot write " + path);
+    // In pieces of the size stdio writes, as the benchmark's databases were first written: the page cache then
+    // holds the file as it held it before, and reading it costs the same. Synced, so that no write-back of it
+    // runs under a later measurement.
+    constexpr std::size_t piece = 4096;
+    for (std::size_t at = 0; at < bytes.size(); at += piece) {
+        const std::size_t size = std::min(piece, bytes.size() - at);
+        if (::pwrite(file.fd(), bytes.data() + at, size, static_cast<off_t>(at)) != static_cast<ssize_t>(size))
+            throw std::runtime_error("cannot write " + path);
+    }
+    if (::fsync(file.fd()) != 0)
+        throw std::runtime_error("cannot sync " + path);
 }
 
 Floors::Floors()

@@ -337,7 +337,9 @@ void measureHandlers(const std::string& folder, std::size_t records, int repetit
     // file changes only as this program's saves change it and the copy in memory follows it from the change log.
     // The floor appends to a file of its own, cut back to one record short before each of its runs.
     const std::string floorPath = folder + "data/floor-" + name;
-    bench::writeWholeFile(floorPath, bench::readWholeFile(path));
+    // Put back whole after the runs that change the file.
+    const std::string original = bench::readWholeFile(path);
+    bench::writeWholeFile(floorPath, original);
     truncateTo(path, records - static_cast<std::size_t>(repetitions) - 1, header);
     list.refillList();
     form.setActivePage(RegisterWindow::AddTab);
@@ -394,6 +396,10 @@ void measureHandlers(const std::string& folder, std::size_t records, int repetit
             v.lastName = "STANOWISKO";
             v.birthDate = "2002-03-04";
             v.school = "SP 2";
+            v.schoolClass = "I";
+            v.receivedDate = "2007-02-09";
+            v.applicant = "MATKA";
+            v.status = "Poradnia";
             const std::string number = std::to_string(700000 + addedElsewhere++);
             if (baza::addRecord(elsewhere, elsewhereHeader, baza::buildRecord(v, number), number).outcome !=
                 baza::AddOutcome::Added)
@@ -420,7 +426,7 @@ void measureHandlers(const std::string& folder, std::size_t records, int repetit
              },
              [&] { list.refillList(); }, nullptr, [&] { floors.compactRefill(path); }},
             records, repetitions);
-    truncateTo(path, records, header);
+    bench::writeWholeFile(path, original);
     list.refillList();
 
     // The program's answers from its copy in memory, through the session as the pages ask it (the look at what

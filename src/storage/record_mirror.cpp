@@ -125,6 +125,8 @@ void RecordMirror::startRebuild(const std::string& path, const FileState& now)
     m_rebuildState = now;
     m_rows.reserve(wholeRecords(static_cast<std::int64_t>(now.size)));
     m_applicantAt.reserve(m_rows.capacity());
+    // Most applicants are a name and an address: room for that, so that the pool is seldom copied as it grows.
+    m_applicants.reserve(m_rows.capacity() * 32);
     m_rebuilding = true;
 }
 
@@ -142,9 +144,11 @@ void RecordMirror::take(std::uint64_t index, const RequestRecord& record)
 
 void RecordMirror::ValueColumn::keep(std::size_t index, std::string_view stored)
 {
-    auto [at, added] = idOf.try_emplace(std::string(stored), static_cast<std::uint32_t>(texts.size()));
-    if (added)
+    auto at = idOf.find(stored);
+    if (at == idOf.end()) {
+        at = idOf.emplace(std::string(stored), static_cast<std::uint32_t>(texts.size())).first;
         texts.emplace_back(stored);
+    }
     if (index == ids.size())
         ids.push_back(at->second);
     else

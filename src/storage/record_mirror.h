@@ -122,7 +122,13 @@ private:
     {
         std::vector<std::uint32_t> ids;
         std::vector<std::string> texts;
-        std::unordered_map<std::string, std::uint32_t> idOf;
+        // Looked up by the stored bytes themselves: a copy of them is made only for a text not seen before.
+        struct StoredHash
+        {
+            using is_transparent = void;
+            std::size_t operator()(std::string_view stored) const { return std::hash<std::string_view>{}(stored); }
+        };
+        std::unordered_map<std::string, std::uint32_t, StoredHash, std::equal_to<>> idOf;
 
         void keep(std::size_t index, std::string_view stored);
     };
