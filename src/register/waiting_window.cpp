@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/access.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/error_report.h"
@@ -100,6 +101,7 @@ WaitingWindow::WaitingWindow(PageContext& context, session::Waiting waiting, QWi
     count->setObjectName(QStringLiteral("WaitingSummary"));
     m_model = new WaitingModel(m_waiting, this);
     m_view = new platform::ReportView(QStringLiteral("WaitingList"), m_model, this);
+    m_view->setAccessibleName(QStringLiteral("Wnioski czekające na decyzję"));
     m_view->setColumnWidth(0, 90);
     m_view->setColumnWidth(1, 45);
     m_view->setColumnWidth(2, 85);
@@ -109,10 +111,11 @@ WaitingWindow::WaitingWindow(PageContext& context, session::Waiting waiting, QWi
     m_view->header()->setSectionResizeMode(6, QHeaderView::Stretch);
     connect(m_view, &platform::ReportView::listDoubleClicked, this, &WaitingWindow::openCurrentRow);
 
-    auto* print = button(QStringLiteral("WaitingPrint"), QStringLiteral("Drukuj…"), this);
-    auto* pdf = button(QStringLiteral("WaitingPdf"), QStringLiteral("PDF…"), this);
-    auto* csv = button(QStringLiteral("WaitingCsv"), QStringLiteral("Eksport CSV…"), this);
-    auto* close = button(QStringLiteral("WaitingClose"), QStringLiteral("Zamknij"), this);
+    auto* print = button(QStringLiteral("WaitingPrint"), QStringLiteral("&Drukuj…"), this);
+    auto* pdf = button(QStringLiteral("WaitingPdf"), QStringLiteral("&PDF…"), this);
+    auto* csv = button(QStringLiteral("WaitingCsv"), QStringLiteral("&Eksport CSV…"), this);
+    auto* close = button(QStringLiteral("WaitingClose"), QStringLiteral("&Zamknij"), this);
+    platform::bindKey(print, QKeySequence::Print);
     connect(print, &QPushButton::clicked, this, &WaitingWindow::printClicked);
     connect(pdf, &QPushButton::clicked, this, &WaitingWindow::pdfClicked);
     connect(csv, &QPushButton::clicked, this, &WaitingWindow::csvClicked);

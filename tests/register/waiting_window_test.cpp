@@ -15,6 +15,7 @@
 #include "register/list_page.h"
 #include "register/record_pages_fixture.h"
 #include "register/waiting_window.h"
+#include "support/access_checks.h"
 #include "support/external_readers.h"
 #include "support/modal_answers.h"
 
@@ -110,6 +111,10 @@ TEST_F(WaitingWindowTest, OldestFirstWithTheirDaysAndThoseOverTheLimitMarked)
         WaitingWindow* window = waitingWindow();
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->windowTitle(), "Czekające na decyzję — baza 2007");
+        // Its buttons have their Alt letters, none twice, and every control a name for a screen reader.
+        EXPECT_EQ(testing_support::repeatedAltLetters(*window), std::vector<std::string>());
+        EXPECT_EQ(testing_support::buttonsWithoutAltLetter(*window), std::vector<std::string>());
+        EXPECT_EQ(testing_support::unnamedControls(*window), std::vector<std::string>());
         EXPECT_EQ(rows(*window), c.rows);
         EXPECT_EQ(testing_support::control<QLabel>(*window, "WaitingSummary")->text(), c.summary);
         // The mark shows in colour too: the row is written in dark red.
