@@ -174,6 +174,37 @@ TEST(RecordMirror, AnswersAsTheFileAfterEveryKindOfChangeElsewhere)
     }
 }
 
+TEST(RecordMirror, APartialLastRecordIsLeftOutAsAWalkLeavesItUntilAnAddWritesOverIt)
+{
+    TempDir dir;
+    const std::string path = dir.file("2026.dbx");
+    writeDatabase(path, "pw", children(300));
+    RecordMirror mirror;
+    ASSERT_EQ(mirrorDiffersFromFile(path, mirror), "");
+    // Another PC's save killed in the middle of its append.
+    nextClockTick();
+    writeBytes(path, readBytes(path) + recordBytes(children(1, 300).front()).substr(0, recordSize / 2));
+    EXPECT_EQ(mirrorListDiffersFromFile(path, mirror), "");
+    RecordingNotices listed;
+    StoreContext remembering{path, listed};
+    remembering.mirror = &mirror;
+    EXPECT_EQ(listSummaries(remembering, [](std::uint64_t, const RecordSummary&) {}), Walked::Part);
+    EXPECT_EQ(listed.notes, std::vector<Note>{Problem::ReadWrite});
+
+    // The next add elsewhere writes over the part; the copy follows.
+    const int added = inChild([&] {
+        RecordingNotices notices;
+        RecordMirror theirs;
+        StoreContext ctx{path, notices};
+        ctx.mirror = &theirs;
+        return addChildren(ctx, 1, 301) ? 0 : 1;
+    });
+    ASSERT_EQ(added, 0);
+    EXPECT_EQ(readBytes(path).size(), recordOffset(301));
+    EXPECT_EQ(mirrorDiffersFromFile(path, mirror), "");
+    EXPECT_EQ(mirror.size(), 301u);
+}
+
 TEST(RecordMirror, AChangeCutShortAndPlayedBackByAnotherPcIsSeen)
 {
     TempDir dir;

@@ -53,15 +53,21 @@ struct Stored
 {
     std::vector<RequestRecord> records;
     bool ok = false;
+    // The file ends in part of a record, as a save killed in the middle of its append leaves it.
+    bool partialTail = false;
+    Walked walked = Walked::Nothing;
+    std::vector<Note> notes;
 };
 
 Stored readStored(const std::string& path)
 {
     RecordingNotices notices;
     Stored stored;
-    stored.ok = readAll(StoreContext{path, notices}, [&](const RequestRecord& r) { stored.records.push_back(r); }) ==
-                Walked::Whole;
-    stored.ok = stored.ok && notices.notes.empty();
+    stored.walked = readAll(StoreContext{path, notices}, [&](const RequestRecord& r) { stored.records.push_back(r); });
+    stored.notes = notices.notes;
+    stored.ok = stored.walked == Walked::Whole && notices.notes.empty();
+    const std::size_t size = readBytes(path).size();
+    stored.partialTail = size > headerSize && (size - headerSize) % recordSize != 0;
     return stored;
 }
 
@@ -383,6 +389,7 @@ TEST(SeveralPcs, KilledAtRandomMomentsNothingConfirmedIsLostAndNoRecordMixed)
     int knownVersion = 1;
     int nextNumber = 100;
     int kills = 0;
+    int cutAppends = 0;
     std::size_t confirmedAdds = 0;
     std::size_t confirmedChanges = 0;
     // Another PC's copy of the applications in memory, kept across the rounds, caught up after each kill.
@@ -424,7 +431,26 @@ TEST(SeveralPcs, KilledAtRandomMomentsNothingConfirmedIsLostAndNoRecordMixed)
             else
                 nextNumber = std::max(nextNumber, std::stoi(line.substr(1)) + 1);
         }
-        const Stored stored = readStored(path);
+        Stored stored = readStored(path);
+        if (stored.partialTail) {
+            // The process was killed inside the write of a record it never confirmed. Every read warns of that part
+            // and uses none of it, the watcher's copy too, until the next add writes over it, as this one does.
+            ++cutAppends;
+            ASSERT_EQ(stored.walked, Walked::Part) << "round " << round;
+            ASSERT_EQ(stored.notes, std::vector<Note>{Problem::ReadWrite});
+            ASSERT_EQ(mirrorListDiffersFromFile(path, watching), "") << "round " << round;
+            RecordingNotices notices;
+            DatabaseHeader header;
+            readHeader(path, header);
+            // Numbers of their own: the killed process may have stored its next one unconfirmed.
+            const std::string number = std::to_string(90000 + round);
+            ASSERT_EQ(
+                addRecord({path, notices}, header, makeRecord("NASTEPNE", number, "2015-01-01", "SP 1", number), number)
+                    .outcome,
+                AddOutcome::Added);
+            confirm(log, "n" + number);
+            stored = readStored(path);
+        }
         ASSERT_TRUE(stored.ok) << "round " << round;
         const RecordValues anna = recordValues(stored.records.at(0));
         ASSERT_EQ(anna.applicant, anna.remarks) << "a record mixed of two versions";
@@ -446,8 +472,9 @@ TEST(SeveralPcs, KilledAtRandomMomentsNothingConfirmedIsLostAndNoRecordMixed)
     }
     EXPECT_EQ(kills, 200);
     EXPECT_GT(confirmedAdds + confirmedChanges, 20u) << "the processes were killed before they stored anything";
-    std::printf("killed %d times: %zu confirmed applications and %zu confirmed changes, none lost\n", kills,
-                confirmedAdds, confirmedChanges);
+    std::printf("killed %d times (%d inside an append): %zu confirmed applications and %zu confirmed changes, none "
+                "lost\n",
+                kills, cutAppends, confirmedAdds, confirmedChanges);
 }
 
 TEST(SeveralPcs, AReadOnlyDatabaseIsReadAndRefusesEveryChangeAtOnce)

@@ -36,7 +36,33 @@ template <typename Run> std::vector<Listed> gather(Run&& run, baza::Walked& walk
     return rows;
 }
 
+// The list through remembering and through walking; fileWalk tells how much of the file the walk read.
+std::string listDiffers(const baza::StoreContext& walking, const baza::StoreContext& remembering,
+                        baza::Walked& fileWalk)
+{
+    baza::Walked mirrorWalk = baza::Walked::Nothing;
+    const auto list = [&](const baza::StoreContext& ctx) {
+        return [&ctx](const baza::SummaryHandler& handle) { return baza::listSummaries(ctx, handle); };
+    };
+    const std::vector<Listed> fromFile = gather(list(walking), fileWalk);
+    const std::vector<Listed> fromMirror = gather(list(remembering), mirrorWalk);
+    if (mirrorWalk != fileWalk || fromMirror != fromFile)
+        return "the list differs: " + std::to_string(fromMirror.size()) + " rows from memory, " +
+               std::to_string(fromFile.size()) + " in the file";
+    return {};
+}
+
 } // namespace
+
+std::string mirrorListDiffersFromFile(const std::string& path, baza::RecordMirror& mirror)
+{
+    RecordingNotices notices;
+    baza::StoreContext walking{path, notices};
+    baza::StoreContext remembering{path, notices};
+    remembering.mirror = &mirror;
+    baza::Walked fileWalk = baza::Walked::Nothing;
+    return listDiffers(walking, remembering, fileWalk);
+}
 
 std::string mirrorDiffersFromFile(const std::string& path, baza::RecordMirror& mirror)
 {
@@ -47,16 +73,11 @@ std::string mirrorDiffersFromFile(const std::string& path, baza::RecordMirror& m
 
     baza::Walked fileWalk = baza::Walked::Nothing;
     baza::Walked mirrorWalk = baza::Walked::Nothing;
-    const auto list = [&](const baza::StoreContext& ctx) {
-        return [&ctx](const baza::SummaryHandler& handle) { return baza::listSummaries(ctx, handle); };
-    };
-    const std::vector<Listed> fromFile = gather(list(walking), fileWalk);
-    const std::vector<Listed> fromMirror = gather(list(remembering), mirrorWalk);
+    const std::string listed = listDiffers(walking, remembering, fileWalk);
     if (fileWalk != baza::Walked::Whole)
         return "the file could not be walked whole";
-    if (mirrorWalk != fileWalk || fromMirror != fromFile)
-        return "the list differs: " + std::to_string(fromMirror.size()) + " rows from memory, " +
-               std::to_string(fromFile.size()) + " in the file";
+    if (!listed.empty())
+        return listed;
 
     // Every other answer against the file's records as one walk read them, compared here in memory.
     std::vector<baza::RequestRecord> records;

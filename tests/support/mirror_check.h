@@ -13,4 +13,8 @@ namespace testing_support {
 // each key with its records as one walk read them. Empty when they agree, otherwise the first difference.
 std::string mirrorDiffersFromFile(const std::string& path, baza::RecordMirror& mirror);
 
+// Only the list, through mirror and through a walk of the file: the same rows and the same account of how much was
+// read, also when the file could not be read whole (a partial last record). Empty when they agree.
+std::string mirrorListDiffersFromFile(const std::string& path, baza::RecordMirror& mirror);
+
 } // namespace testing_support
