@@ -2,7 +2,8 @@
 // the same result (bench/baselines.h), alternating the two in one process, and prints the median of each; then
 // the growth per record, the targets, and the storage operations with and without the file locks.
 //   korvel_bench [repetitions]     the ratio, list, growth, target and locks lines
-//   korvel_bench N WORKLOAD        one workload at 65,536 records, N times (for a profiler); N locks: the locks lines
+//   korvel_bench N WORKLOAD[,WORKLOAD...]  those workloads at 65,536 records, N times (for a profiler; "sql": the SQL
+//                                  comparisons); N locks: the locks lines
 //   korvel_bench --memory N        logs in to a database of N records and stays logged in (for /usr/bin/time)
 #include <QApplication>
 #include <QComboBox>
@@ -23,6 +24,8 @@
 #include <functional>
 #include <malloc.h>
 #include <map>
+#include <set>
+#include <sstream>
 #include <stdexcept>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -138,12 +141,18 @@ std::map<std::string, std::map<std::size_t, Medians>> results;
 // The slowest keystroke of the quick filter (its median) by size.
 std::map<std::size_t, double> filterTargets;
 
-// When set, only the workload of this name is measured.
-std::string onlyWorkload;
+// When not empty, only the workloads of these names are measured ("sql" stands for the SQL comparisons).
+std::set<std::string> onlyWorkloads;
+
+bool wanted(const std::string& name)
+{
+    return onlyWorkloads.empty() || onlyWorkloads.count(name) ||
+           (name.starts_with("sql") && onlyWorkloads.count("sql"));
+}
 
 void measure(const Workload& w, std::size_t records, int repetitions)
 {
-    if (!onlyWorkload.empty() && onlyWorkload != w.name)
+    if (!wanted(w.name))
         return;
     const Medians m = alternate(w, repetitions);
     results[w.name][records] = m;
@@ -287,7 +296,7 @@ void measureHandlers(const std::string& folder, std::size_t records, int repetit
 
     // The quick filter, typed into its box a key at a time over the full list: each keystroke's filtering with the
     // list shown again, as the median of the runs, one line per key.
-    if (records >= 10000 && (onlyWorkload.empty() || onlyWorkload == "filter")) {
+    if (records >= 10000 && wanted("filter")) {
         list.refillList();
         form.setActivePage(RegisterWindow::ListTab);
         QLineEdit* filterBox = list.filterBox();
@@ -432,7 +441,8 @@ void measureHandlers(const std::string& folder, std::size_t records, int repetit
     // The program's answers from its copy in memory, through the session as the pages ask it (the look at what
     // changed in the file and its log included; the log is there, as after any day's work), beside the indexed lookups
     // of an embedded SQL database holding the same records; each contender asked 100 times a run.
-    if (records >= 10000 && (onlyWorkload.empty() || onlyWorkload.starts_with("sql"))) {
+    if (records >= 10000 && (wanted("sql") || wanted("sql-search-surname-x100") || wanted("sql-search-number-x100") ||
+                             wanted("sql-duplicate-x100"))) {
         bench::SqlRegister sql(path, folder + "sql-" + std::to_string(records) + ".sqlite");
         session::RegisterSession& opened = *form.session();
         NoNotices quiet;
@@ -501,10 +511,13 @@ void measureHandlers(const std::string& folder, std::size_t records, int repetit
              [&] { fresh->logIn(name); }, [&] { fresh->waitForTheDaysCopy(); },
              [&] { floors.login(path, schoolList); }},
             records, repetitions);
-    fresh->waitForTheDaysCopy();
-    if (!std::filesystem::exists(session::backupFolder(folder + "data/", QDate::currentDate()) + name))
-        throw std::runtime_error("the day's copy was not made");
-    fresh.reset();
+    // Only when the logins ran (one workload alone may have been asked for).
+    if (fresh) {
+        fresh->waitForTheDaysCopy();
+        if (!std::filesystem::exists(session::backupFolder(folder + "data/", QDate::currentDate()) + name))
+            throw std::runtime_error("the day's copy was not made");
+        fresh.reset();
+    }
 
     list.refillList();
     form.setActivePage(RegisterWindow::ListTab);
@@ -707,7 +720,10 @@ int main(int argc, char** argv)
             return 0;
         }
         if (argc > 2) {
-            onlyWorkload = argv[2];
+            // Workloads named apart by commas, in the order the run has them.
+            std::stringstream names(argv[2]);
+            for (std::string name; std::getline(names, name, ',');)
+                onlyWorkloads.insert(name);
             measureHandlers(folder, baza::maxRecords, repetitions);
             return 0;
         }

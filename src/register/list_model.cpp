@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 #include <map>
+#include <optional>
+#include <unordered_map>
 #include <numeric>
 #include <string_view>
 
@@ -219,46 +221,73 @@ void ListModel::rankNames()
     }
 }
 
-void ListModel::orderRows()
+namespace {
+
+// The rows in order stably sorted by their ranks, descending too: a counting sort, linear in the rows and the ranks.
+void orderByRanks(std::vector<std::uint32_t>& order, const std::vector<std::uint32_t>& ranks, std::uint32_t rankCount,
+                  bool descending)
 {
-    // A counting sort by rank: stable, and linear in the rows. Kept over std::stable_sort, which every click on a
-    // caption also pays for: "sort 65536" (two clicks) measured 1.51 and 1.74 with it against 1.88 and 2.06 with
-    // std::stable_sort (target 2.0), two runs each on a machine under a load of about 2.9.
-    std::vector<std::uint32_t> starts(m_names.size() + 1, 0);
-    for (const Row& row : m_rows)
-        ++starts[m_ranks[row.name] + 1];
+    const auto slot = [&](std::uint32_t row) { return descending ? rankCount - 1 - ranks[row] : ranks[row]; };
+    std::vector<std::uint32_t> starts(std::size_t(rankCount) + 1, 0);
+    for (const std::uint32_t row : order)
+        ++starts[slot(row) + 1];
     std::partial_sum(starts.begin(), starts.end(), starts.begin());
-    m_order.resize(m_rows.size());
-    for (std::size_t i = 0; i < m_rows.size(); ++i)
-        m_order[starts[m_ranks[m_rows[i].name]]++] = static_cast<std::uint32_t>(i);
-    if (byFirstNames())
-        return;
-    const std::vector<std::uint32_t> ranks = columnRanks();
-    const bool descending = m_sortOrder == Qt::DescendingOrder;
-    std::stable_sort(m_order.begin(), m_order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return descending ? ranks[a] > ranks[b] : ranks[a] < ranks[b];
-    });
+    std::vector<std::uint32_t> sorted(order.size());
+    for (const std::uint32_t row : order)
+        sorted[starts[slot(row)]++] = row;
+    order.swap(sorted);
 }
 
-std::vector<std::uint32_t> ListModel::columnRanks() const
+} // namespace
+
+void ListModel::orderRows()
+{
+    // Counting sorts by rank: stable, and linear in the rows, which every click on a caption pays for. "sort 65536"
+    // (two clicks) measured 1.51 and 1.74 with the first against 1.88 and 2.06 with std::stable_sort.
+    std::vector<std::uint32_t> nameRanks(m_rows.size());
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+        nameRanks[i] = m_ranks[m_rows[i].name];
+    m_order.resize(m_rows.size());
+    std::iota(m_order.begin(), m_order.end(), 0u);
+    orderByRanks(m_order, nameRanks, static_cast<std::uint32_t>(m_names.size()), false);
+    if (byFirstNames())
+        return;
+    std::uint32_t rankCount = 0;
+    const std::vector<std::uint32_t> ranks = columnRanks(rankCount);
+    orderByRanks(m_order, ranks, rankCount, m_sortOrder == Qt::DescendingOrder);
+}
+
+std::vector<std::uint32_t> ListModel::columnRanks(std::uint32_t& rankCount) const
 {
     std::vector<std::uint32_t> ranks(m_rows.size());
     if (m_sortColumn == firstNameColumn) {
         for (std::size_t i = 0; i < m_rows.size(); ++i)
             ranks[i] = m_ranks[m_rows[i].name];
+        rankCount = static_cast<std::uint32_t>(m_names.size());
         return ranks;
     }
-    // Each distinct stored text once, then ordered by its plain text: dates by "yyyy-mm-dd", numbers by value (texts
-    // that are not numbers after them), names and schools by the Polish collation.
+    // Each distinct stored text once (in one pass over the rows, by hash), then ordered by its plain text: dates by
+    // "yyyy-mm-dd", numbers by value (texts that are not numbers after them), names and schools by the Polish
+    // collation; texts that order as equal keep the order of their stored bytes.
     const baza::Field sortedField = session::listedField(m_sortColumn);
-    auto field = [&](const Row& row) { return storedAt(row, m_sortColumn); };
-    std::map<std::string_view, std::uint32_t> distinct;
-    for (const Row& row : m_rows)
-        distinct.emplace(field(row), 0);
+    std::unordered_map<std::string_view, std::uint32_t> distinct;
     std::vector<std::string_view> texts;
-    texts.reserve(distinct.size());
-    for (const auto& [text, unused] : distinct)
-        texts.push_back(text);
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        const auto [at, added] =
+            distinct.try_emplace(storedAt(m_rows[i], m_sortColumn), static_cast<std::uint32_t>(texts.size()));
+        if (added)
+            texts.push_back(at->first);
+        ranks[i] = at->second;
+    }
+    std::vector<std::uint32_t> byText(texts.size());
+    std::iota(byText.begin(), byText.end(), 0u);
+    const auto sortBy = [&](auto&& less) {
+        std::sort(byText.begin(), byText.end(), [&](std::uint32_t a, std::uint32_t b) {
+            if (less(a, b))
+                return true;
+            return !less(b, a) && texts[a] < texts[b];
+        });
+    };
     if (sortedField == baza::Field::LastName || sortedField == baza::Field::School) {
         // "SP 2" before "SP 10".
         QCollator collator = m_collator;
@@ -267,37 +296,34 @@ std::vector<std::uint32_t> ListModel::columnRanks() const
         keys.reserve(texts.size());
         for (std::string_view text : texts)
             keys.push_back(collator.sortKey(platform::fromStored(baza::scrambleText(text))));
-        std::vector<std::uint32_t> byKey(texts.size());
-        std::iota(byKey.begin(), byKey.end(), 0u);
-        std::stable_sort(byKey.begin(), byKey.end(),
-                         [&](std::uint32_t a, std::uint32_t b) { return keys[a].compare(keys[b]) < 0; });
-        std::vector<std::string_view> sorted;
-        for (std::uint32_t id : byKey)
-            sorted.push_back(texts[id]);
-        texts = std::move(sorted);
+        sortBy([&](std::uint32_t a, std::uint32_t b) { return keys[a].compare(keys[b]) < 0; });
     } else if (sortedField == baza::Field::BirthDate) {
-        std::stable_sort(texts.begin(), texts.end(), [](std::string_view a, std::string_view b) {
-            return baza::scrambleText(a) < baza::scrambleText(b);
-        });
+        std::vector<std::string> plainTexts;
+        plainTexts.reserve(texts.size());
+        for (std::string_view text : texts)
+            plainTexts.push_back(baza::scrambleText(text));
+        sortBy([&](std::uint32_t a, std::uint32_t b) { return plainTexts[a] < plainTexts[b]; });
     } else {
-        auto value = [](std::string_view text) -> std::optional<long> {
+        std::vector<std::optional<long>> values;
+        values.reserve(texts.size());
+        for (std::string_view text : texts) {
             const std::string plain = baza::scrambleText(text);
-            if (plain.empty() || !std::all_of(plain.begin(), plain.end(), [](char c) { return c >= '0' && c <= '9'; }))
-                return std::nullopt;
-            return std::stol(plain);
-        };
-        std::stable_sort(texts.begin(), texts.end(), [&](std::string_view a, std::string_view b) {
-            const std::optional<long> x = value(a);
-            const std::optional<long> y = value(b);
-            if (x && y)
-                return *x < *y;
-            return x.has_value() && !y.has_value();
+            const bool digits = !plain.empty() && plain.size() < 19 &&
+                                std::all_of(plain.begin(), plain.end(), [](char c) { return c >= '0' && c <= '9'; });
+            values.push_back(digits ? std::optional<long>(std::stol(plain)) : std::nullopt);
+        }
+        sortBy([&](std::uint32_t a, std::uint32_t b) {
+            if (values[a] && values[b])
+                return *values[a] < *values[b];
+            return values[a].has_value() && !values[b].has_value();
         });
     }
-    for (std::size_t rank = 0; rank < texts.size(); ++rank)
-        distinct[texts[rank]] = static_cast<std::uint32_t>(rank);
-    for (std::size_t i = 0; i < m_rows.size(); ++i)
-        ranks[i] = distinct[field(m_rows[i])];
+    std::vector<std::uint32_t> rankOfText(texts.size());
+    for (std::size_t rank = 0; rank < byText.size(); ++rank)
+        rankOfText[byText[rank]] = static_cast<std::uint32_t>(rank);
+    for (std::uint32_t& rank : ranks)
+        rank = rankOfText[rank];
+    rankCount = static_cast<std::uint32_t>(texts.size());
     return ranks;
 }
 

@@ -129,8 +129,9 @@ private:
     // m_order becomes every row ordered by the rank of its first name, rows of one rank in the order added, then
     // (stably) by the sort column's ranks when another column is chosen.
     void orderRows();
-    // Each row's rank in the sort column: equal texts share one.
-    std::vector<std::uint32_t> columnRanks() const;
+    // Each row's rank in the sort column (a row's stored text has one rank; first names equal by the collator share
+    // one), with how many ranks there are in rankCount.
+    std::vector<std::uint32_t> columnRanks(std::uint32_t& rankCount) const;
     bool byFirstNames() const { return m_sortColumn == firstNameColumn && m_sortOrder == Qt::AscendingOrder; }
 
     QCollator m_collator;

@@ -1,6 +1,8 @@
+#include <QCollator>
 #include <QLocale>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <functional>
 #include <random>
 
 #include "platform/controls.h"
@@ -106,37 +108,59 @@ TEST(ListModel, OrderIsTheCollatorsStableOrderForWholeFillsBatchesAndSingleRows)
 }
 
 // Ordered by a column, rows equal there keep the order of first names, both ways; the first name order comes back.
+// Surnames by the Polish collation, dates by day, numbers by value with the texts that are no numbers after them,
+// schools by the collation with their numbers by value.
 TEST(ListModel, ASortByAColumnKeepsTheFirstNameOrderAmongEqualRows)
 {
-    const std::vector<baza::RequestRecord> all = records(3000, 11);
+    const std::vector<std::string> names = firstNames();
+    const char* surnames[] = {"NOWAK", "ŁUKASIK", "LUKAS", "ŻAK", "ZAK", "ŚLIWA", "SLIWA", "ĄBEL", "ABEL"};
+    const char* dates[] = {"2001-02-03", "1999-12-31", "2010-01-01", "2001-02-04"};
+    const char* numbers[] = {"10", "9", "100", "", "2", "11"};
+    std::mt19937 random(11);
+    std::vector<baza::RequestRecord> all;
+    for (int i = 0; i < 3000; ++i)
+        all.push_back(makeRecord(names[random() % names.size()], cp1250(surnames[random() % std::size(surnames)]),
+                                 dates[random() % std::size(dates)], cp1250("SP Łódź ") + std::to_string(random() % 12),
+                                 numbers[random() % 6]));
     ListModel model(nullptr);
     model.beginAdding(all.size());
     for (std::size_t i = 0; i < all.size(); ++i)
         model.append(i, all[i]);
     model.endAdding();
-    std::vector<std::string> byFirstName;
+    std::vector<platform::ReportRow> byFirstName;
     for (int r = 0; r < model.rowCount(); ++r)
-        byFirstName.push_back(joined(model.row(r)));
-    for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
-        SCOPED_TRACE(order);
-        model.sort(3, order);
-        ASSERT_EQ(model.rowCount(), static_cast<int>(all.size()));
-        // The schools are "SP Łódź 0" to "SP Łódź 6": each school's rows, in the first name order, one after another.
-        std::vector<std::string> expected;
-        for (int k = 0; k < 7; ++k) {
-            const QString school = QStringLiteral("SP Łódź %1").arg(order == Qt::AscendingOrder ? k : 6 - k);
-            for (const std::string& row : byFirstName)
-                if (QString::fromStdString(row).section(QLatin1Char('|'), 3, 3) == school)
-                    expected.push_back(row);
+        byFirstName.push_back(model.row(r));
+
+    QCollator polish{QLocale(QLocale::Polish, QLocale::Poland)};
+    QCollator schools = polish;
+    schools.setNumericMode(true);
+    using Less = std::function<bool(const QString&, const QString&)>;
+    const std::pair<int, Less> columns[] = {
+        {1, [&](const QString& a, const QString& b) { return polish.compare(a, b) < 0; }},
+        {2, [](const QString& a, const QString& b) { return a < b; }},
+        {3, [&](const QString& a, const QString& b) { return schools.compare(a, b) < 0; }},
+        {4, [](const QString& a, const QString& b) {
+             if (a.isEmpty() || b.isEmpty())
+                 return !a.isEmpty() && b.isEmpty();
+             return a.toLong() < b.toLong();
+         }}};
+    for (const auto& [column, less] : columns) {
+        for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+            SCOPED_TRACE(testing::Message() << "column " << column << ", order " << order);
+            model.sort(column, order);
+            ASSERT_EQ(model.rowCount(), static_cast<int>(all.size()));
+            std::vector<platform::ReportRow> expected = byFirstName;
+            const auto at = static_cast<std::size_t>(column);
+            std::stable_sort(expected.begin(), expected.end(), [&](const auto& a, const auto& b) {
+                return order == Qt::AscendingOrder ? less(a[at], b[at]) : less(b[at], a[at]);
+            });
+            for (int r = 0; r < model.rowCount(); ++r)
+                ASSERT_EQ(joined(model.row(r)), joined(expected[static_cast<std::size_t>(r)])) << r;
         }
-        std::vector<std::string> rows;
-        for (int r = 0; r < model.rowCount(); ++r)
-            rows.push_back(joined(model.row(r)));
-        EXPECT_EQ(rows, expected);
     }
     model.sort(0, Qt::AscendingOrder);
     for (int r = 0; r < model.rowCount(); ++r)
-        ASSERT_EQ(joined(model.row(r)), byFirstName[static_cast<std::size_t>(r)]) << r;
+        ASSERT_EQ(joined(model.row(r)), joined(byFirstName[static_cast<std::size_t>(r)])) << r;
 }
 
 TEST(ListModel, EmptyingAndRefillingGivesTheSameRows)
