@@ -171,6 +171,56 @@ std::size_t writeStoredCsvField(char* out, std::string_view bytes)
     return quoteWhenNeeded(table, out, written, special, bytes.size(), plainAt);
 }
 
+namespace {
+
+// Whether one of the eight bytes of word equals byte; exact for words whose bytes are all below 0x80.
+bool holdsByte(std::uint64_t word, unsigned char byte)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
+    const std::uint64_t x = word ^ (ones * byte);
+    return ((x - ones) & ~x & highs) != 0;
+}
+
+// writeUnquoted for a scrambled text: eight bytes at a time while they unscramble to ASCII without a character that
+// quotes the field, which stays the same in UTF-8 (most of a register's bytes); byte by byte through the table else.
+std::size_t writeUnscrambled(const Utf8Table& table, const Masks& mask, char* out, std::string_view stored,
+                             std::size_t size, bool& special)
+{
+    char* p = out;
+    bool quoted = false;
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word = 0;
+        std::uint64_t key = 0;
+        std::memcpy(&word, stored.data() + i, 8);
+        std::memcpy(&key, mask.data() + i, 8);
+        word ^= key;
+        if ((word & 0x8080808080808080ull) == 0 && !holdsByte(word, ';') && !holdsByte(word, '"') &&
+            !holdsByte(word, '\r') && !holdsByte(word, '\n')) {
+            std::memcpy(p, &word, 8);
+            p += 8;
+            continue;
+        }
+        for (std::size_t k = i; k < i + 8; ++k) {
+            const Utf8Char& c = table[static_cast<unsigned char>(static_cast<unsigned char>(stored[k]) ^ mask[k])];
+            std::memcpy(p, &c, 4);
+            p += c.size;
+            quoted = quoted || c.quoted;
+        }
+    }
+    for (; i < size; ++i) {
+        const Utf8Char& c = table[static_cast<unsigned char>(static_cast<unsigned char>(stored[i]) ^ mask[i])];
+        std::memcpy(p, &c, 4);
+        p += c.size;
+        quoted = quoted || c.quoted;
+    }
+    special = quoted;
+    return static_cast<std::size_t>(p - out);
+}
+
+} // namespace
+
 std::size_t writeRecordCsvLine(char* out, const baza::RequestRecord& record)
 {
     const Utf8Table& table = utf8Table();
@@ -182,7 +232,7 @@ std::size_t writeRecordCsvLine(char* out, const baza::RequestRecord& record)
             return static_cast<unsigned char>(static_cast<unsigned char>(stored[i]) ^ mask[i]);
         };
         bool special = false;
-        const std::size_t written = writeUnquoted(table, p, size, plainAt, special);
+        const std::size_t written = writeUnscrambled(table, mask, p, stored, size, special);
         p += quoteWhenNeeded(table, p, written, special, size, plainAt);
         *p++ = ';';
     });

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "session/listed_rows.h"
 #include "platform/text_codec.h"
+#include "session/csv_builder.h"
 #include "session/list_export.h"
 #include "session/record_fields.h"
 #include "session/statistics.h"
@@ -117,6 +120,44 @@ TEST(ListCsv, AwkwardTextsReadBackByPythonsCsvModule)
         EXPECT_EQ(row[6], QStringLiteral("2007-02-01")) << cases[i].what;
         for (const int field : {2, 7, 8, 11, 12, 13})
             EXPECT_EQ(row[field], cases[i].readBack) << cases[i].what << " field " << field;
+    }
+}
+
+// A full export's line, which converts eight bytes at once where it can, against each field converted byte by byte:
+// texts of every byte, runs of plain letters with the bytes that quote a field or leave ASCII at every place.
+TEST(ListCsv, ARecordsLineIsItsFieldsConvertedOneByOne)
+{
+    std::mt19937 random(5);
+    const std::string plain = "Ala ma kota, a Ola psa 0123456789 ABCDEFGHIJ";
+    const std::string odd = std::string("\";\r\n\x00\x7f\x80\xa5\xb9\xff=+-@\t ", 16);
+    const auto text = [&] {
+        std::string t(random() % 90, ' ');
+        for (char& c : t) {
+            const unsigned pick = random() % 16;
+            c = pick == 0   ? static_cast<char>(random() % 256)
+                : pick == 1 ? odd[random() % odd.size()]
+                            : plain[random() % plain.size()];
+        }
+        return t;
+    };
+    for (int n = 0; n < 3000; ++n) {
+        baza::RecordValues v;
+        for (std::string* field :
+             {&v.firstName, &v.lastName, &v.applicant, &v.birthDate, &v.school, &v.schoolClass, &v.receivedDate,
+              &v.examReason, &v.decision, &v.status, &v.district, &v.attachments, &v.remarks})
+            *field = text();
+        const baza::RequestRecord record = baza::buildRecord(v, std::to_string(n));
+        std::string expected;
+        session::forEachStoredField(record, [&](std::string_view stored) {
+            // Scrambling twice gives the plain text back.
+            session::appendStoredCsvField(expected, baza::scrambleText(stored));
+            expected += ';';
+        });
+        expected.back() = '\r';
+        expected += '\n';
+        std::string line(session::recordCsvLineRoom, '\0');
+        line.resize(session::writeRecordCsvLine(line.data(), record));
+        ASSERT_EQ(line, expected) << "record " << n;
     }
 }
 
