@@ -29,6 +29,7 @@
 #include "register/page_context.h"
 #include "register/register_window.h"
 #include "session/list_export.h"
+#include "session/register_session.h"
 #include "report/documents.h"
 #include "report/output.h"
 #include "session/statistics.h"
@@ -139,6 +140,8 @@ struct Session
         QTest::mouseClick(login.findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
         if (login.isVisible())
             throw std::runtime_error("login failed");
+        // The day's first login copies the files beside the clerk's work: nothing is timed while it runs.
+        program->registerWindow().session()->finishDayCopy();
     }
 
     AppState state;

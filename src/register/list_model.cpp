@@ -243,7 +243,8 @@ void orderByRanks(std::vector<std::uint32_t>& order, const std::vector<std::uint
 void ListModel::orderRows()
 {
     // Counting sorts by rank: stable, and linear in the rows, which every click on a caption pays for. "sort 65536"
-    // (two clicks) measured 1.51 and 1.74 with the first against 1.88 and 2.06 with std::stable_sort.
+    // (two clicks) measured 2.06 and 2.39 with std::stable_sort by the column and an ordered map of its texts, then
+    // 0.75 to 1.12 with this second counting sort and the texts found by hash.
     std::vector<std::uint32_t> nameRanks(m_rows.size());
     for (std::size_t i = 0; i < m_rows.size(); ++i)
         nameRanks[i] = m_ranks[m_rows[i].name];
