@@ -6,6 +6,7 @@
 #include "platform/edit_box.h"
 #include "platform/memo_box.h"
 #include "platform/page_control.h"
+#include "platform/path_label.h"
 #include "platform/report_model.h"
 #include "platform/report_view.h"
 #include "platform/stored_text_validator.h"

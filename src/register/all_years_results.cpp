@@ -147,7 +147,8 @@ AllYearsResults::AllYearsResults(PageContext& context, QWidget* parent)
     m_view->setColumnWidth(0, 50);
     m_view->setColumnWidth(1, 100);
     m_view->setColumnWidth(2, 110);
-    m_view->setColumnWidth(3, 85);
+    // The date column is never narrower than its caption.
+    m_view->setColumnWidth(3, std::max(85, m_view->header()->sectionSizeHint(3)));
     m_view->header()->setSectionResizeMode(4, QHeaderView::Stretch);
     m_leftOut = new QLabel(this);
     m_leftOut->setObjectName(QStringLiteral("AllYearsLeftOut"));

@@ -59,14 +59,14 @@ ListPage::ListPage(PageContext& context)
     setObjectName(QStringLiteral("TabSheet3"));
 
     QWidget* top = strip(this);
-    m_base = new QLabel(top);
+    m_base = new platform::PathLabel(top);
     m_base->setObjectName(QStringLiteral("labelx"));
     auto* waiting = new QPushButton(QStringLiteral("&Czekające na decyzję"), top);
     waiting->setObjectName(QStringLiteral("ButtonCzekajace"));
     waiting->setAutoDefault(false);
     connect(waiting, &QPushButton::clicked, this, &ListPage::waitingClick);
     auto* topLayout = new QHBoxLayout(top);
-    // The database's path gives way first when the page is narrow.
+    // The database's path gives way first when the page is narrow, from its middle: the file's name stays.
     m_base->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_base->setMinimumWidth(80);
     topLayout->addWidget(m_base, 1);

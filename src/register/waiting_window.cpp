@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/access.h"
 #include "platform/controls.h"
@@ -102,12 +103,13 @@ WaitingWindow::WaitingWindow(PageContext& context, session::Waiting waiting, QWi
     m_model = new WaitingModel(m_waiting, this);
     m_view = new platform::ReportView(QStringLiteral("WaitingList"), m_model, this);
     m_view->setAccessibleName(QStringLiteral("Wnioski czekające na decyzję"));
-    m_view->setColumnWidth(0, 90);
+    // The date columns are never narrower than their captions.
+    m_view->setColumnWidth(0, std::max(90, m_view->header()->sectionSizeHint(0)));
     m_view->setColumnWidth(1, 45);
     m_view->setColumnWidth(2, 85);
     m_view->setColumnWidth(3, 100);
     m_view->setColumnWidth(4, 110);
-    m_view->setColumnWidth(5, 85);
+    m_view->setColumnWidth(5, std::max(85, m_view->header()->sectionSizeHint(5)));
     m_view->header()->setSectionResizeMode(6, QHeaderView::Stretch);
     connect(m_view, &platform::ReportView::listDoubleClicked, this, &WaitingWindow::openCurrentRow);
 

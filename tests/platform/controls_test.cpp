@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QClipboard>
+#include <QHelpEvent>
 #include <QLocale>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -106,4 +107,25 @@ TEST(PageControl, OnlyTheUsersChangesAreReported)
     QTest::mouseClick(pages.tabBar(), Qt::LeftButton, {}, pages.tabBar()->tabRect(0).center());
     EXPECT_EQ(pages.currentIndex(), 0);
     EXPECT_EQ(reported, 1);
+}
+
+TEST(PathLabel, ANarrowLabelCutsThePathInTheMiddleAndKeepsItWhole)
+{
+    platform::PathLabel label;
+    const QString path = QStringLiteral("Baza : /srv/poradnia/wspolny/dane/rejestr/2026.dbx");
+    label.setText(path);
+    label.resize(label.fontMetrics().horizontalAdvance(path) + 20, 30);
+    EXPECT_EQ(label.shownText(), path);
+
+    label.resize(label.fontMetrics().horizontalAdvance(path) / 2, 30);
+    const QString shown = label.shownText();
+    EXPECT_LT(shown.size(), path.size());
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Baza : /"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("2026.dbx"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    // The text, which a screen reader reads and the tests compare, stays whole.
+    EXPECT_EQ(label.text(), path);
+    QHelpEvent tip(QEvent::ToolTip, QPoint(1, 1), label.mapToGlobal(QPoint(1, 1)));
+    QApplication::sendEvent(&label, &tip);
+    EXPECT_EQ(label.toolTip(), path);
 }

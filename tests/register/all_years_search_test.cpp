@@ -14,6 +14,7 @@
 #include "support/db_fixture.h"
 #include "support/temp_dir.h"
 #include "support/typing.h"
+#include "support/view_checks.h"
 
 using namespace testing_support;
 
@@ -77,6 +78,7 @@ TEST_F(AllYearsSearchTest, OtherYearsAreSearchedAndTheOnesThatDoNotOpenAreNamed)
     EXPECT_EQ(w.registerWindow->activePage(), RegisterWindow::SearchTab);
     EXPECT_EQ(results(), (QStringList{"2007 5", "2006 12", "2006 3"}));
     EXPECT_EQ(control<platform::ReportView>("AllYearsList")->model()->headerData(0, Qt::Horizontal).toString(), "Rok");
+    EXPECT_EQ(testing_support::cutCaptions(*control<platform::ReportView>("AllYearsList")), std::vector<std::string>());
     EXPECT_EQ(control<QLabel>("AllYearsCount")->text(), "Znalezione we wszystkich latach: 3");
     EXPECT_EQ(control<QLabel>("AllYearsLeftOut")->text(), "Nie przeszukano: 2005 (inne hasło).");
     EXPECT_TRUE(control<QLabel>("AllYearsLeftOut")->isVisible());

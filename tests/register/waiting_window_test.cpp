@@ -18,6 +18,7 @@
 #include "support/access_checks.h"
 #include "support/external_readers.h"
 #include "support/modal_answers.h"
+#include "support/view_checks.h"
 
 using namespace testing_support;
 
@@ -116,6 +117,8 @@ TEST_F(WaitingWindowTest, OldestFirstWithTheirDaysAndThoseOverTheLimitMarked)
         EXPECT_EQ(testing_support::buttonsWithoutAltLetter(*window), std::vector<std::string>());
         EXPECT_EQ(testing_support::unnamedControls(*window), std::vector<std::string>());
         EXPECT_EQ(rows(*window), c.rows);
+        EXPECT_EQ(testing_support::cutCaptions(*testing_support::control<platform::ReportView>(*window, "WaitingList")),
+                  std::vector<std::string>());
         EXPECT_EQ(testing_support::control<QLabel>(*window, "WaitingSummary")->text(), c.summary);
         // The mark shows in colour too: the row is written in dark red.
         const QAbstractItemModel* model =
