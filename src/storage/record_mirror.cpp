@@ -190,6 +190,16 @@ void RecordMirror::countValues(Field field, const std::function<void(std::string
             visit(column.texts[id], counts[id]);
 }
 
+void RecordMirror::walkFailedAt(const FileState& file, const std::optional<FileState>& log)
+{
+    m_failedWalk.emplace(file, log);
+}
+
+bool RecordMirror::walkFailedAtThis(const FileState& file, const std::optional<FileState>& log) const
+{
+    return m_failedWalk && m_failedWalk->first == file && m_failedWalk->second == log;
+}
+
 void RecordMirror::walked(bool whole)
 {
     const bool made =
@@ -199,6 +209,7 @@ void RecordMirror::walked(bool whole)
         forget();
         return;
     }
+    m_failedWalk.reset();
     m_valid = true;
     m_state = m_rebuildState;
     m_log = m_rebuildLog;

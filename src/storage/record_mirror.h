@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "change_log.h"
@@ -76,6 +77,11 @@ public:
     void walked(bool whole);
     // Nothing is known any more: the next catchUp reads the file whole.
     void forget();
+    // A walk made no copy of the file in this state, its log in that one (part of a record at its end, a chunk that
+    // could not be read): remembered so that a look which only follows the file reads it whole again only once the
+    // file or its log changed.
+    void walkFailedAt(const FileState& file, const std::optional<FileState>& log);
+    bool walkFailedAtThis(const FileState& file, const std::optional<FileState>& log) const;
 
     std::size_t size() const { return m_rows.size(); }
     // The copy is what a walk of the file gave when it was last caught up.
@@ -110,6 +116,8 @@ private:
                                           std::uint64_t hash) const;
 
     bool m_valid = false;
+    // Where walkFailedAt was told of; kept when the copy is forgotten.
+    std::optional<std::pair<FileState, std::optional<FileState>>> m_failedWalk;
     // A walk of the whole file is to make the copy: the state and log place it will stand for.
     bool m_rebuilding = false;
     FileState m_rebuildState;

@@ -2,6 +2,7 @@
 // number.
 #include <functional>
 
+#include "change_log.h"
 #include "locked_open.h"
 #include "record_mirror.h"
 #include "record_walk.h"
@@ -266,10 +267,21 @@ Followed followChanges(const StoreContext& ctx)
             result.changed = caught.usable && caught.changed;
             if (!caught.usable) {
                 // The log does not explain the file's state (a program that writes no log, a copy put back): the
-                // copy is made again from the whole file, and only a file read whole counts as changed.
-                bool failed = false;
-                walkFeeding(file, failed, ctx.mirror, [](std::uint64_t, const RequestRecord&) {});
-                result.changed = ctx.mirror->valid();
+                // copy is made again from the whole file, and only a file read whole counts as changed. A file of
+                // which no copy could be made (part of a record at its end after a save was cut short, a chunk that
+                // cannot be read) is read whole again only once it or its log changed, not at every look.
+                FileState now;
+                std::optional<FileState> log;
+                if (FileState logState; stateOfFile(changeLogPath(ctx.path), logState))
+                    log = logState;
+                const bool known = file.state(now);
+                if (!known || !ctx.mirror->walkFailedAtThis(now, log)) {
+                    bool failed = false;
+                    walkFeeding(file, failed, ctx.mirror, [](std::uint64_t, const RequestRecord&) {});
+                    result.changed = ctx.mirror->valid();
+                    if (!ctx.mirror->valid() && known)
+                        ctx.mirror->walkFailedAt(now, log);
+                }
             }
             DatabaseHeader header;
             if (file.readAt(0, &header, headerSize))

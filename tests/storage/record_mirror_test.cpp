@@ -205,6 +205,49 @@ TEST(RecordMirror, APartialLastRecordIsLeftOutAsAWalkLeavesItUntilAnAddWritesOve
     EXPECT_EQ(mirror.size(), 301u);
 }
 
+// The look every few seconds at a file of which no copy can be made reads it whole once, not at every look.
+TEST(RecordMirror, ALookReadsAFileEndingInPartOfARecordOnceUntilItChanges)
+{
+    TempDir dir;
+    const std::string path = dir.file("2026.dbx");
+    writeDatabase(path, "pw", children(300));
+    RecordingNotices notices;
+    RecordMirror mirror;
+    StoreContext ctx{path, notices};
+    ctx.mirror = &mirror;
+    ASSERT_TRUE(followChanges(ctx).looked);
+    ASSERT_TRUE(mirror.valid());
+    nextClockTick();
+    writeBytes(path, readBytes(path) + recordBytes(children(1, 300).front()).substr(0, recordSize / 2));
+
+    const auto readByALook = [&](Followed& followed) {
+        const std::uint64_t before = bytesRead();
+        followed = followChanges(ctx);
+        return bytesRead() - before;
+    };
+    Followed followed;
+    EXPECT_GE(readByALook(followed), recordOffset(300)) << "the first look after the cut reads the file whole";
+    EXPECT_TRUE(followed.looked);
+    EXPECT_FALSE(followed.changed);
+    EXPECT_FALSE(mirror.valid());
+    for (int look = 0; look < 3; ++look) {
+        EXPECT_LE(readByALook(followed), headerSize) << "look " << look << " read the file again";
+        EXPECT_FALSE(followed.changed);
+    }
+
+    // Another PC's add writes over the part: the next look reads the file, makes the copy and tells of the change.
+    const int added = inChild([&] {
+        RecordingNotices theirs;
+        return addChildren(StoreContext{path, theirs}, 1, 301) ? 0 : 1;
+    });
+    ASSERT_EQ(added, 0);
+    EXPECT_GE(readByALook(followed), recordOffset(300));
+    EXPECT_TRUE(followed.changed);
+    EXPECT_TRUE(mirror.valid());
+    EXPECT_EQ(mirrorDiffersFromFile(path, mirror), "");
+    EXPECT_TRUE(notices.notes.empty());
+}
+
 TEST(RecordMirror, AChangeCutShortAndPlayedBackByAnotherPcIsSeen)
 {
     TempDir dir;
