@@ -76,6 +76,21 @@ void nextClockTick()
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
 }
 
+// What the process read during operation.
+std::uint64_t readBy(const std::function<void()>& operation)
+{
+    const std::uint64_t before = bytesRead();
+    operation();
+    return bytesRead() - before;
+}
+
+// Another PC's save killed in the middle of its append: half of the next record at the file's end.
+void cutAppend(const std::string& path)
+{
+    nextClockTick();
+    writeBytes(path, readBytes(path) + recordBytes(children(1, 300).front()).substr(0, recordSize / 2));
+}
+
 struct ElsewhereCase
 {
     const char* what;
@@ -181,9 +196,7 @@ TEST(RecordMirror, APartialLastRecordIsLeftOutAsAWalkLeavesItUntilAnAddWritesOve
     writeDatabase(path, "pw", children(300));
     RecordMirror mirror;
     ASSERT_EQ(mirrorDiffersFromFile(path, mirror), "");
-    // Another PC's save killed in the middle of its append.
-    nextClockTick();
-    writeBytes(path, readBytes(path) + recordBytes(children(1, 300).front()).substr(0, recordSize / 2));
+    cutAppend(path);
     EXPECT_EQ(mirrorListDiffersFromFile(path, mirror), "");
     RecordingNotices listed;
     StoreContext remembering{path, listed};
@@ -217,14 +230,9 @@ TEST(RecordMirror, ALookReadsAFileEndingInPartOfARecordOnceUntilItChanges)
     ctx.mirror = &mirror;
     ASSERT_TRUE(followChanges(ctx).looked);
     ASSERT_TRUE(mirror.valid());
-    nextClockTick();
-    writeBytes(path, readBytes(path) + recordBytes(children(1, 300).front()).substr(0, recordSize / 2));
+    cutAppend(path);
 
-    const auto readByALook = [&](Followed& followed) {
-        const std::uint64_t before = bytesRead();
-        followed = followChanges(ctx);
-        return bytesRead() - before;
-    };
+    const auto readByALook = [&](Followed& followed) { return readBy([&] { followed = followChanges(ctx); }); };
     Followed followed;
     EXPECT_GE(readByALook(followed), recordOffset(300)) << "the first look after the cut reads the file whole";
     EXPECT_TRUE(followed.looked);
@@ -308,11 +316,6 @@ TEST(RecordMirror, ReadsOnlyWhatChangedSinceItLastLooked)
     RecordMirror mirror;
     StoreContext ctx{path, notices};
     ctx.mirror = &mirror;
-    const auto readBy = [](const std::function<void()>& operation) {
-        const std::uint64_t before = bytesRead();
-        operation();
-        return bytesRead() - before;
-    };
     const auto list = [&] { listSummaries(ctx, [](std::uint64_t, const RecordSummary&) {}); };
     EXPECT_GE(readBy(list), 5000 * recordSize) << "the first list reads the file once";
 

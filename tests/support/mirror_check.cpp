@@ -54,22 +54,34 @@ std::string listDiffers(const baza::StoreContext& walking, const baza::StoreCont
 
 } // namespace
 
+// The database at path read two ways, with the notes of both: by walks of the file and through the copy.
+struct TwoWays
+{
+    TwoWays(const std::string& path, baza::RecordMirror& mirror)
+        : walking{path, notices}
+        , remembering{path, notices}
+    {
+        remembering.mirror = &mirror;
+    }
+
+    RecordingNotices notices;
+    baza::StoreContext walking;
+    baza::StoreContext remembering;
+};
+
 std::string mirrorListDiffersFromFile(const std::string& path, baza::RecordMirror& mirror)
 {
-    RecordingNotices notices;
-    baza::StoreContext walking{path, notices};
-    baza::StoreContext remembering{path, notices};
-    remembering.mirror = &mirror;
+    const TwoWays ways(path, mirror);
     baza::Walked fileWalk = baza::Walked::Nothing;
-    return listDiffers(walking, remembering, fileWalk);
+    return listDiffers(ways.walking, ways.remembering, fileWalk);
 }
 
 std::string mirrorDiffersFromFile(const std::string& path, baza::RecordMirror& mirror)
 {
-    RecordingNotices notices;
-    baza::StoreContext walking{path, notices};
-    baza::StoreContext remembering{path, notices};
-    remembering.mirror = &mirror;
+    TwoWays ways(path, mirror);
+    const baza::StoreContext& walking = ways.walking;
+    const baza::StoreContext& remembering = ways.remembering;
+    const RecordingNotices& notices = ways.notices;
 
     baza::Walked fileWalk = baza::Walked::Nothing;
     baza::Walked mirrorWalk = baza::Walked::Nothing;
