@@ -301,15 +301,16 @@ void measureHandlers(const std::string& folder, std::size_t records, int repetit
         form.setActivePage(RegisterWindow::ListTab);
         QLineEdit* filterBox = list.filterBox();
         const std::string typed = "zdzieblowska";
-        std::vector<std::vector<double>> keyTimes(typed.size());
+        // Each key's time, and its two parts: the key's handling (the filtering) and the view shown again.
+        std::vector<std::vector<double>> keyTimes(typed.size()), filtering(typed.size()), showing(typed.size());
         for (int run = 0; run < repetitions; ++run) {
             filterBox->clear();
             QApplication::processEvents();
-            for (std::size_t key = 0; key < typed.size(); ++key)
-                keyTimes[key].push_back(milliseconds([&] {
-                    QTest::keyClick(filterBox, typed[key]);
-                    QApplication::processEvents();
-                }));
+            for (std::size_t key = 0; key < typed.size(); ++key) {
+                filtering[key].push_back(milliseconds([&] { QTest::keyClick(filterBox, typed[key]); }));
+                showing[key].push_back(milliseconds([&] { QApplication::processEvents(); }));
+                keyTimes[key].push_back(filtering[key].back() + showing[key].back());
+            }
         }
         if (list.rowCount() != 10)
             throw std::runtime_error("the filter showed " + std::to_string(list.rowCount()) + " rows");
@@ -317,7 +318,8 @@ void measureHandlers(const std::string& folder, std::size_t records, int repetit
         for (std::size_t key = 0; key < typed.size(); ++key) {
             const double m = median(keyTimes[key]);
             slowest = std::max(slowest, m);
-            std::printf("filter %zu key %zu \"%s\" %.2f ms\n", records, key + 1, typed.substr(0, key + 1).c_str(), m);
+            std::printf("filter %zu key %zu \"%s\" %.2f ms (key handled %.2f, shown %.2f)\n", records, key + 1,
+                        typed.substr(0, key + 1).c_str(), m, median(filtering[key]), median(showing[key]));
         }
         filterTargets[records] = slowest;
         filterBox->clear();

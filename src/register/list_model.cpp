@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <exception>
 #include <optional>
 #include <unordered_map>
 #include <numeric>
 #include <string_view>
+#include <system_error>
+#include <thread>
 
 #include "platform/text_codec.h"
 
@@ -122,64 +125,136 @@ void ListModel::setFilter(const QuickFilter& filter, std::function<std::string_v
     const bool narrowing = m_filtered && filter.narrows(m_filter);
     m_applicantAt = std::move(applicantAt);
     m_filter = filter;
-    beginResetModel();
     if (filter.empty()) {
+        // Every row shown already (the filter let them all through): nothing in the view changes.
+        const bool same = !m_filtered || m_shown == m_order;
+        if (!same)
+            beginResetModel();
         m_filtered = false;
         std::vector<std::uint32_t>().swap(m_shown);
         std::vector<std::uint32_t>().swap(m_entries);
-    } else {
-        m_filtered = true;
-        // Typed on: only the rows shown so far can pass.
-        applyFilter(narrowing);
+        if (!same)
+            endResetModel();
+        return;
     }
-    endResetModel();
+    // Typed on: only the rows shown so far can pass.
+    Chosen chosen = chooseRows(narrowing);
+    // The same rows as before (a first letter that every row holds, more letters of a name already alone): the view
+    // keeps its rows, its current row and its place, and is not laid out again.
+    const bool same = chosen.shown == (m_filtered ? m_shown : m_order);
+    if (!same)
+        beginResetModel();
+    m_filtered = true;
+    m_entries.swap(chosen.entries);
+    m_shown.swap(chosen.shown);
+    if (!same)
+        endResetModel();
 }
 
 void ListModel::applyFilter(bool narrowing)
 {
-    // Each first name folded once, then each row's fields folded after it into one buffer: a few bytes a row.
+    Chosen chosen = chooseRows(narrowing);
+    m_entries.swap(chosen.entries);
+    m_shown.swap(chosen.shown);
+}
+
+ListModel::Chosen ListModel::chooseRows(bool narrowing) const
+{
+    // Each first name folded once; the other fields of a row as the row is looked at.
     std::vector<std::pair<std::uint32_t, std::uint8_t>> names(m_names.size());
     std::string folded(m_names.size() * FirstName::capacity, '\0');
     for (std::size_t id = 0; id < m_names.size(); ++id) {
         const auto at = static_cast<std::uint32_t>(id * FirstName::capacity);
         names[id] = {at, static_cast<std::uint8_t>(QuickFilter::fold(m_names[id].stored(), folded.data() + at))};
     }
-    std::array<char, 512> buffer;
     // The rows are looked at in the order added, which is the file's (and the applicants') order: a walk through
     // memory, where the list's order would jump from row to row. Narrowing, only the entries shown so far.
-    std::vector<std::uint32_t> candidates;
-    if (narrowing)
-        candidates.swap(m_entries);
-    else {
-        candidates.resize(m_rows.size());
-        std::iota(candidates.begin(), candidates.end(), 0u);
+    std::vector<std::uint32_t> all;
+    if (!narrowing) {
+        all.resize(m_rows.size());
+        std::iota(all.begin(), all.end(), 0u);
     }
-    std::vector<bool> passed(m_rows.size(), false);
-    m_entries.clear();
-    for (const std::uint32_t id : candidates) {
-        const Row& row = m_rows[id];
-        const auto [nameAt, nameSize] = names[row.name];
-        std::memcpy(buffer.data(), folded.data() + nameAt, nameSize);
-        std::size_t length = nameSize;
-        buffer[length++] = '\0';
-        const std::string_view applicant =
-            row.position != noPosition && m_applicantAt ? m_applicantAt(row.position) : std::string_view();
-        for (const std::string_view stored :
-             {row.lastName.stored(), row.number.stored(), row.school.stored(), applicant.substr(0, 255)}) {
-            length += QuickFilter::fold(stored, buffer.data() + length);
-            buffer[length++] = '\0';
+    const std::vector<std::uint32_t>& candidates = narrowing ? m_entries : all;
+    std::vector<std::uint8_t> passed(m_rows.size(), 0);
+    const QuickFilter::FoldTables& tables = QuickFilter::foldTables();
+    const bool byFields = m_filter.wordCount() <= QuickFilter::maxWordsByBits;
+    // Reads only: the rows, the folded names, the filter and the applicants, none of which changes meanwhile.
+    const auto scan = [&](std::size_t from, std::size_t to, std::vector<std::uint32_t>& entries) {
+        // A field folded, then the whole row folded field after field, each ended by a zero byte.
+        std::array<char, 256> field;
+        std::array<char, 512> whole;
+        for (std::size_t i = from; i < to; ++i) {
+            const std::uint32_t id = candidates[i];
+            const Row& row = m_rows[id];
+            const auto [nameAt, nameSize] = names[row.name];
+            const std::string_view name(folded.data() + nameAt, nameSize);
+            const auto applicant = [&] {
+                return row.position != noPosition && m_applicantAt ? m_applicantAt(row.position).substr(0, 255)
+                                                                   : std::string_view();
+            };
+            const std::string_view stored[] = {row.lastName.stored(), row.number.stored(), row.school.stored()};
+            bool matches = false;
+            if (byFields) {
+                // Field by field, the first name (folded already) first and the applicant (the longest) last; no
+                // field is folded once every word is found.
+                const auto foldField = [&](std::string_view text) {
+                    return std::string_view(field.data(), QuickFilter::fold(tables, text, field.data()));
+                };
+                std::uint64_t missing = m_filter.allWords();
+                matches = m_filter.findWords(name, missing);
+                for (std::size_t f = 0; f < std::size(stored) && !matches; ++f)
+                    matches = m_filter.findWords(foldField(stored[f]), missing);
+                matches = matches || m_filter.findWords(foldField(applicant()), missing);
+            } else {
+                std::memcpy(whole.data(), name.data(), name.size());
+                std::size_t length = name.size();
+                whole[length++] = '\0';
+                for (const std::string_view text : {stored[0], stored[1], stored[2], applicant()}) {
+                    length += QuickFilter::fold(tables, text, whole.data() + length);
+                    whole[length++] = '\0';
+                }
+                matches = m_filter.matchesFolded(std::string_view(whole.data(), length));
+            }
+            if (matches) {
+                passed[id] = 1;
+                entries.push_back(id);
+            }
         }
-        if (m_filter.matchesFolded(std::string_view(buffer.data(), length))) {
-            passed[id] = true;
-            m_entries.push_back(id);
+    };
+    // A long list is looked through in two halves at once, the second on a thread of its own: the first key typed
+    // looks at every row.
+    Chosen chosen;
+    std::size_t half = candidates.size() >= parallelFilterRows ? candidates.size() / 2 : candidates.size();
+    std::vector<std::uint32_t> secondEntries;
+    std::exception_ptr secondFailed;
+    // Joined on leaving also when the first half fails: the second reads what this frame holds.
+    std::jthread second;
+    if (half < candidates.size()) {
+        try {
+            second = std::jthread([&] {
+                try {
+                    scan(half, candidates.size(), secondEntries);
+                } catch (...) {
+                    secondFailed = std::current_exception();
+                }
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: this one looks through all of it.
+            half = candidates.size();
         }
     }
-    std::vector<std::uint32_t> shown;
-    shown.reserve(m_entries.size());
+    scan(0, half, chosen.entries);
+    if (second.joinable()) {
+        second.join();
+        if (secondFailed)
+            std::rethrow_exception(secondFailed);
+        chosen.entries.insert(chosen.entries.end(), secondEntries.begin(), secondEntries.end());
+    }
+    chosen.shown.reserve(chosen.entries.size());
     for (const std::uint32_t id : narrowing ? m_shown : m_order)
         if (passed[id])
-            shown.push_back(id);
-    m_shown.swap(shown);
+            chosen.shown.push_back(id);
+    return chosen;
 }
 
 std::vector<int> ListModel::placesOfRows() const

@@ -119,6 +119,13 @@ private:
     // The place in the list of each row (by id), -1 for a row the filter hides.
     std::vector<int> placesOfRows() const;
     // m_shown and m_entries: the rows that pass the filter, of all rows or (narrowing) of those shown now.
+    // The rows that the filter lets through: the entries in the order added, the shown rows in the list's order.
+    struct Chosen
+    {
+        std::vector<std::uint32_t> entries;
+        std::vector<std::uint32_t> shown;
+    };
+    Chosen chooseRows(bool narrowing) const;
     void applyFilter(bool narrowing);
     // The stored bytes that the row shows in a column of the list.
     std::string_view storedAt(const Row& row, int column) const;
@@ -144,6 +151,8 @@ private:
     bool m_filtered = false;
     QuickFilter m_filter;
     std::function<std::string_view(std::uint32_t)> m_applicantAt;
+    // From this many rows to look through, the filter uses a second thread.
+    static constexpr std::size_t parallelFilterRows = 8192;
     std::vector<std::uint32_t> m_shown;
     std::vector<std::uint32_t> m_entries;
     bool m_wholeFile = false;

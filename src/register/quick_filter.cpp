@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <array>
+#include <bit>
 
 #include "platform/text_codec.h"
 #include "storage/short_text.h"
@@ -33,11 +34,9 @@ const std::array<char, 256>& foldTable()
     return table;
 }
 
-// The fold of a stored byte at each position of a field, which takes the scrambling's mask off too: the masks
-// repeat every six bytes.
-using FoldTables = std::array<std::array<char, 256>, 6>;
+} // namespace
 
-const FoldTables& foldTables()
+const QuickFilter::FoldTables& QuickFilter::foldTables()
 {
     static const FoldTables tables = [] {
         FoldTables made{};
@@ -48,27 +47,6 @@ const FoldTables& foldTables()
         return made;
     }();
     return tables;
-}
-
-} // namespace
-
-std::size_t QuickFilter::fold(std::string_view stored, char* out)
-{
-    const FoldTables& t = foldTables();
-    const auto* in = reinterpret_cast<const unsigned char*>(stored.data());
-    const std::size_t size = stored.size();
-    std::size_t i = 0;
-    for (; i + 6 <= size; i += 6) {
-        out[i] = t[0][in[i]];
-        out[i + 1] = t[1][in[i + 1]];
-        out[i + 2] = t[2][in[i + 2]];
-        out[i + 3] = t[3][in[i + 3]];
-        out[i + 4] = t[4][in[i + 4]];
-        out[i + 5] = t[5][in[i + 5]];
-    }
-    for (; i < size; ++i)
-        out[i] = t[i % 6][in[i]];
-    return size;
 }
 
 QuickFilter::QuickFilter(const QString& typed)
@@ -101,6 +79,16 @@ bool QuickFilter::matches(std::initializer_list<std::string_view> storedFields) 
         buffer[length++] = '\0';
     }
     return matchesFolded(std::string_view(buffer.data(), length));
+}
+
+bool QuickFilter::findWords(std::string_view folded, std::uint64_t& missing) const
+{
+    for (std::uint64_t left = missing; left != 0; left &= left - 1) {
+        const int word = std::countr_zero(left);
+        if (folded.find(m_words[static_cast<std::size_t>(word)]) != std::string_view::npos)
+            missing &= ~(std::uint64_t(1) << word);
+    }
+    return missing == 0;
 }
 
 bool QuickFilter::matchesFolded(std::string_view folded) const

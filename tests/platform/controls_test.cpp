@@ -1,7 +1,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHelpEvent>
+#include <QLineEdit>
 #include <QLocale>
+#include <QStandardItemModel>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -128,4 +130,53 @@ TEST(PathLabel, ANarrowLabelCutsThePathInTheMiddleAndKeepsItWhole)
     QHelpEvent tip(QEvent::ToolTip, QPoint(1, 1), label.mapToGlobal(QPoint(1, 1)));
     QApplication::sendEvent(&label, &tip);
     EXPECT_EQ(label.toolTip(), path);
+}
+
+// A report list's cells as drawn: the selected row in the selection's colour also without the focus, a row's own
+// text colour, grid lines, and a text too wide for its column cut inside it rather than drawn over the next one.
+TEST(ReportView, CellsShowSelectionColoursGridAndTextsCutToTheirColumn)
+{
+    QStandardItemModel model(3, 2);
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 2; ++column)
+            model.setItem(row, column, new QStandardItem(QStringLiteral("AB")));
+    model.item(1, 0)->setForeground(QColor(150, 0, 0));
+    model.item(2, 0)->setText(QString(60, QLatin1Char('W')));
+    model.item(2, 1)->setText(QString());
+    platform::ReportView view(QStringLiteral("List"), &model, nullptr);
+    view.resize(400, 200);
+    view.setColumnWidth(0, 80);
+    view.setColumnWidth(1, 200);
+    view.makeCurrent(0);
+    QLineEdit elsewhere;
+    elsewhere.setFocus();
+    const QImage image = view.viewport()->grab().toImage();
+    const QRect selected = view.visualRect(model.index(0, 1));
+    const QRect red = view.visualRect(model.index(1, 0));
+    const QRect cut = view.visualRect(model.index(2, 0));
+    const QRect next = view.visualRect(model.index(2, 1));
+
+    const QColor highlight = view.palette().color(QPalette::Active, QPalette::Highlight);
+    EXPECT_EQ(image.pixelColor(selected.right() - 3, selected.center().y()), highlight);
+    EXPECT_EQ(image.pixelColor(cut.right(), cut.center().y()), QColor(0xd8, 0xd8, 0xd8));
+    EXPECT_EQ(image.pixelColor(cut.center().x(), cut.bottom()), QColor(0xd8, 0xd8, 0xd8));
+
+    // The coloured row's text: reddish pixels, none of the plain text's colour.
+    int reddish = 0;
+    for (int x = red.left(); x < red.right(); ++x)
+        for (int y = red.top(); y < red.bottom(); ++y) {
+            const QColor pixel = image.pixelColor(x, y);
+            reddish += pixel.red() > pixel.green() + 40 ? 1 : 0;
+            EXPECT_FALSE(pixel.red() < 60 && pixel.green() < 60) << x << "," << y;
+        }
+    EXPECT_GT(reddish, 0);
+
+    // The long text marks its own cell and not a pixel of the empty one beside it.
+    int marked = 0;
+    for (int x = cut.left(); x < cut.right(); ++x)
+        marked += image.pixelColor(x, cut.center().y()).lightness() < 128 ? 1 : 0;
+    EXPECT_GT(marked, 0);
+    for (int x = next.left() + 1; x < next.right(); ++x)
+        for (int y = next.top(); y < next.bottom(); ++y)
+            ASSERT_EQ(image.pixelColor(x, y), view.palette().color(QPalette::Base)) << x << "," << y;
 }

@@ -237,3 +237,90 @@ TEST(ListModel, KnownPositionIsTheLastRecordUnderTheKeyOfAWholeFile)
     model.addRow(0, file[0]);
     EXPECT_EQ(model.knownPosition(0), std::nullopt);
 }
+
+// The fold of stored bytes, eight at a time where they are ASCII, against its meaning taken one character at a time:
+// the plain text in lower case without marks (Ł as L), a byte that has no single plain letter left as it is.
+TEST(QuickFilterFold, EveryByteAtEveryPositionFoldsAsItsPlainLetter)
+{
+    const auto foldOne = [](unsigned char plainByte) {
+        const QString shown = platform::fromStored(std::string(1, static_cast<char>(plainByte)));
+        if (shown.size() != 1)
+            return static_cast<char>(plainByte);
+        QString plain = shown.normalized(QString::NormalizationForm_D).left(1).toLower();
+        if (plain == QStringLiteral("ł"))
+            plain = QStringLiteral("l");
+        const std::string stored = platform::toStored(plain);
+        return stored.size() == 1 ? stored[0] : static_cast<char>(plainByte);
+    };
+    std::mt19937 random(7);
+    // Mostly ASCII texts with a letter of another kind here and there, then texts of any byte, of every length.
+    for (int round = 0; round < 600; ++round) {
+        const std::size_t size = static_cast<std::size_t>(round % 61);
+        std::string plain;
+        for (std::size_t i = 0; i < size; ++i) {
+            const bool any = round >= 300 || random() % 9 == 0;
+            plain.push_back(static_cast<char>(any ? random() % 256 : 0x20 + random() % 0x5f));
+        }
+        const std::string stored = baza::scrambleText(plain);
+        std::string folded(size, '\0');
+        ASSERT_EQ(QuickFilter::fold(stored, folded.data()), size);
+        for (std::size_t i = 0; i < size; ++i)
+            ASSERT_EQ(folded[i], foldOne(static_cast<unsigned char>(plain[i])))
+                << "round " << round << " byte " << i << " of " << size << ": " << int(plain[i] & 0xff);
+    }
+}
+
+// A list long enough to be filtered on two threads shows exactly the rows that match one by one, in the list's
+// order, as entries in the order added; a filter that lets every row through leaves the view as it was.
+TEST(ListModel, AFilterOverALongListShowsTheRowsThatMatchOneByOne)
+{
+    const std::vector<baza::RequestRecord> file = records(20000, 11);
+    std::vector<std::string> applicants;
+    for (std::size_t i = 0; i < file.size(); ++i)
+        applicants.push_back(baza::scrambleText(i % 5 ? cp1250("Matka, ul. Żółta") : cp1250("Ojciec")));
+    const auto applicantAt = [&](std::uint32_t position) { return std::string_view(applicants[position]); };
+    ListModel model(nullptr);
+    model.beginAdding();
+    for (std::size_t i = 0; i < file.size(); ++i)
+        model.append(i, file[i]);
+    model.endAdding();
+    platform::ReportView view("ListView1", &model, nullptr);
+    view.makeCurrent(123);
+    const std::vector<int> allRows = model.entryRows();
+
+    // Every row holds "sp" (its school): nothing in the view moves.
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    model.setFilter(QuickFilter(QStringLiteral("sp")), applicantAt);
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_TRUE(model.filtered());
+    EXPECT_EQ(model.rowCount(), 20000);
+    EXPECT_EQ(view.currentRow(), 123);
+    EXPECT_EQ(model.entryRows(), allRows);
+
+    // Typed on, and words typed anew: each time the rows that match, one by one.
+    // More words than are counted one bit each are matched over the whole row at once.
+    const QString manyWords = QStringLiteral("sp ").repeated(70) + QStringLiteral("lodz 3");
+    for (const QString& typed : {QStringLiteral("sp lodz 3"), QStringLiteral("sp lodz 3 zolta"),
+                                 QStringLiteral("nowak1 ojciec"), QStringLiteral("zofia 19"), manyWords}) {
+        const QuickFilter filter(typed);
+        model.setFilter(filter, applicantAt);
+        std::vector<std::size_t> expected;
+        for (std::size_t i = 0; i < file.size(); ++i)
+            if (filter.matches({file[i].firstName.stored(), file[i].lastName.stored(), file[i].number.stored(),
+                                file[i].school.stored(), applicants[i]}))
+                expected.push_back(i);
+        ASSERT_EQ(model.rowCount(), static_cast<int>(expected.size())) << typed.toStdString();
+        ASSERT_GT(expected.size(), 0u) << typed.toStdString();
+        // Entries in the order added, each at the row that shows it; the rows in the order of the full list.
+        const std::vector<int> rows = model.entryRows();
+        for (std::size_t entry = 0; entry < expected.size(); ++entry) {
+            EXPECT_EQ(model.entryPosition(static_cast<int>(entry)), expected[entry]);
+            EXPECT_EQ(model.row(rows[entry])[4], QString::number(expected[entry]));
+        }
+        for (int row = 1; row < model.rowCount(); ++row)
+            EXPECT_LT(allRows[model.row(row - 1)[4].toUInt()], allRows[model.row(row)[4].toUInt()]);
+    }
+    model.setFilter(QuickFilter(QString()), applicantAt);
+    EXPECT_FALSE(model.filtered());
+    EXPECT_EQ(model.rowCount(), 20000);
+}
