@@ -118,14 +118,15 @@ private:
     const Row& rowAt(int index) const { return m_rows[idAt(index)]; }
     // The place in the list of each row (by id), -1 for a row the filter hides.
     std::vector<int> placesOfRows() const;
-    // m_shown and m_entries: the rows that pass the filter, of all rows or (narrowing) of those shown now.
-    // The rows that the filter lets through: the entries in the order added, the shown rows in the list's order.
+    // The rows that the filter lets through, of all rows or (narrowing) of those shown now: the entries in the order
+    // added, the shown rows in the list's order.
     struct Chosen
     {
         std::vector<std::uint32_t> entries;
         std::vector<std::uint32_t> shown;
     };
     Chosen chooseRows(bool narrowing) const;
+    // m_shown and m_entries: the rows chosen.
     void applyFilter(bool narrowing);
     // The stored bytes that the row shows in a column of the list.
     std::string_view storedAt(const Row& row, int column) const;
