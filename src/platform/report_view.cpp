@@ -103,7 +103,6 @@ private:
     {
         Laid laid;
         laid.text.setTextFormat(Qt::PlainText);
-        laid.text.setPerformanceHint(QStaticText::AggressiveCaching);
         laid.text.setText(text);
         laid.text.prepare(QTransform(), font);
         laid.width = laid.text.size().width();
