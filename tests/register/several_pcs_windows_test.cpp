@@ -341,7 +341,8 @@ TEST_F(SeveralPcsWindows, AReadOnlyDatabaseSaysSoOnEveryPageThatSavesBeforeAnyth
 }
 
 // B saves nothing: its list, count, last number and school boxes follow what A saved, at once with F5 on the list
-// and by themselves a few seconds later while nobody types, and the application B had selected stays selected.
+// and by themselves a few seconds later while nobody types (not while someone does), and the application B had
+// selected stays selected.
 TEST_F(SeveralPcsWindows, TheSecondPcFollowsTheFirstWithoutSavingAnything)
 {
     RecordingNotices notices;
@@ -385,4 +386,17 @@ TEST_F(SeveralPcsWindows, TheSecondPcFollowsTheFirstWithoutSavingAnything)
     EXPECT_EQ(listOnB.model()->row(listOnB.currentRow())[0], "ZOFIA");
     EXPECT_EQ(b.w.registerWindow->lastNumberLabel()->text(), "4");
     EXPECT_TRUE(b.w.dialogs.texts().isEmpty());
+
+    // While the clerk on B presses keys the look waits (more than one of its rounds), and comes once the keys stop.
+    ASSERT_EQ(
+        a.w.registerWindow->session()->add(fullRecord("DAREK", "DĄB", "2014-03-03", "SP 2", "5"), "5").result.outcome,
+        baza::AddOutcome::Added);
+    activate(*b.w.registerWindow);
+    for (int key = 0; key < 12; ++key) {
+        QTest::keyClick(listOnB.view(), Qt::Key_Shift);
+        QTest::qWait(400);
+    }
+    EXPECT_EQ(listOnB.countLabel()->text(), "4");
+    QTest::qWait(6500);
+    EXPECT_EQ(listOnB.countLabel()->text(), "5");
 }
