@@ -81,11 +81,37 @@ bool QuickFilter::matches(std::initializer_list<std::string_view> storedFields) 
     return matchesFolded(std::string_view(buffer.data(), length));
 }
 
+namespace {
+
+// Whether word stands in a short text: a plain loop, which for the few bytes of a field costs less than the library
+// search's calls.
+bool holds(std::string_view text, std::string_view word)
+{
+    if (word.empty())
+        return true;
+    if (word.size() > text.size())
+        return false;
+    const char first = word.front();
+    const std::size_t last = text.size() - word.size();
+    for (std::size_t i = 0; i <= last; ++i) {
+        if (text[i] != first)
+            continue;
+        std::size_t k = 1;
+        while (k < word.size() && text[i + k] == word[k])
+            ++k;
+        if (k == word.size())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool QuickFilter::findWords(std::string_view folded, std::uint64_t& missing) const
 {
     for (std::uint64_t left = missing; left != 0; left &= left - 1) {
         const int word = std::countr_zero(left);
-        if (folded.find(m_words[static_cast<std::size_t>(word)]) != std::string_view::npos)
+        if (holds(folded, m_words[static_cast<std::size_t>(word)]))
             missing &= ~(std::uint64_t(1) << word);
     }
     return missing == 0;
