@@ -180,9 +180,7 @@ ListModel::Chosen ListModel::chooseRows(bool narrowing) const
     const bool byFields = m_filter.wordCount() <= QuickFilter::maxWordsByBits;
     // Reads only: the rows, the folded names, the filter and the applicants, none of which changes meanwhile.
     const auto scan = [&](std::size_t from, std::size_t to, std::vector<std::uint32_t>& entries) {
-        // A field folded, then the whole row folded field after field, each ended by a zero byte.
         std::array<char, 256> field;
-        std::array<char, 512> whole;
         for (std::size_t i = from; i < to; ++i) {
             const std::uint32_t id = candidates[i];
             const Row& row = m_rows[id];
@@ -206,14 +204,8 @@ ListModel::Chosen ListModel::chooseRows(bool narrowing) const
                     matches = m_filter.findWords(foldField(stored[f]), missing);
                 matches = matches || m_filter.findWords(foldField(applicant()), missing);
             } else {
-                std::memcpy(whole.data(), name.data(), name.size());
-                std::size_t length = name.size();
-                whole[length++] = '\0';
-                for (const std::string_view text : {stored[0], stored[1], stored[2], applicant()}) {
-                    length += QuickFilter::fold(tables, text, whole.data() + length);
-                    whole[length++] = '\0';
-                }
-                matches = m_filter.matchesFolded(std::string_view(whole.data(), length));
+                // More words than bits: the whole row at once.
+                matches = m_filter.matches({m_names[row.name].stored(), stored[0], stored[1], stored[2], applicant()});
             }
             if (matches) {
                 passed[id] = 1;

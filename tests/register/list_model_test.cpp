@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <functional>
+#include <map>
 #include <random>
 
 #include "platform/controls.h"
@@ -298,8 +299,10 @@ TEST(ListModel, AFilterOverALongListShowsTheRowsThatMatchOneByOne)
     EXPECT_EQ(model.entryRows(), allRows);
 
     // Typed on, and words typed anew: each time the rows that match, one by one.
-    // More words than are counted one bit each are matched over the whole row at once.
+    // More words than are counted one bit each are matched over the whole row at once, and find what their three
+    // words alone find.
     const QString manyWords = QStringLiteral("sp ").repeated(70) + QStringLiteral("lodz 3");
+    std::map<QString, std::vector<int>> shown;
     for (const QString& typed : {QStringLiteral("sp lodz 3"), QStringLiteral("sp lodz 3 zolta"),
                                  QStringLiteral("nowak1 ojciec"), QStringLiteral("zofia 19"), manyWords}) {
         const QuickFilter filter(typed);
@@ -319,7 +322,9 @@ TEST(ListModel, AFilterOverALongListShowsTheRowsThatMatchOneByOne)
         }
         for (int row = 1; row < model.rowCount(); ++row)
             EXPECT_LT(allRows[model.row(row - 1)[4].toUInt()], allRows[model.row(row)[4].toUInt()]);
+        shown[typed] = rows;
     }
+    EXPECT_EQ(shown[manyWords], shown[QStringLiteral("sp lodz 3")]);
     model.setFilter(QuickFilter(QString()), applicantAt);
     EXPECT_FALSE(model.filtered());
     EXPECT_EQ(model.rowCount(), 20000);
