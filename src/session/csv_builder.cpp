@@ -5,6 +5,10 @@
 #include <cstddef>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "platform/text_codec.h"
 #include "session/record_fields.h"
 #include "storage/short_text.h"
@@ -55,9 +59,10 @@ const Utf8Table& utf8Table()
     return table;
 }
 
-// The longest stored text, and the masks of its positions once.
+// The longest stored text, and the masks of its positions once, with sixteen more for a block read at its end.
 constexpr std::size_t longestText = 255;
-using Masks = std::array<std::uint8_t, longestText>;
+constexpr std::size_t blockBytes = 16;
+using Masks = std::array<std::uint8_t, longestText + blockBytes>;
 
 const Masks& masks()
 {
@@ -173,47 +178,50 @@ std::size_t writeStoredCsvField(char* out, std::string_view bytes)
 
 namespace {
 
-// Whether one of the eight bytes of word equals byte; exact for words whose bytes are all below 0x80.
-bool holdsByte(std::uint64_t word, unsigned char byte)
+#ifdef __SSE2__
+
+// Unscrambles the sixteen bytes at i into out and says how many of them, from the first, are plain ASCII without a
+// character that quotes the field: those stay the same in UTF-8.
+std::size_t plainBlock(const Masks& mask, const char* stored, std::size_t i, char* out)
 {
-    constexpr std::uint64_t ones = 0x0101010101010101ull;
-    constexpr std::uint64_t highs = 0x8080808080808080ull;
-    const std::uint64_t x = word ^ (ones * byte);
-    return ((x - ones) & ~x & highs) != 0;
+    const __m128i bytes = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(stored + i)),
+                                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask.data() + i)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
+    const __m128i special = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(';')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'))),
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
+    // The sign bit: a byte above ASCII.
+    const unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(bytes, special)));
+    return stops == 0 ? blockBytes : static_cast<std::size_t>(__builtin_ctz(stops));
 }
 
-// writeUnquoted for a scrambled text: eight bytes at a time while they unscramble to ASCII without a character that
-// quotes the field, which stays the same in UTF-8 (most of a register's bytes); byte by byte through the table else.
+#endif
+
+// writeUnquoted for a scrambled text: sixteen bytes at a time while they unscramble to plain ASCII (most of a
+// register's bytes), each other byte through the table. A block is read only where its sixteen bytes lie before
+// readable (the bytes after the text are written to out but not counted); out gets up to sixteen bytes past the
+// text.
 std::size_t writeUnscrambled(const Utf8Table& table, const Masks& mask, char* out, std::string_view stored,
-                             std::size_t size, bool& special)
+                             std::size_t size, [[maybe_unused]] const char* readable, bool& special)
 {
     char* p = out;
     bool quoted = false;
     std::size_t i = 0;
-    for (; i + 8 <= size; i += 8) {
-        std::uint64_t word = 0;
-        std::uint64_t key = 0;
-        std::memcpy(&word, stored.data() + i, 8);
-        std::memcpy(&key, mask.data() + i, 8);
-        word ^= key;
-        if ((word & 0x8080808080808080ull) == 0 && !holdsByte(word, ';') && !holdsByte(word, '"') &&
-            !holdsByte(word, '\r') && !holdsByte(word, '\n')) {
-            std::memcpy(p, &word, 8);
-            p += 8;
-            continue;
+    while (i < size) {
+#ifdef __SSE2__
+        if (stored.data() + i + blockBytes <= readable) {
+            const std::size_t plain = std::min(plainBlock(mask, stored.data(), i, p), size - i);
+            p += plain;
+            i += plain;
+            if (i == size)
+                break;
         }
-        for (std::size_t k = i; k < i + 8; ++k) {
-            const Utf8Char& c = table[static_cast<unsigned char>(static_cast<unsigned char>(stored[k]) ^ mask[k])];
-            std::memcpy(p, &c, 4);
-            p += c.size;
-            quoted = quoted || c.quoted;
-        }
-    }
-    for (; i < size; ++i) {
+#endif
         const Utf8Char& c = table[static_cast<unsigned char>(static_cast<unsigned char>(stored[i]) ^ mask[i])];
         std::memcpy(p, &c, 4);
         p += c.size;
         quoted = quoted || c.quoted;
+        ++i;
     }
     special = quoted;
     return static_cast<std::size_t>(p - out);
@@ -225,6 +233,7 @@ std::size_t writeRecordCsvLine(char* out, const baza::RequestRecord& record)
 {
     const Utf8Table& table = utf8Table();
     const Masks& mask = masks();
+    const char* const recordEnd = reinterpret_cast<const char*>(&record) + sizeof(record);
     char* p = out;
     forEachStoredField(record, [&](std::string_view stored) {
         const std::size_t size = std::min(stored.size(), longestText);
@@ -232,7 +241,7 @@ std::size_t writeRecordCsvLine(char* out, const baza::RequestRecord& record)
             return static_cast<unsigned char>(static_cast<unsigned char>(stored[i]) ^ mask[i]);
         };
         bool special = false;
-        const std::size_t written = writeUnscrambled(table, mask, p, stored, size, special);
+        const std::size_t written = writeUnscrambled(table, mask, p, stored, size, recordEnd, special);
         p += quoteWhenNeeded(table, p, written, special, size, plainAt);
         *p++ = ';';
     });

@@ -32,9 +32,9 @@ std::size_t writeStoredCsvField(char* out, std::string_view bytes);
 // and ended with CR LF. out has room for recordCsvLineRoom bytes; returns the bytes written.
 std::size_t writeRecordCsvLine(char* out, const baza::RequestRecord& record);
 // Every field at its full size (the record is the fields' bytes and a length byte for each), a separator or the
-// line end after each, and the line feed.
+// line end after each, the line feed, and the sixteen bytes that a field's last block may write past it.
 inline constexpr std::size_t recordCsvLineRoom =
-    storedCsvFieldRoom(baza::recordSize - fieldCount) + (fieldCount - 1) * storedCsvFieldRoom(0) + fieldCount + 1;
+    storedCsvFieldRoom(baza::recordSize - fieldCount) + (fieldCount - 1) * storedCsvFieldRoom(0) + fieldCount + 1 + 16;
 
 class CsvBuilder
 {

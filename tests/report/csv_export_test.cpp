@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <random>
 
 #include "session/listed_rows.h"
@@ -123,8 +125,9 @@ TEST(ListCsv, AwkwardTextsReadBackByPythonsCsvModule)
     }
 }
 
-// A full export's line, which converts eight bytes at once where it can, against each field converted byte by byte:
-// texts of every byte, runs of plain letters with the bytes that quote a field or leave ASCII at every place.
+// A full export's line, which converts sixteen bytes at once where it can, against each field converted byte by
+// byte: texts of every byte, runs of plain letters with the bytes that quote a field or leave ASCII at every place,
+// and stray bytes after each text (a record of another program) that must not get into the line.
 TEST(ListCsv, ARecordsLineIsItsFieldsConvertedOneByOne)
 {
     std::mt19937 random(5);
@@ -146,7 +149,15 @@ TEST(ListCsv, ARecordsLineIsItsFieldsConvertedOneByOne)
              {&v.firstName, &v.lastName, &v.applicant, &v.birthDate, &v.school, &v.schoolClass, &v.receivedDate,
               &v.examReason, &v.decision, &v.status, &v.district, &v.attachments, &v.remarks})
             *field = text();
-        const baza::RequestRecord record = baza::buildRecord(v, std::to_string(n));
+        baza::RequestRecord record = baza::buildRecord(v, std::to_string(n));
+        const auto strayAfterText = [&](auto&... fields) {
+            (std::generate(fields.chars + fields.size(), std::end(fields.chars),
+                           [&] { return n % 2 ? static_cast<char>(random()) : odd[random() % odd.size()]; }),
+             ...);
+        };
+        strayAfterText(record.firstName, record.lastName, record.applicant, record.birthDate, record.school,
+                       record.schoolClass, record.receivedDate, record.examReason, record.decision, record.number,
+                       record.status, record.district, record.attachments, record.remarks);
         std::string expected;
         session::forEachStoredField(record, [&](std::string_view stored) {
             // Scrambling twice gives the plain text back.
