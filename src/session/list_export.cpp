@@ -213,33 +213,55 @@ ListCsv listCsv(const baza::StoreContext& store, const ListedRows& list)
     std::vector<int> unplaced;
     PlacedEntries placed(list, entryRows, unplaced);
     WaitingRows waiting(list, unplaced);
-    // The records' lines, in file order, with room for a little more than what most registers' applications take,
-    // so that it rarely grows.
-    std::string lines;
-    lines.reserve(rows * 192);
-    std::array<char, recordCsvLineRoom> line;
-    // Where each row's line stands in lines; size 0 while the row has none.
-    std::vector<std::pair<std::size_t, std::size_t>> lineOfRow(rows, {0, 0});
-    ShownKey shown;
+    // The records' lines, in file order, for each half of the file, with room for a little more than what most
+    // registers' applications take, so that they rarely grow.
+    std::array<std::string, 2> lines;
+    for (std::string& half : lines)
+        half.reserve(rows * 96);
+    // Where each row's line stands: its half, and its place in that half's lines; size 0 while the row has none.
+    struct LineOfRow
+    {
+        int half = 0;
+        std::size_t at = 0;
+        std::size_t size = 0;
+    };
+    std::vector<LineOfRow> lineOfRow(rows);
+    const auto take = [&](int half, int row, const baza::RequestRecord& record) {
+        std::array<char, recordCsvLineRoom> line;
+        const std::size_t size = writeRecordCsvLine(line.data(), record);
+        std::string& into = lines[static_cast<std::size_t>(half)];
+        lineOfRow[static_cast<std::size_t>(row)] = {half, into.size(), size};
+        into.append(line.data(), size);
+    };
     WalkWarnings warnings(store.notices, WalkWarnings::Mode::Keep);
-    const baza::Walked walked =
-        baza::readAllIndexed(warnings.watching(store), [&](std::uint64_t position, const baza::RequestRecord& record) {
-            const int entry = placed.take(list, position, record);
-            int row = entry >= 0 ? entryRows[static_cast<std::size_t>(entry)] : -1;
-            if (row < 0 && waiting.none())
-                return;
-            if (row < 0) {
-                // Scrambling twice gives the plain text back.
-                for (std::size_t k = 0; k < listedFields.size(); ++k)
-                    shown[k].show(baza::scrambleText(baza::storedOf(record, listedFields[k])));
-                row = waiting.take(viewsOf(shown));
-                if (row < 0)
+    baza::Walked walked = baza::Walked::Nothing;
+    if (waiting.none()) {
+        // Every row is found by its position, each record's at its own: the two halves of the file touch no row, no
+        // entry and no line of the other's.
+        walked = baza::readAllInHalves(warnings.watching(store),
+                                       [&](int half, std::uint64_t position, const baza::RequestRecord& record) {
+                                           if (const int entry = placed.take(list, position, record); entry >= 0)
+                                               take(half, entryRows[static_cast<std::size_t>(entry)], record);
+                                       });
+    } else {
+        ShownKey shown;
+        walked = baza::readAllIndexed(
+            warnings.watching(store), [&](std::uint64_t position, const baza::RequestRecord& record) {
+                const int entry = placed.take(list, position, record);
+                int row = entry >= 0 ? entryRows[static_cast<std::size_t>(entry)] : -1;
+                if (row < 0 && waiting.none())
                     return;
-            }
-            const std::size_t size = writeRecordCsvLine(line.data(), record);
-            lineOfRow[static_cast<std::size_t>(row)] = {lines.size(), size};
-            lines.append(line.data(), size);
-        });
+                if (row < 0) {
+                    // Scrambling twice gives the plain text back.
+                    for (std::size_t k = 0; k < listedFields.size(); ++k)
+                        shown[k].show(baza::scrambleText(baza::storedOf(record, listedFields[k])));
+                    row = waiting.take(viewsOf(shown));
+                    if (row < 0)
+                        return;
+                }
+                take(0, row, record);
+            });
+    }
 
     ListCsv result;
     result.rows = static_cast<int>(rows);
@@ -256,13 +278,14 @@ ListCsv listCsv(const baza::StoreContext& store, const ListedRows& list)
         header.addText(caption);
     header.endRow();
     result.text.addOwned(header.bytes());
-    const std::string_view kept = result.text.keep(std::move(lines));
+    const std::array<std::string_view, 2> kept = {result.text.keep(std::move(lines[0])),
+                                                  result.text.keep(std::move(lines[1]))};
     const bool leading = !list.leadingCaptions().isEmpty();
     for (std::size_t r = 0; r < rows; ++r) {
         if (leading)
             result.text.addOwned(leadingFields(list.leadingTexts(static_cast<int>(r))));
-        if (lineOfRow[r].second > 0) {
-            result.text.add(kept.substr(lineOfRow[r].first, lineOfRow[r].second));
+        if (const LineOfRow& line = lineOfRow[r]; line.size > 0) {
+            result.text.add(kept[static_cast<std::size_t>(line.half)].substr(line.at, line.size));
         } else {
             result.text.addOwned(rowOnly(list.texts(static_cast<int>(r))));
             ++result.missing;

@@ -25,7 +25,8 @@ public:
     virtual std::vector<int> entryRows() const = 0;
     // Where the entry's application stood in the file when it was listed; nothing when that is not known.
     virtual std::optional<std::uint64_t> entryPosition(int entry) const = 0;
-    // Whether a record still holds the five shown fields of the entry, byte for byte.
+    // Whether a record still holds the five shown fields of the entry, byte for byte. The export asks from two
+    // threads at once (of different entries), so it only reads.
     virtual bool entryShows(int entry, const baza::RequestRecord& record) const = 0;
 
     // Columns of a view's own that its exports write before every field (the days that an application has been

@@ -155,17 +155,26 @@ private:
     std::unordered_multimap<std::uint64_t, std::uint32_t> m_bySurname;
 };
 
-// Walks the file as walkRecords does, handing every record to mirror too when it waits for a walk (see catchUp).
+// Walks the file as walkRecords does (walkHalves for a handler of halves), handing every record to mirror too when
+// it waits for a walk (see catchUp).
 template <typename Handle> Walked walkFeeding(File& file, bool& failed, RecordMirror* mirror, Handle&& handle)
 {
-    if (!mirror)
-        return walkRecords(file, failed, handle);
-    const Walked walked = walkRecords(file, failed, [&](std::uint64_t index, const RequestRecord& record) {
-        mirror->take(index, record);
-        handle(index, record);
-    });
-    mirror->walked(walked == Walked::Whole && !failed);
-    return walked;
+    if constexpr (handlesHalves<Handle>) {
+        // The copy takes its records one at a time in file order: a walk that feeds it is not halved.
+        if (!mirror)
+            return walkHalves(file, failed, handle);
+        return walkFeeding(file, failed, mirror,
+                           [&](std::uint64_t index, const RequestRecord& record) { handle(0, index, record); });
+    } else {
+        if (!mirror)
+            return walkRecords(file, failed, handle);
+        const Walked walked = walkRecords(file, failed, [&](std::uint64_t index, const RequestRecord& record) {
+            mirror->take(index, record);
+            handle(index, record);
+        });
+        mirror->walked(walked == Walked::Whole && !failed);
+        return walked;
+    }
 }
 
 } // namespace baza

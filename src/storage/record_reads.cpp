@@ -187,6 +187,11 @@ Walked readAllIndexed(const StoreContext& ctx, const IndexedRecordHandler& handl
     return handingWalk(ctx, handle);
 }
 
+Walked readAllInHalves(const StoreContext& ctx, const HalvesHandler& handle)
+{
+    return handingWalk(ctx, handle);
+}
+
 Walked listSummaries(const StoreContext& ctx, const SummaryHandler& handle)
 {
     return handingWalk(

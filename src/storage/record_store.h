@@ -108,6 +108,11 @@ DuplicateResult findDuplicate(const StoreContext& ctx, std::string_view firstNam
 // Every record in file order; a chunk that cannot be read is skipped (and noted), the walk goes on.
 Walked readAll(const StoreContext& ctx, const RecordHandler& handle);
 Walked readAllIndexed(const StoreContext& ctx, const IndexedRecordHandler& handle);
+// The same with a file of several chunks walked in two halves at once, the second on a thread of its own, for work
+// on a record that touches nothing of another record's: handle(half, index, record) is called from both threads at
+// once (half 0 and 1), each half's records in file order.
+using HalvesHandler = std::function<void(int half, std::uint64_t index, const RequestRecord&)>;
+Walked readAllInHalves(const StoreContext& ctx, const HalvesHandler& handle);
 // The records that match every criterion given.
 Walked searchRecordsIndexed(const StoreContext& ctx, const SearchCriteria& criteria,
                             const IndexedRecordHandler& handle);

@@ -2,8 +2,13 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
 #include <optional>
 #include <system_error>
+#include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "read_ahead.h"
@@ -25,29 +30,43 @@ inline std::uint64_t wholeRecords(std::int64_t size)
 // reading a chunk, so a short walk gains little or nothing from it.
 constexpr std::uint64_t chunksReadAhead = 4;
 
-// Walks every whole record in file order, a chunk at a time; a large file's next chunk is read while the records
-// of one are handled. A trailing partial record counts as a failed read and is never handed over; a chunk whose
-// read fails is skipped, so no record is made of bytes the file did not give. Whole: every whole record was read
-// (failed still tells of a partial last record); Part: a chunk was lost; Nothing: the file's size is unknown.
-template <typename Handle> Walked walkRecords(File& file, bool& failed, Handle&& handle)
+// The whole records that a walk of the file hands over; nothing when the file's size is unknown. failed is set then,
+// and for a trailing partial record, which is never handed over.
+inline std::optional<std::uint64_t> recordsToWalk(File& file, bool& failed)
 {
     const std::int64_t size = file.size();
     if (size < 0) {
         failed = true;
-        return Walked::Nothing;
+        return std::nullopt;
     }
-    if (static_cast<std::uint64_t>(size) <= headerSize)
-        return Walked::Whole;
-    const std::uint64_t whole = wholeRecords(size);
-    if ((static_cast<std::uint64_t>(size) - headerSize) % recordSize != 0)
+    if (static_cast<std::uint64_t>(size) > headerSize &&
+        (static_cast<std::uint64_t>(size) - headerSize) % recordSize != 0)
         failed = true;
-    const std::uint64_t chunks = (whole + chunkRecords - 1) / chunkRecords;
-    const auto recordsOf = [&](std::uint64_t chunk) {
-        return static_cast<std::size_t>(std::min<std::uint64_t>(chunkRecords, whole - chunk * chunkRecords));
-    };
-    const auto read = [&](std::uint64_t chunk, RequestRecord* into) {
-        return file.readAt(recordOffset(chunk * chunkRecords), into, recordsOf(chunk) * recordSize);
-    };
+    return wholeRecords(size);
+}
+
+inline std::uint64_t chunksOf(std::uint64_t whole)
+{
+    return (whole + chunkRecords - 1) / chunkRecords;
+}
+
+inline std::size_t recordsInChunk(std::uint64_t whole, std::uint64_t chunk)
+{
+    return static_cast<std::size_t>(std::min<std::uint64_t>(chunkRecords, whole - chunk * chunkRecords));
+}
+
+inline bool readChunk(File& file, std::uint64_t whole, std::uint64_t chunk, RequestRecord* into)
+{
+    return file.readAt(recordOffset(chunk * chunkRecords), into, recordsInChunk(whole, chunk) * recordSize);
+}
+
+// Walks the first whole records of the file in file order, a chunk at a time; a large file's next chunk is read
+// while the records of one are handled. A chunk whose read fails is skipped (failed is set), so no record is made
+// of bytes the file did not give. Whole: every record was read; Part: a chunk was lost.
+template <typename Handle> Walked walkChunks(File& file, std::uint64_t whole, bool& failed, Handle&& handle)
+{
+    const std::uint64_t chunks = chunksOf(whole);
+    const auto read = [&](std::uint64_t chunk, RequestRecord* into) { return readChunk(file, whole, chunk, into); };
     bool complete = true;
     const auto handOver = [&](std::uint64_t chunk, const RequestRecord* records) {
         if (!records) {
@@ -55,7 +74,7 @@ template <typename Handle> Walked walkRecords(File& file, bool& failed, Handle&&
             complete = false;
             return;
         }
-        const std::size_t count = recordsOf(chunk);
+        const std::size_t count = recordsInChunk(whole, chunk);
         for (std::size_t i = 0; i < count; ++i)
             handle(chunk * chunkRecords + i, records[i]);
     };
@@ -72,11 +91,96 @@ template <typename Handle> Walked walkRecords(File& file, bool& failed, Handle&&
         for (std::uint64_t chunk = 0; chunk < chunks; ++chunk)
             handOver(chunk, ahead->next());
     } else {
-        std::vector<RequestRecord> buffer(recordsOf(0));
+        std::vector<RequestRecord> buffer(recordsInChunk(whole, 0));
         for (std::uint64_t chunk = 0; chunk < chunks; ++chunk)
             handOver(chunk, read(chunk, buffer.data()) ? buffer.data() : nullptr);
     }
     return complete ? Walked::Whole : Walked::Part;
+}
+
+// Walks every whole record in file order, as walkChunks does. Whole: every whole record was read (failed still
+// tells of a partial last record); Part: a chunk was lost; Nothing: the file's size is unknown.
+template <typename Handle> Walked walkRecords(File& file, bool& failed, Handle&& handle)
+{
+    const std::optional<std::uint64_t> whole = recordsToWalk(file, failed);
+    if (!whole)
+        return Walked::Nothing;
+    return walkChunks(file, *whole, failed, handle);
+}
+
+// A handler of a walk in halves: handle(half, index, record), half 0 or 1.
+template <typename Handle>
+inline constexpr bool handlesHalves = std::is_invocable_v<Handle&, int, std::uint64_t, const RequestRecord&>;
+
+// Walks every whole record as walkRecords does, but a file of several chunks in two halves at once, the second on a
+// thread of its own: handle(half, index, record) is called from both threads at once, each half's records in file
+// order. The two take turns at the file's reads. What either half raises stops both and is raised here once both
+// have ended.
+template <typename Handle> Walked walkHalves(File& file, bool& failed, Handle&& handle)
+{
+    const std::optional<std::uint64_t> whole = recordsToWalk(file, failed);
+    if (!whole)
+        return Walked::Nothing;
+    const std::uint64_t chunks = chunksOf(*whole);
+    if (chunks < chunksReadAhead)
+        return walkChunks(file, *whole, failed,
+                          [&](std::uint64_t index, const RequestRecord& record) { handle(0, index, record); });
+    std::mutex reading;
+    std::atomic<bool> stop = false;
+    const auto walkHalf = [&](int half, std::uint64_t from, std::uint64_t to) {
+        std::vector<RequestRecord> buffer(chunkRecords);
+        bool complete = true;
+        for (std::uint64_t chunk = from; chunk < to && !stop.load(std::memory_order_relaxed); ++chunk) {
+            bool read = false;
+            {
+                const std::lock_guard lock(reading);
+                read = readChunk(file, *whole, chunk, buffer.data());
+            }
+            if (!read) {
+                complete = false;
+                continue;
+            }
+            const std::size_t count = recordsInChunk(*whole, chunk);
+            for (std::size_t i = 0; i < count; ++i)
+                handle(half, chunk * chunkRecords + i, buffer[i]);
+        }
+        return complete;
+    };
+    struct Half
+    {
+        bool complete = false;
+        std::exception_ptr error;
+    };
+    const auto run = [&](Half& result, int half, std::uint64_t from, std::uint64_t to) {
+        try {
+            result.complete = walkHalf(half, from, to);
+        } catch (...) {
+            result.error = std::current_exception();
+            stop = true;
+        }
+    };
+    const std::uint64_t middle = chunks / 2;
+    Half first;
+    Half second;
+    {
+        std::optional<std::jthread> thread;
+        try {
+            thread.emplace([&] { run(second, 1, middle, chunks); });
+        } catch (const std::system_error&) {
+            // No thread to be had: this one walks the second half after the first.
+        }
+        run(first, 0, 0, middle);
+        if (!thread)
+            run(second, 1, middle, chunks);
+    }
+    for (const Half* half : {&first, &second})
+        if (half->error)
+            std::rethrow_exception(half->error);
+    if (!first.complete || !second.complete) {
+        failed = true;
+        return Walked::Part;
+    }
+    return Walked::Whole;
 }
 
 struct ScrambledKey

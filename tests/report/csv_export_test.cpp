@@ -201,6 +201,40 @@ TEST(ListCsv, RowsInTheListsOrderAndOnlyThoseListedByPositionOrByTexts)
     EXPECT_TRUE(notices.notes.empty());
 }
 
+// A file of several chunks is read in two halves at once: every listed row still gets its own record's line, in the
+// list's order, whichever half its record lies in.
+TEST(ListCsv, ALargeFileReadInHalvesGivesEachRowItsOwnLineInTheListsOrder)
+{
+    TempDir dir;
+    RecordingNotices notices;
+    std::vector<baza::RequestRecord> records;
+    for (int i = 0; i < 3000; ++i)
+        records.push_back(makeRecord("IMIĘ" + std::to_string(i), "NAZWISKO" + std::to_string(i % 97), "2001-01-01",
+                                     "SP" + std::to_string(i % 13), std::to_string(i + 1)));
+    writeDatabase(dir.file("2007.dbx"), "", records);
+    // Every record but each seventh, in an order unlike the file's.
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < records.size(); ++i)
+        if (i % 7 != 3)
+            order.push_back(i);
+    std::shuffle(order.begin(), order.end(), std::mt19937(11));
+    ListedRecords list;
+    for (const std::size_t i : order)
+        list.add(records[i], i);
+    const session::ListCsv csv = session::listCsv({dir.file("2007.dbx"), notices}, list);
+    ASSERT_TRUE(csv.complete);
+    EXPECT_EQ(csv.missing, 0);
+    const std::string text = csv.text.joined();
+    std::string expected = text.substr(0, text.find("\r\n") + 2);
+    for (const std::size_t i : order) {
+        std::string line(session::recordCsvLineRoom, '\0');
+        line.resize(session::writeRecordCsvLine(line.data(), records[i]));
+        expected += line;
+    }
+    EXPECT_EQ(text, expected);
+    EXPECT_TRUE(notices.notes.empty());
+}
+
 TEST(ListCsv, RowWhoseApplicationWasChangedElsewhereKeepsItsFiveTexts)
 {
     TempDir dir;

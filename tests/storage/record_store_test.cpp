@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <unistd.h>
 
 #include "storage/database_file.h"
@@ -395,4 +397,104 @@ TEST_F(RecordStore, AFailedStepOfALargeWalkLosesOnlyWhatItRead)
         chunksLost.insert(chunk);
     }
     EXPECT_EQ(chunksLost, (std::set<std::uint64_t>{0, 1, 2, 3, 4, 5}));
+}
+
+// A walk in halves hands every record once, each half's in file order, from two threads for a file of several
+// chunks; a failed read loses exactly its chunk, a partial last record and a handler's raise make it a part.
+TEST_F(RecordStore, AWalkInHalvesHandsEveryRecordOnceAndEachHalfInFileOrder)
+{
+    for (const std::uint64_t count : {std::uint64_t(700), std::uint64_t(5 * 512 + 100)}) {
+        SCOPED_TRACE(std::to_string(count) + " records");
+        std::vector<RequestRecord> records;
+        for (std::uint64_t i = 0; i < count; ++i)
+            records.push_back(makeRecord("N" + std::to_string(i), "S", "2000-01-01", "SP", std::to_string(i)));
+        fill(records);
+        const bool halved = count > 4 * 512;
+        struct Seen
+        {
+            std::vector<std::uint64_t> indexes;
+            int wrongRecords = 0;
+        };
+        // Each half writes only its own list: the two run at once.
+        const auto walk = [&](FaultPlan* faults, std::optional<std::uint64_t> raiseAt, std::array<Seen, 2>& seen) {
+            return readAllInHalves(ctx(faults), [&](int half, std::uint64_t index, const RequestRecord& record) {
+                Seen& mine = seen.at(static_cast<std::size_t>(half));
+                if (fieldText(record.firstName) != "N" + std::to_string(index))
+                    ++mine.wrongRecords;
+                mine.indexes.push_back(index);
+                if (raiseAt == index)
+                    throw std::runtime_error("handler failed");
+            });
+        };
+        const auto merged = [](const std::array<Seen, 2>& seen) {
+            std::vector<std::uint64_t> all;
+            for (const Seen& half : seen) {
+                EXPECT_EQ(half.wrongRecords, 0);
+                EXPECT_TRUE(std::is_sorted(half.indexes.begin(), half.indexes.end()));
+                all.insert(all.end(), half.indexes.begin(), half.indexes.end());
+            }
+            std::sort(all.begin(), all.end());
+            EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end()) << "a record handed twice";
+            return all;
+        };
+
+        std::array<Seen, 2> whole;
+        EXPECT_EQ(walk(nullptr, std::nullopt, whole), Walked::Whole);
+        EXPECT_EQ(merged(whole).size(), count);
+        EXPECT_EQ(whole[1].indexes.empty(), !halved);
+        if (halved) {
+            EXPECT_EQ(whole[1].indexes.front(), 3u * 512);
+        }
+        EXPECT_TRUE(notices.notes.empty());
+
+        // Every step of the walk failing in turn: a failed read loses its chunk and nothing else.
+        int steps = 0;
+        {
+            FaultPlan counting;
+            std::array<Seen, 2> seen;
+            walk(&counting, std::nullopt, seen);
+            steps = counting.steps;
+        }
+        std::set<std::uint64_t> chunksLost;
+        for (int n = 1; n < steps; ++n) {
+            SCOPED_TRACE("failing step " + std::to_string(n));
+            notices.notes.clear();
+            FaultPlan faults{n};
+            std::array<Seen, 2> seen;
+            const Walked walked = walk(&faults, std::nullopt, seen);
+            const std::vector<std::uint64_t> all = merged(seen);
+            EXPECT_EQ(notices.notes, std::vector<Note>{Problem::ReadWrite});
+            if (all.empty()) {
+                EXPECT_NE(walked, Walked::Whole);
+                continue;
+            }
+            EXPECT_EQ(walked, Walked::Part);
+            std::uint64_t missing = 0;
+            while (missing < all.size() && all[missing] == missing)
+                ++missing;
+            ASSERT_EQ(missing % 512, 0u);
+            const std::uint64_t lost = std::min<std::uint64_t>(512, count - missing);
+            ASSERT_EQ(all.size(), count - lost);
+            for (std::uint64_t i = missing; i < all.size(); ++i)
+                ASSERT_EQ(all[i], i + lost);
+            chunksLost.insert(missing / 512);
+        }
+        EXPECT_EQ(chunksLost.size(), (count + 511) / 512) << "every chunk's read failed once";
+
+        // A handler that raises in either half: the walk ends as a part, and the raise goes no further.
+        for (const std::uint64_t at : {std::uint64_t(10), count - 10}) {
+            notices.notes.clear();
+            std::array<Seen, 2> seen;
+            EXPECT_EQ(walk(nullptr, at, seen), Walked::Part);
+            EXPECT_LT(merged(seen).size(), count);
+        }
+
+        // A partial last record: every whole one is handed over, and the walk says it did not read all.
+        notices.notes.clear();
+        writeBytes(path, readBytes(path) + std::string(100, 'x'));
+        std::array<Seen, 2> partial;
+        EXPECT_EQ(walk(nullptr, std::nullopt, partial), Walked::Part);
+        EXPECT_EQ(merged(partial).size(), count);
+        notices.notes.clear();
+    }
 }
