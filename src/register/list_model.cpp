@@ -162,10 +162,12 @@ ListModel::Chosen ListModel::chooseRows(bool narrowing) const
 {
     // Each first name folded once; the other fields of a row as the row is looked at.
     std::vector<std::pair<std::uint32_t, std::uint8_t>> names(m_names.size());
-    std::string folded(m_names.size() * FirstName::capacity, '\0');
+    // Each name's room rounded up to whole blocks of the fold, and room to read past the last.
+    constexpr std::size_t nameRoom = (FirstName::capacity + 15) / 16 * 16;
+    std::string folded(m_names.size() * nameRoom + QuickFilter::readPastText, '\0');
     for (std::size_t id = 0; id < m_names.size(); ++id) {
-        const auto at = static_cast<std::uint32_t>(id * FirstName::capacity);
-        names[id] = {at, static_cast<std::uint8_t>(QuickFilter::fold(m_names[id].stored(), folded.data() + at))};
+        const auto at = static_cast<std::uint32_t>(id * nameRoom);
+        names[id] = {at, static_cast<std::uint8_t>(m_filter.foldBlocks(m_names[id].stored(), folded.data() + at))};
     }
     // The rows are looked at in the order added, which is the file's (and the applicants') order: a walk through
     // memory, where the list's order would jump from row to row. Narrowing, only the entries shown so far.
@@ -176,11 +178,14 @@ ListModel::Chosen ListModel::chooseRows(bool narrowing) const
     }
     const std::vector<std::uint32_t>& candidates = narrowing ? m_entries : all;
     std::vector<std::uint8_t> passed(m_rows.size(), 0);
-    const QuickFilter::FoldTables& tables = QuickFilter::foldTables();
     const bool byFields = m_filter.wordCount() <= QuickFilter::maxWordsByBits;
+    // A row's fields are read in blocks up to the end of the rows (the bytes after a text are never counted).
+    const char* const rowsEnd = reinterpret_cast<const char*>(m_rows.data() + m_rows.size());
     // Reads only: the rows, the folded names, the filter and the applicants, none of which changes meanwhile.
     const auto scan = [&](std::size_t from, std::size_t to, std::vector<std::uint32_t>& entries) {
-        std::array<char, 256> field;
+        // The fields after the first name folded one after another, each in whole blocks, and room to read past
+        // the last.
+        std::array<char, 4 * (256 + 16) + QuickFilter::readPastText> text;
         for (std::size_t i = from; i < to; ++i) {
             const std::uint32_t id = candidates[i];
             const Row& row = m_rows[id];
@@ -193,16 +198,19 @@ ListModel::Chosen ListModel::chooseRows(bool narrowing) const
             const std::string_view stored[] = {row.lastName.stored(), row.number.stored(), row.school.stored()};
             bool matches = false;
             if (byFields) {
-                // Field by field, the first name (folded already) first and the applicant (the longest) last; no
-                // field is folded once every word is found.
-                const auto foldField = [&](std::string_view text) {
-                    return std::string_view(field.data(), QuickFilter::fold(tables, text, field.data()));
-                };
+                // The first name (folded already) first; then the other fields folded one after another, each ended
+                // by a zero byte that no word holds, and looked through at once.
                 std::uint64_t missing = m_filter.allWords();
                 matches = m_filter.findWords(name, missing);
-                for (std::size_t f = 0; f < std::size(stored) && !matches; ++f)
-                    matches = m_filter.findWords(foldField(stored[f]), missing);
-                matches = matches || m_filter.findWords(foldField(applicant()), missing);
+                if (!matches) {
+                    char* end = text.data();
+                    for (const std::string_view field : stored) {
+                        end += m_filter.foldBlocks(field, end, rowsEnd);
+                        *end++ = '\0';
+                    }
+                    end += m_filter.foldBlocks(applicant(), end);
+                    matches = m_filter.findWords(std::string_view(text.data(), end - text.data()), missing);
+                }
             } else {
                 // More words than bits: the whole row at once.
                 matches = m_filter.matches({m_names[row.name].stored(), stored[0], stored[1], stored[2], applicant()});

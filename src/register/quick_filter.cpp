@@ -4,6 +4,11 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "platform/text_codec.h"
 #include "storage/short_text.h"
@@ -36,22 +41,44 @@ const std::array<char, 256>& foldTable()
 
 } // namespace
 
-const QuickFilter::FoldTables& QuickFilter::foldTables()
+std::size_t QuickFilter::fold(std::string_view stored, char* out)
 {
+    // The fold of each stored byte at each position of a field, which takes the scrambling's mask off too (the masks
+    // repeat every six bytes).
+    using FoldTables = std::array<std::array<char, 256>, 6>;
     static const FoldTables tables = [] {
         FoldTables made{};
-        const std::array<char, 256>& fold = foldTable();
+        const std::array<char, 256>& folding = foldTable();
         for (std::size_t at = 0; at < 6; ++at)
             for (std::size_t byte = 0; byte < 256; ++byte)
-                made[at][byte] = fold[byte ^ baza::maskAt(at + 1)];
+                made[at][byte] = folding[byte ^ baza::maskAt(at + 1)];
         return made;
     }();
-    return tables;
+    const auto* in = reinterpret_cast<const unsigned char*>(stored.data());
+    const std::size_t size = stored.size();
+    std::size_t i = 0;
+    for (; i + 6 <= size; i += 6) {
+        out[i] = tables[0][in[i]];
+        out[i + 1] = tables[1][in[i + 1]];
+        out[i + 2] = tables[2][in[i + 2]];
+        out[i + 3] = tables[3][in[i + 3]];
+        out[i + 4] = tables[4][in[i + 4]];
+        out[i + 5] = tables[5][in[i + 5]];
+    }
+    for (; i < size; ++i)
+        out[i] = tables[i % 6][in[i]];
+    return size;
+}
+
+QuickFilter::QuickFilter()
+    : m_tables{&baza::positionMasks(), &foldTable()}
+{
 }
 
 QuickFilter::QuickFilter(const QString& typed)
-    : m_typed(typed.simplified())
+    : QuickFilter()
 {
+    m_typed = typed.simplified();
     const std::array<char, 256>& fold = foldTable();
     for (const QString& word : m_typed.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         std::string folded = platform::toStored(word);
@@ -81,18 +108,97 @@ bool QuickFilter::matches(std::initializer_list<std::string_view> storedFields) 
     return matchesFolded(std::string_view(buffer.data(), length));
 }
 
+#ifdef __SSE2__
+
 namespace {
 
-// Whether word stands in a short text: a plain loop, which for the few bytes of a field costs less than the library
-// search's calls.
+// Folds sixteen stored bytes, those of the positions from at of their text, to out: unscrambled, A to Z made lower
+// case, and each byte above ASCII (most are letters with marks, seldom many) of the first `counted` through the fold's
+// table.
+void foldBlock(const QuickFilter::Tables& tables, __m128i bytes, std::size_t at, std::size_t counted, char* out)
+{
+    bytes = _mm_xor_si128(bytes, _mm_loadu_si128(reinterpret_cast<const __m128i*>(tables.masks->data() + at)));
+    const __m128i upper =
+        _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('A' - 1)), _mm_cmplt_epi8(bytes, _mm_set1_epi8('Z' + 1)));
+    bytes = _mm_add_epi8(bytes, _mm_and_si128(upper, _mm_set1_epi8('a' - 'A')));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
+    auto above = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+    if (counted < 16)
+        above &= (1u << counted) - 1;
+    for (; above != 0; above &= above - 1) {
+        char& byte = out[std::countr_zero(above)];
+        byte = (*tables.folding)[static_cast<std::uint8_t>(byte)];
+    }
+}
+
+__m128i load(const char* bytes)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+}
+
+} // namespace
+
+#endif
+
+std::size_t QuickFilter::foldBlocks(std::string_view stored, char* out, const char* readable) const
+{
+    const std::size_t size = std::min(stored.size(), baza::longestText);
+#ifdef __SSE2__
+    const char* text = stored.data();
+    std::size_t i = 0;
+    for (; i < size && (i + 16 <= size || text + i + 16 <= readable); i += 16)
+        foldBlock(m_tables, load(text + i), i, size - i, out + i);
+    if (i < size) {
+        if (size >= 16) {
+            // The text's last sixteen bytes, some of them folded already.
+            foldBlock(m_tables, load(text + size - 16), size - 16, 16, out + size - 16);
+        } else {
+            // A short text with nothing to read after it.
+            alignas(16) char last[16] = {};
+            std::memcpy(last, text, size);
+            foldBlock(m_tables, _mm_load_si128(reinterpret_cast<const __m128i*>(last)), 0, size, out);
+        }
+    }
+    return size;
+#else
+    (void)readable;
+    return fold(stored.substr(0, size), out);
+#endif
+}
+
+namespace {
+
+// Whether word stands in a short text that is followed by QuickFilter::readPastText readable bytes.
 bool holds(std::string_view text, std::string_view word)
 {
     if (word.empty())
         return true;
     if (word.size() > text.size())
         return false;
-    const char first = word.front();
     const std::size_t last = text.size() - word.size();
+#ifdef __SSE2__
+    // Sixteen places at once: those where the word's first and last bytes stand, each then compared whole.
+    const __m128i first = _mm_set1_epi8(word.front());
+    const __m128i end = _mm_set1_epi8(word.back());
+    for (std::size_t i = 0; i <= last; i += 16) {
+        const __m128i firsts =
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i)), first);
+        const __m128i ends =
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i + word.size() - 1)), end);
+        auto places = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(firsts, ends)));
+        // Only places where the word ends inside the text.
+        if (last - i < 15)
+            places &= (2u << (last - i)) - 1;
+        for (; places != 0; places &= places - 1) {
+            const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(places));
+            if (word.size() <= 2 || std::memcmp(text.data() + at + 1, word.data() + 1, word.size() - 2) == 0)
+                return true;
+        }
+    }
+    return false;
+#else
+    // A plain loop, which for the few bytes of a field costs less than the library search's calls.
+    const char first = word.front();
     for (std::size_t i = 0; i <= last; ++i) {
         if (text[i] != first)
             continue;
@@ -103,6 +209,7 @@ bool holds(std::string_view text, std::string_view word)
             return true;
     }
     return false;
+#endif
 }
 
 } // namespace

@@ -9,10 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "storage/short_text.h"
+
 class QuickFilter
 {
 public:
-    QuickFilter() = default;
+    QuickFilter();
     explicit QuickFilter(const QString& typed);
 
     // No word typed: every row shows.
@@ -26,33 +28,18 @@ public:
     bool matchesFolded(std::string_view folded) const;
     // Writes the plain text of a field's stored bytes folded as the words are (lower case, no marks) to out, which
     // has room for them; returns how many bytes it wrote.
-    static std::size_t fold(std::string_view stored, char* out) { return fold(foldTables(), stored, out); }
+    static std::size_t fold(std::string_view stored, char* out);
 
-    // The same with the tables that it reads fetched once, for the many fields of a list: the fold of each stored
-    // byte at each position of a field, which takes the scrambling's mask off too (the masks repeat every six
-    // bytes).
-    using FoldTables = std::array<std::array<char, 256>, 6>;
-    static const FoldTables& foldTables();
-    static std::size_t fold(const FoldTables& t, std::string_view stored, char* out)
-    {
-        const auto* in = reinterpret_cast<const unsigned char*>(stored.data());
-        const std::size_t size = stored.size();
-        std::size_t i = 0;
-        for (; i + 6 <= size; i += 6) {
-            out[i] = t[0][in[i]];
-            out[i + 1] = t[1][in[i + 1]];
-            out[i + 2] = t[2][in[i + 2]];
-            out[i + 3] = t[3][in[i + 3]];
-            out[i + 4] = t[4][in[i + 4]];
-            out[i + 5] = t[5][in[i + 5]];
-        }
-        for (; i < size; ++i)
-            out[i] = t[i % 6][in[i]];
-        return size;
-    }
+    // fold() for the many fields of a list, sixteen bytes at a time where the processor can: out needs room for the
+    // text's size rounded up to sixteen bytes (what it gets past the text is no text). Reads the bytes after stored
+    // up to readable (never counting them), none when readable is not given.
+    std::size_t foldBlocks(std::string_view stored, char* out, const char* readable = nullptr) const;
+    // How many readable bytes findWords needs after a folded text (of any value: they are never matched).
+    static constexpr std::size_t readPastText = 16;
 
-    // Field by field: the words, as bits of missing (word i is bit i), found in one folded field are taken off
-    // missing; whether none is missing any more. For filters of at most maxWordsByBits words.
+    // The words, as bits of missing (word i is bit i), found in a folded text (one field, or several each ended by a
+    // zero byte) are taken off missing; whether none is missing any more. The text is followed in memory by
+    // readPastText readable bytes. For filters of at most maxWordsByBits words.
     static constexpr std::size_t maxWordsByBits = 64;
     std::size_t wordCount() const { return m_words.size(); }
     std::uint64_t allWords() const
@@ -61,7 +48,15 @@ public:
     }
     bool findWords(std::string_view folded, std::uint64_t& missing) const;
 
+    // What the fold in blocks reads, fetched once for the many fields of a list.
+    struct Tables
+    {
+        const baza::PositionMasks* masks;
+        const std::array<char, 256>* folding;
+    };
+
 private:
+    Tables m_tables;
     QString m_typed;
     // Each word folded: in the stored code page, lower case, letters without their Polish marks.
     std::vector<std::string> m_words;

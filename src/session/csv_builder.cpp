@@ -59,21 +59,9 @@ const Utf8Table& utf8Table()
     return table;
 }
 
-// The longest stored text, and the masks of its positions once, with sixteen more for a block read at its end.
-constexpr std::size_t longestText = 255;
-constexpr std::size_t blockBytes = 16;
-using Masks = std::array<std::uint8_t, longestText + blockBytes>;
-
-const Masks& masks()
-{
-    static const Masks table = [] {
-        Masks result{};
-        for (std::size_t i = 0; i < result.size(); ++i)
-            result[i] = baza::maskAt(i + 1);
-        return result;
-    }();
-    return table;
-}
+using baza::longestText;
+using Masks = baza::PositionMasks;
+constexpr std::size_t blockBytes = baza::maskBlockBytes;
 
 // A spreadsheet runs a cell beginning with one of these as a formula (tab and CR start formulas in some of them).
 // The characters are ASCII, so the same test holds for Windows-1250 and UTF-8 bytes.
@@ -232,7 +220,7 @@ std::size_t writeUnscrambled(const Utf8Table& table, const Masks& mask, char* ou
 std::size_t writeRecordCsvLine(char* out, const baza::RequestRecord& record)
 {
     const Utf8Table& table = utf8Table();
-    const Masks& mask = masks();
+    const Masks& mask = baza::positionMasks();
     const char* const recordEnd = reinterpret_cast<const char*>(&record) + sizeof(record);
     char* p = out;
     forEachStoredField(record, [&](std::string_view stored) {

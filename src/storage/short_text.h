@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -22,6 +23,13 @@ constexpr std::uint8_t maskAt(std::size_t position)
         return maskA;
     return position % 3 == 0 ? maskC : maskB;
 }
+
+// The longest stored text, and the masks of its positions 1 to 255 in one table, with sixteen more so that the
+// masks of a block of sixteen bytes can be read at any position of a text.
+inline constexpr std::size_t longestText = 255;
+inline constexpr std::size_t maskBlockBytes = 16;
+using PositionMasks = std::array<std::uint8_t, longestText + maskBlockBytes>;
+const PositionMasks& positionMasks();
 
 // XORs each byte with the mask of its position; applying it twice gives the text back.
 std::string scrambleText(std::string_view text);

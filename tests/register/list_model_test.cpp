@@ -239,8 +239,9 @@ TEST(ListModel, KnownPositionIsTheLastRecordUnderTheKeyOfAWholeFile)
     EXPECT_EQ(model.knownPosition(0), std::nullopt);
 }
 
-// The fold of stored bytes, eight at a time where they are ASCII, against its meaning taken one character at a time:
-// the plain text in lower case without marks (Ł as L), a byte that has no single plain letter left as it is.
+// The fold of stored bytes, byte by byte and sixteen at a time, against its meaning taken one character at a time:
+// the plain text in lower case without marks (Ł as L), a byte that has no single plain letter left as it is. The
+// stored text has exactly its own size on the heap, so that a read past it is caught by the address checker.
 TEST(QuickFilterFold, EveryByteAtEveryPositionFoldsAsItsPlainLetter)
 {
     const auto foldOne = [](unsigned char plainByte) {
@@ -262,13 +263,68 @@ TEST(QuickFilterFold, EveryByteAtEveryPositionFoldsAsItsPlainLetter)
             const bool any = round >= 300 || random() % 9 == 0;
             plain.push_back(static_cast<char>(any ? random() % 256 : 0x20 + random() % 0x5f));
         }
-        const std::string stored = baza::scrambleText(plain);
+        // The text alone, and the text followed by bytes that may be read but are not its own.
+        const std::string scrambled = baza::scrambleText(plain);
+        const std::vector<char> stored(scrambled.begin(), scrambled.end());
+        const std::string_view text(stored.data(), stored.size());
+        std::vector<char> followed(scrambled.begin(), scrambled.end());
+        for (std::size_t i = 0, after = random() % 20; i < after; ++i)
+            followed.push_back(static_cast<char>(random() % 256));
         std::string folded(size, '\0');
-        ASSERT_EQ(QuickFilter::fold(stored, folded.data()), size);
-        for (std::size_t i = 0; i < size; ++i)
-            ASSERT_EQ(folded[i], foldOne(static_cast<unsigned char>(plain[i])))
+        std::string inBlocks((size + 15) / 16 * 16, '\0');
+        std::string readingOn((size + 15) / 16 * 16, '\0');
+        ASSERT_EQ(QuickFilter::fold(text, folded.data()), size);
+        ASSERT_EQ(QuickFilter().foldBlocks(text, inBlocks.data()), size);
+        ASSERT_EQ(QuickFilter().foldBlocks(std::string_view(followed.data(), size), readingOn.data(),
+                                           followed.data() + followed.size()),
+                  size);
+        ASSERT_EQ(readingOn.substr(0, size), inBlocks.substr(0, size));
+        for (std::size_t i = 0; i < size; ++i) {
+            const char expected = foldOne(static_cast<unsigned char>(plain[i]));
+            ASSERT_EQ(folded[i], expected)
                 << "round " << round << " byte " << i << " of " << size << ": " << int(plain[i] & 0xff);
+            ASSERT_EQ(inBlocks[i], expected)
+                << "in blocks, round " << round << " byte " << i << " of " << size << ": " << int(plain[i] & 0xff);
+        }
     }
+}
+
+// Words looked for in a folded field sixteen places at a time, against the library's search: at the text's first and
+// last place, across a block's end, longer than the text, and never in the bytes that follow the text in memory
+// (here the word itself, right after the text's end).
+TEST(QuickFilterWords, AWordIsFoundWhereItStandsInTheTextAndNowhereElse)
+{
+    std::mt19937 random(5);
+    const std::string letters = "abzd";
+    for (int round = 0; round < 3000; ++round) {
+        const std::size_t size = static_cast<std::size_t>(random() % 70);
+        std::string word;
+        for (std::size_t i = 0, wordSize = 1 + random() % 5; i < wordSize; ++i)
+            word.push_back(letters[random() % letters.size()]);
+        std::string text;
+        for (std::size_t i = 0; i < size; ++i)
+            text.push_back(letters[random() % letters.size()]);
+        if (round % 3 == 0 && word.size() <= size) {
+            // The word at a chosen place, the text's last one among them.
+            const std::size_t at = round % 2 ? size - word.size() : random() % (size - word.size() + 1);
+            text.replace(at, word.size(), word);
+        }
+        // What follows the text in memory: the word again, then more bytes to read.
+        const std::string memory = text + word + std::string(QuickFilter::readPastText, 'z');
+        const QuickFilter filter(QString::fromLatin1(word));
+        std::uint64_t missing = filter.allWords();
+        const bool found = filter.findWords(std::string_view(memory.data(), size), missing);
+        ASSERT_EQ(found, text.find(word) != std::string::npos) << "\"" << word << "\" in \"" << text << "\"";
+        ASSERT_EQ(missing, found ? 0u : 1u);
+    }
+    // Several words: each found one is taken off, whichever field holds it.
+    const QuickFilter words(QStringLiteral("zd ab dd"));
+    std::uint64_t missing = words.allWords();
+    const std::string first = "xxxxxxxxxxxxxxxabzzzzzzzzzzzzzzz" + std::string(QuickFilter::readPastText, 'd');
+    EXPECT_FALSE(words.findWords(std::string_view(first.data(), 32), missing));
+    EXPECT_EQ(missing, 0b101u);
+    const std::string second = "zzzzzzzzzzzzzzzzdd" + std::string(QuickFilter::readPastText, 'd');
+    EXPECT_TRUE(words.findWords(std::string_view(second.data(), 18), missing));
 }
 
 // A list long enough to be filtered on two threads shows exactly the rows that match one by one, in the list's
