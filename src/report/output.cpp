@@ -99,9 +99,15 @@ bool writeWholeFile(const QString& path, const session::PiecedText& text, QStrin
 {
     QSaveFile file(path);
     bool written = openForOwner(file);
+    // What a write leaves is written again, so that a write that cannot go on says why: a full disk first takes what
+    // fits and fails only at the next write.
     const auto write = [&](std::string_view bytes) {
-        written =
-            written && file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
+        while (written && !bytes.empty()) {
+            const qint64 done = file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+            written = done > 0;
+            if (written)
+                bytes.remove_prefix(static_cast<std::size_t>(done));
+        }
     };
     text.forEachBlock(std::size_t(1) << 20, write);
     written = written && file.commit();

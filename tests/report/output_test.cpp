@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "report/documents.h"
@@ -135,6 +137,46 @@ TEST_F(OutputTest, PiecesAreWrittenInTheirOrderWhateverTheirSizes)
     ASSERT_TRUE(report::writeWholeFile(file("duzy.csv"), text, error)) << error.toStdString();
     EXPECT_EQ(readBytes(dir.file("duzy.csv")), expected);
     EXPECT_EQ(text.size(), expected.size());
+}
+
+// A write that stops part way (here at a limit on the size of the files that this process may write: the first
+// write takes what fits, the next fails) is reported with the system's reason, and neither the new file nor a part
+// of it is left where the old one was.
+TEST_F(OutputTest, AWriteThatStopsPartWayIsReportedAndTheOldFileStays)
+{
+    session::PiecedText text;
+    for (int i = 0; i < 5000; ++i)
+        text.addOwned(std::to_string(i) + ";wiersz\r\n");
+    ASSERT_GT(text.size(), std::size_t(40000));
+    writeBytes(dir.file("lista.csv"), "stary");
+    struct Limit
+    {
+        rlimit before = {};
+        void (*handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+        Limit()
+        {
+            getrlimit(RLIMIT_FSIZE, &before);
+            rlimit limited = before;
+            limited.rlim_cur = 32768;
+            setrlimit(RLIMIT_FSIZE, &limited);
+        }
+        ~Limit()
+        {
+            setrlimit(RLIMIT_FSIZE, &before);
+            std::signal(SIGXFSZ, handler);
+        }
+    };
+    QString error;
+    {
+        const Limit limit;
+        EXPECT_FALSE(report::writeWholeFile(file("lista.csv"), text, error));
+    }
+    EXPECT_EQ(error, qt_error_string(EFBIG));
+    EXPECT_EQ(readBytes(dir.file("lista.csv")), "stary");
+    EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"lista.csv"});
+    // Without the limit the same text is written whole.
+    ASSERT_TRUE(report::writeWholeFile(file("lista.csv"), text, error)) << error.toStdString();
+    EXPECT_EQ(readBytes(dir.file("lista.csv")), text.joined());
 }
 
 // Exports hold the clinic's applications: only the user who saved one may read it, also when it replaces a file
