@@ -146,7 +146,7 @@ std::size_t QuickFilter::foldBlocks(std::string_view stored, char* out, const ch
 #ifdef __SSE2__
     const char* text = stored.data();
     std::size_t i = 0;
-    for (; i < size && (i + 16 <= size || text + i + 16 <= readable); i += 16)
+    for (; i < size && (i + 16 <= size || (readable != nullptr && text + i + 16 <= readable)); i += 16)
         foldBlock(m_tables, load(text + i), i, size - i, out + i);
     if (i < size) {
         if (size >= 16) {
